@@ -1,0 +1,79 @@
+// The line index and the line reader: building the index of a capture log
+// and of a 64 MiB file, and reading a page deep in the file.
+#include "bench_data.h"
+#include "document/open_file.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace soramit;
+
+void Open(OpenFile& file, const std::string& path) {
+    file.OpenFileName = path;
+    if (FileError err = file.ReopenFile()) throw std::runtime_error(err.text);
+}
+
+void BuildIndex(benchmark::State& state, const std::string& path) {
+    OpenFile file;
+    Open(file, path);
+    for (auto _ : state) {
+        file.BuildLineIndex();
+        benchmark::DoNotOptimize(file.LineCount);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength);
+    state.counters["lines"] = file.LineCount;
+}
+
+void BM_BuildLineIndex_Log60k(benchmark::State& state) { BuildIndex(state, bench::LogPath()); }
+BENCHMARK(BM_BuildLineIndex_Log60k)->Unit(benchmark::kMillisecond);
+
+void BM_BuildLineIndex_64MiB(benchmark::State& state) { BuildIndex(state, bench::BigFilePath()); }
+BENCHMARK(BM_BuildLineIndex_64MiB)->Unit(benchmark::kMillisecond);
+
+// Opening as the viewer does: open, lock, index.
+void BM_ReopenFile_64MiB(benchmark::State& state) {
+    OpenFile file;
+    for (auto _ : state) Open(file, bench::BigFilePath());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength);
+}
+BENCHMARK(BM_ReopenFile_64MiB)->Unit(benchmark::kMillisecond);
+
+// A 32-line page at line 60,000, read line by line from the file (the
+// buffer is dropped first, as the page view does on every refresh).
+void PageRead(benchmark::State& state, const std::string& path) {
+    OpenFile file;
+    Open(file, path);
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        file.DropCache();
+        for (std::int32_t n = 60000; n < 60032; ++n) {
+            file.Seek(file.LineStartOffset(n));
+            file.ReadLine();
+            bytes += file.LineLength;
+        }
+    }
+    state.SetBytesProcessed(bytes);
+}
+void BM_PageRead32_Line60000_Log(benchmark::State& state) { PageRead(state, bench::LogPath()); }
+BENCHMARK(BM_PageRead32_Line60000_Log)->Unit(benchmark::kMicrosecond);
+void BM_PageRead32_Line60000_64MiB(benchmark::State& state) { PageRead(state, bench::BigFilePath()); }
+BENCHMARK(BM_PageRead32_Line60000_64MiB)->Unit(benchmark::kMicrosecond);
+
+// Every line of the log through ReadLine, as a whole-file pass reads it.
+void BM_ReadLinePass_Log60k(benchmark::State& state) {
+    OpenFile file;
+    Open(file, bench::LogPath());
+    for (auto _ : state) {
+        file.DropCache();
+        for (std::int32_t n = 1; n <= file.LineCount; ++n) {
+            file.Seek(file.LineStartOffset(n));
+            file.ReadLine();
+        }
+        benchmark::DoNotOptimize(file.LineLength);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength);
+}
+BENCHMARK(BM_ReadLinePass_Log60k)->Unit(benchmark::kMillisecond);
+
+}  // namespace

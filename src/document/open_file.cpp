@@ -1,0 +1,210 @@
+#include "document/open_file.h"
+
+#include "convert/converters.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace soramit {
+
+namespace {
+
+// Bytes read from the file at a time, for the index build and for lines.
+constexpr std::size_t IndexChunk = 1 << 20;
+constexpr std::size_t CacheSize = 256 * 1024;
+
+}  // namespace
+
+OpenFile::OpenFile(FileSystem& fs) : fs_(fs) {
+    LineIndex.assign(static_cast<std::size_t>(MaxLines) + 2, 0);
+    LineIndex[1] = 1;
+}
+
+OpenFile::~OpenFile() { Close(); }
+
+void OpenFile::Close() {
+    if (handle_ >= 0) fs_.Close(handle_);
+    handle_ = -1;
+    OpenFileNumber = 0;
+    DropCache();
+}
+
+void OpenFile::CloseHandleKeepNumber() {
+    if (handle_ >= 0) fs_.Close(handle_);
+    handle_ = -1;
+    DropCache();
+}
+
+FileError OpenFile::OpenHandle(LockMode lock, bool takeInfo) {
+    CloseHandleKeepNumber();
+    Handle h = -1;
+    if (int err = fs_.Open(OpenFileName, OpenMode::Read, &h); err != 0) {
+        return FileError::FromErrno(err, OpenFileName, "を開けません");
+    }
+    FileInfo info;
+    if (int err = fs_.StatHandle(h, &info); err != 0) {
+        fs_.Close(h);
+        return FileError::FromErrno(err, OpenFileName, "を開けません");
+    }
+    if (info.isDirectory) {
+        fs_.Close(h);
+        return FileError::Message("「" + OpenFileName + "」はディレクトリです。ファイルを指定してください。");
+    }
+    if (!info.isRegular) {
+        fs_.Close(h);
+        return FileError::Message("「" + OpenFileName + "」は通常のファイルではないため開けません。");
+    }
+    if (int err = fs_.Lock(h, lock); err != 0) {
+        if (err == EWOULDBLOCK) {
+            // Keep the handle: the caller decides whether to go on unlocked.
+            handle_ = h;
+            return FileError::InUse(err);
+        }
+        // Locks unsupported by the file system: go on without one.
+        if (err != ENOLCK && err != EOPNOTSUPP && err != EINVAL) {
+            fs_.Close(h);
+            return FileError::FromErrno(err, OpenFileName, "を開けません");
+        }
+    }
+    handle_ = h;
+    if (takeInfo) {
+        OpenFileLength = info.size;
+        OpenFileStamp = info.mtime;
+    }
+    return {};
+}
+
+FileError OpenFile::ReopenFile() {
+    Close();
+    FileError err = OpenHandle(LockMode::Shared, true);
+    if (err) {
+        Close();
+        return err;
+    }
+    OpenFileNumber = 1;
+    if (int e = BuildLineIndex(); e != 0) {
+        Close();
+        return FileError::FromErrno(e, OpenFileName, "を読み込めません");
+    }
+    TopLine = 1;
+    return {};
+}
+
+int OpenFile::BuildLineIndex() {
+    lastReadError_ = 0;
+    TopLine = 1;
+    std::int32_t k = 1;
+    LineIndex[1] = 1;
+
+    std::vector<std::uint8_t> buf(IndexChunk);
+    std::int64_t bufStart = 0;  // file offset of buf[0]
+    std::size_t bufLength = 0;
+    bool atEnd = false;
+    std::int64_t pos = 0;  // 0-based start of the current line
+    int error = 0;
+
+    for (;;) {
+        std::size_t ahead = static_cast<std::size_t>(bufStart + static_cast<std::int64_t>(bufLength) - pos);
+        if (ahead < static_cast<std::size_t>(ReadSize) && !atEnd) {
+            // Keep the unread tail and fill the rest of the buffer.
+            std::memmove(buf.data(), buf.data() + (pos - bufStart), ahead);
+            bufStart = pos;
+            std::size_t got = 0;
+            error = ReadFully(fs_, handle_, bufStart + static_cast<std::int64_t>(ahead), buf.data() + ahead,
+                              buf.size() - ahead, &got);
+            if (error != 0) break;
+            bufLength = ahead + got;
+            if (got < buf.size() - ahead) atEnd = true;
+            ahead = bufLength;
+        }
+        const std::size_t m = std::min(ahead, static_cast<std::size_t>(ReadSize));
+        if (m == 0) break;
+        const std::uint8_t* line = buf.data() + (pos - bufStart);
+        const void* end = std::memchr(line, LineEndChar, m);
+        const std::size_t length =
+            end != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - line) + 1 : m;
+        pos += static_cast<std::int64_t>(length);
+        ++k;
+        LineIndex[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(pos + 1);
+        if (k == MaxLines + 1) break;
+    }
+
+    LineCount = k - 1;
+    TopLine = 1;
+    position_ = 0;
+    DropCache();
+    lastReadError_ = error;
+    return error;
+}
+
+std::int32_t OpenFile::LineStartOffset(std::int32_t n) const {
+    if (n < 1 || n > MaxLines + 1) return 1;
+    return LineIndex[static_cast<std::size_t>(n)];
+}
+
+const std::uint8_t* OpenFile::Window(std::int64_t offset, std::size_t want, std::size_t* avail) {
+    const std::int64_t cacheEnd = cacheStart_ + static_cast<std::int64_t>(cacheLength_);
+    const bool inside = offset >= cacheStart_ && offset <= cacheEnd &&
+                        (offset + static_cast<std::int64_t>(want) <= cacheEnd || cacheAtEnd_);
+    if (!inside || cacheLength_ == 0) {
+        if (cache_.size() < CacheSize) cache_.resize(CacheSize);
+        std::size_t got = 0;
+        lastReadError_ = handle_ >= 0 ? ReadFully(fs_, handle_, offset, cache_.data(), cache_.size(), &got) : EBADF;
+        cacheStart_ = offset;
+        cacheLength_ = got;
+        cacheAtEnd_ = got < cache_.size();
+    }
+    const std::size_t from = static_cast<std::size_t>(offset - cacheStart_);
+    *avail = std::min(want, cacheLength_ - std::min(from, cacheLength_));
+    return cache_.data() + from;
+}
+
+void OpenFile::ReadLine() {
+    std::size_t m = 0;
+    const std::uint8_t* bytes = Window(position_, static_cast<std::size_t>(ReadSize), &m);
+    if (m == 0) {
+        TopLine = -1;
+        return;
+    }
+    std::memcpy(LineBuffer.data.data(), bytes, m);
+    LineBuffer.size = static_cast<int>(m);
+    position_ += static_cast<std::int64_t>(m);
+
+    const void* end = std::memchr(LineBuffer.data.data(), LineEndChar, m);
+    int length = end != nullptr
+                     ? static_cast<int>(static_cast<const std::uint8_t*>(end) - LineBuffer.data.data()) + 1
+                     : static_cast<int>(m);
+    if (DisplayCode != 0) {
+        int converted = length;
+        if (ConvertForDisplay(DisplayCode, LineBuffer, converted)) {
+            length = converted;
+        } else {
+            // The converter left the line as read; show it unconverted and
+            // stop converting until the user picks a code again.
+            DisplayCode = 0;
+            if (DisplayCodeSwitchedOff) DisplayCodeSwitchedOff();
+        }
+    }
+    LineLength = length;
+}
+
+int OpenFile::ReadAt(std::int64_t pos, void* buf, std::size_t n, std::size_t* got) {
+    if (handle_ < 0) {
+        *got = 0;
+        return EBADF;
+    }
+    return ReadFully(fs_, handle_, pos - 1, buf, n, got);
+}
+
+std::string FormatStamp(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return text;
+}
+
+}  // namespace soramit

@@ -1,0 +1,99 @@
+#!/bin/bash
+# The batch tool as a user runs it: output, exit status, messages, and files
+# left untouched on every refusal.
+set -u
+BATCH="$1"
+SRC="$2"
+T="$(mktemp -d "${TMPDIR:-/tmp}/soramit-batch-XXXXXX")"
+trap 'rm -rf "$T"' EXIT
+passed=0
+failed=0
+
+check() {  # name, expected, actual
+    if [ "$2" == "$3" ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    fi
+}
+
+# Runs the tool; sets out, err, rc.
+run() {
+    out="$("$BATCH" "$@" 2>"$T/stderr")"
+    rc=$?
+    err="$(cat "$T/stderr")"
+}
+
+# A refusal: exit 2, nothing on stdout, exactly one line on stderr.
+refused() {  # name, args...
+    local name="$1"; shift
+    run "$@"
+    check "$name: exit" 2 "$rc"
+    check "$name: stdout" "" "$out"
+    check "$name: one line" 1 "$(printf '%s\n' "$err" | wc -l)"
+}
+
+printf 'a\nb\n' > "$T/two.log"
+run index "$T/two.log"
+check "index count" "2" "$out"
+check "index exit" 0 "$rc"
+run index --offsets "$T/two.log"
+check "index offsets" "$(printf '2\n1\n3\n5')" "$out"
+
+printf 'a\r\nb\r\n' > "$T/crlf.log"
+run index --cr --offsets "$T/crlf.log"
+check "index --cr" "$(printf '3\n1\n3\n6\n7')" "$out"
+
+head -c 2500 /dev/zero | tr '\0' x > "$T/long.log"
+run index --offsets "$T/long.log"
+check "index cuts 1,024-byte pieces" "$(printf '3\n1\n1025\n2049\n2501')" "$out"
+
+: > "$T/empty.log"
+run index --offsets "$T/empty.log"
+check "index empty" "$(printf '0\n1')" "$out"
+
+run index --offsets "$SRC/samples/capture-sjis.log"
+size=$(stat -c %s "$SRC/samples/capture-sjis.log")
+check "sample ends at its size" "$((size + 1))" "$(printf '%s\n' "$out" | tail -n 1)"
+check "sample count" "$(($(printf '%s\n' "$out" | wc -l) - 2))" "$(printf '%s\n' "$out" | head -n 1)"
+
+refused "missing file" index "$T/none.log"
+refused "directory" index "$T"
+refused "unknown option" index --bogus "$T/two.log"
+refused "no file" index
+refused "unknown command" frobnicate "$T/two.log"
+
+# delete-lines
+printf 'one\ntwo\nthree\n' > "$T/three.log"
+run delete-lines 2 2 "$T/three.log"
+check "delete-lines exit" 0 "$rc"
+check "delete-lines result" "$(printf 'one\nthree\n')" "$(cat "$T/three.log")"
+check "no backup by default" "no" "$([ -e "$T/three.bak" ] && echo yes || echo no)"
+
+printf 'one\ntwo\nthree\n' > "$T/three.log"
+run delete-lines 1 2 --backup "$T/three.log"
+check "delete-lines --backup result" "three" "$(cat "$T/three.log")"
+check "delete-lines --backup keeps the old file" "$(printf 'one\ntwo\nthree')" "$(cat "$T/three.bak")"
+check "no work file left" "three.bak three.log" "$(cd "$T" && ls three* asdfgh.jkl 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
+
+printf 'one\ntwo\nthree\n' > "$T/keep.log"
+cp "$T/keep.log" "$T/keep.orig"
+for range in "0 1" "2 1" "3 4" "4 4" "x 2" "1 99999999999"; do
+    # shellcheck disable=SC2086
+    refused "delete-lines $range" delete-lines $range "$T/keep.log"
+    check "delete-lines $range leaves the file" "" "$(cmp "$T/keep.log" "$T/keep.orig" 2>&1)"
+done
+refused "delete-lines missing file" delete-lines 1 1 "$T/none.log"
+refused "delete-lines unknown option" delete-lines 1 1 --force "$T/keep.log"
+
+# Another program holds the file: the in-use text, and nothing changes.
+exec 9<"$T/keep.log"
+flock -s 9
+refused "delete-lines in use" delete-lines 1 1 "$T/keep.log"
+check "in-use text" "soramit-batch: 「$T/keep.log」は、他のアプリケーションで使用中のため更新できません。" "$err"
+check "in use leaves the file" "" "$(cmp "$T/keep.log" "$T/keep.orig" 2>&1)"
+exec 9<&-
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

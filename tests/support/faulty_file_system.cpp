@@ -1,0 +1,87 @@
+#include "support/faulty_file_system.h"
+
+namespace soramit::test {
+
+const char* OpName(Op op) {
+    static const char* const names[] = {"open",  "create", "read", "write", "truncate", "flush",
+                                        "close", "lock",   "rename", "link", "remove"};
+    return names[static_cast<int>(op)];
+}
+
+int FaultyFileSystem::Hit(Op op) {
+    const int n = ++counts_[static_cast<std::size_t>(op)];
+    for (const auto& fault : faults_) {
+        if (fault.first.first == op && fault.first.second == n) {
+            ++fired_;
+            return fault.second;
+        }
+    }
+    return 0;
+}
+
+int FaultyFileSystem::Open(const std::string& path, OpenMode mode, Handle* out) {
+    if (int err = Hit(mode == OpenMode::CreateTruncate ? Op::Create : Op::Open)) return err;
+    return real_.Open(path, mode, out);
+}
+
+int FaultyFileSystem::ReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) {
+    if (int err = Hit(Op::Read)) {
+        *got = 0;
+        return err;
+    }
+    return real_.ReadAt(h, offset, buf, n, got);
+}
+
+int FaultyFileSystem::Write(Handle h, const void* buf, std::size_t n) {
+    if (int err = Hit(Op::Write)) {
+        // A failing write may still have put part of its bytes on the disk.
+        if (n > 1) real_.Write(h, buf, n / 2);
+        return err;
+    }
+    return real_.Write(h, buf, n);
+}
+
+int FaultyFileSystem::WriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) {
+    if (int err = Hit(Op::Write)) return err;
+    return real_.WriteAt(h, offset, buf, n);
+}
+
+int FaultyFileSystem::Truncate(Handle h, std::int64_t size) {
+    if (int err = Hit(Op::Truncate)) return err;
+    return real_.Truncate(h, size);
+}
+
+int FaultyFileSystem::Flush(Handle h) {
+    if (int err = Hit(Op::Flush)) return err;
+    return real_.Flush(h);
+}
+
+int FaultyFileSystem::Close(Handle h) {
+    if (int err = Hit(Op::Close)) {
+        real_.Close(h);  // the descriptor is gone even when close fails
+        return err;
+    }
+    return real_.Close(h);
+}
+
+int FaultyFileSystem::Lock(Handle h, LockMode mode) {
+    if (int err = Hit(Op::Lock)) return err;
+    return real_.Lock(h, mode);
+}
+
+int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
+    if (int err = Hit(Op::Rename)) return err;
+    return real_.Rename(from, to);
+}
+
+int FaultyFileSystem::Link(const std::string& from, const std::string& to) {
+    if (int err = Hit(Op::Link)) return err;
+    return real_.Link(from, to);
+}
+
+int FaultyFileSystem::Remove(const std::string& path) {
+    if (int err = Hit(Op::Remove)) return err;
+    return real_.Remove(path);
+}
+
+}  // namespace soramit::test

@@ -1,0 +1,57 @@
+// A FileSystem that passes every call to the real one, counts the calls of
+// each kind, and fails the chosen ones: "the 2nd rename fails with EIO".
+#pragma once
+
+#include "document/file_system.h"
+
+#include <array>
+#include <cerrno>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace soramit::test {
+
+enum class Op { Open, Create, Read, Write, Truncate, Flush, Close, Lock, Rename, Link, Remove, Count };
+
+const char* OpName(Op op);
+
+class FaultyFileSystem final : public FileSystem {
+public:
+    // Fails the nth call (1-based) of op with err.
+    void FailAt(Op op, int nth, int err = EIO) { faults_.insert({{op, nth}, err}); }
+    void ClearFaults() { faults_.clear(); }
+    int Calls(Op op) const { return counts_[static_cast<std::size_t>(op)]; }
+    void ResetCounts() { counts_.fill(0); }
+    // How many injected faults actually fired.
+    int Fired() const { return fired_; }
+
+    int Open(const std::string& path, OpenMode mode, Handle* out) override;
+    int ReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) override;
+    int Write(Handle h, const void* buf, std::size_t n) override;
+    int WriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) override;
+    int Truncate(Handle h, std::int64_t size) override;
+    int Flush(Handle h) override;
+    int Close(Handle h) override;
+    int Lock(Handle h, LockMode mode) override;
+    int SetPermissions(Handle h, unsigned mode) override { return real_.SetPermissions(h, mode); }
+    int StatHandle(Handle h, FileInfo* info) override { return real_.StatHandle(h, info); }
+    int Stat(const std::string& path, FileInfo* info) override { return real_.Stat(path, info); }
+    int Rename(const std::string& from, const std::string& to) override;
+    int Link(const std::string& from, const std::string& to) override;
+    int Remove(const std::string& path) override;
+    int SyncDirectory(const std::string& dir) override { return real_.SyncDirectory(dir); }
+    std::string RealPath(const std::string& path) override { return real_.RealPath(path); }
+    bool DirectoryWritable(const std::string& dir) override { return real_.DirectoryWritable(dir); }
+
+private:
+    // Counts the call; returns the errno to fail it with, or 0.
+    int Hit(Op op);
+
+    PosixFileSystem real_;
+    std::array<int, static_cast<std::size_t>(Op::Count)> counts_{};
+    std::set<std::pair<std::pair<Op, int>, int>> faults_;
+    int fired_ = 0;
+};
+
+}  // namespace soramit::test

@@ -21,7 +21,10 @@ void BuildIndex(benchmark::State& state, const std::string& path) {
         file.BuildLineIndex();
         benchmark::DoNotOptimize(file.LineCount);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength);
+    // The bytes the index covers (a file past the line limit is read only
+    // that far).
+    const std::int64_t indexed = file.LineStartOffset(file.LineCount + 1) - 1;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * indexed);
     state.counters["lines"] = file.LineCount;
 }
 

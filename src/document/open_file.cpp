@@ -6,20 +6,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace soramit {
 
 namespace {
 
 // Bytes read from the file at a time, for the index build and for lines.
-constexpr std::size_t IndexChunk = 1 << 20;
+constexpr std::size_t IndexChunk = 128 * 1024;
 constexpr std::size_t CacheSize = 256 * 1024;
 
 }  // namespace
 
 OpenFile::OpenFile(FileSystem& fs) : fs_(fs) {
-    LineIndex.assign(static_cast<std::size_t>(MaxLines) + 2, 0);
-    LineIndex[1] = 1;
+    LineIndex.assign(2, 1);
 }
 
 OpenFile::~OpenFile() { Close(); }
@@ -96,9 +96,14 @@ int OpenFile::BuildLineIndex() {
     lastReadError_ = 0;
     TopLine = 1;
     std::int32_t k = 1;
-    LineIndex[1] = 1;
+    // Entry 0 is unused, entry 1 is the first line.  The table only grows as
+    // far as the file has lines, so a small file touches little memory.
+    LineIndex.reserve(static_cast<std::size_t>(MaxLines) + 2);
+    LineIndex.assign(2, 1);
 
-    std::vector<std::uint8_t> buf(IndexChunk);
+    // Left uninitialised: only the bytes read into it are ever looked at.
+    std::unique_ptr<std::uint8_t[]> storage(new std::uint8_t[IndexChunk]);
+    std::uint8_t* const data = storage.get();
     std::int64_t bufStart = 0;  // file offset of buf[0]
     std::size_t bufLength = 0;
     bool atEnd = false;
@@ -109,25 +114,25 @@ int OpenFile::BuildLineIndex() {
         std::size_t ahead = static_cast<std::size_t>(bufStart + static_cast<std::int64_t>(bufLength) - pos);
         if (ahead < static_cast<std::size_t>(ReadSize) && !atEnd) {
             // Keep the unread tail and fill the rest of the buffer.
-            std::memmove(buf.data(), buf.data() + (pos - bufStart), ahead);
+            std::memmove(data, data + (pos - bufStart), ahead);
             bufStart = pos;
             std::size_t got = 0;
-            error = ReadFully(fs_, handle_, bufStart + static_cast<std::int64_t>(ahead), buf.data() + ahead,
-                              buf.size() - ahead, &got);
+            error = ReadFully(fs_, handle_, bufStart + static_cast<std::int64_t>(ahead), data + ahead,
+                              IndexChunk - ahead, &got);
             if (error != 0) break;
             bufLength = ahead + got;
-            if (got < buf.size() - ahead) atEnd = true;
+            if (got < IndexChunk - ahead) atEnd = true;
             ahead = bufLength;
         }
         const std::size_t m = std::min(ahead, static_cast<std::size_t>(ReadSize));
         if (m == 0) break;
-        const std::uint8_t* line = buf.data() + (pos - bufStart);
+        const std::uint8_t* line = data + (pos - bufStart);
         const void* end = std::memchr(line, LineEndChar, m);
         const std::size_t length =
             end != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - line) + 1 : m;
         pos += static_cast<std::int64_t>(length);
         ++k;
-        LineIndex[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(pos + 1);
+        LineIndex.push_back(static_cast<std::int32_t>(pos + 1));
         if (k == MaxLines + 1) break;
     }
 
@@ -140,7 +145,10 @@ int OpenFile::BuildLineIndex() {
 }
 
 std::int32_t OpenFile::LineStartOffset(std::int32_t n) const {
-    if (n < 1 || n > MaxLines + 1) return 1;
+    // Callers stay within 1 … LineCount + 1; anything else gets the end of
+    // the indexed lines rather than a read outside the table.
+    if (n < 1) return 1;
+    if (static_cast<std::size_t>(n) >= LineIndex.size()) return LineIndex.back();
     return LineIndex[static_cast<std::size_t>(n)];
 }
 
@@ -149,16 +157,16 @@ const std::uint8_t* OpenFile::Window(std::int64_t offset, std::size_t want, std:
     const bool inside = offset >= cacheStart_ && offset <= cacheEnd &&
                         (offset + static_cast<std::int64_t>(want) <= cacheEnd || cacheAtEnd_);
     if (!inside || cacheLength_ == 0) {
-        if (cache_.size() < CacheSize) cache_.resize(CacheSize);
+        if (!cache_) cache_.reset(new std::uint8_t[CacheSize]);
         std::size_t got = 0;
-        lastReadError_ = handle_ >= 0 ? ReadFully(fs_, handle_, offset, cache_.data(), cache_.size(), &got) : EBADF;
+        lastReadError_ = handle_ >= 0 ? ReadFully(fs_, handle_, offset, cache_.get(), CacheSize, &got) : EBADF;
         cacheStart_ = offset;
         cacheLength_ = got;
-        cacheAtEnd_ = got < cache_.size();
+        cacheAtEnd_ = got < CacheSize;
     }
     const std::size_t from = static_cast<std::size_t>(offset - cacheStart_);
     *avail = std::min(want, cacheLength_ - std::min(from, cacheLength_));
-    return cache_.data() + from;
+    return cache_.get() + from;
 }
 
 void OpenFile::ReadLine() {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ public:
     std::time_t OpenFileStamp = 0;   // modification time taken when opened
     std::uint8_t LineEndChar = LineFeed;
     // Entry n (1 … LineCount + 1) is the 1-based position of line n's first
-    // byte; entry LineCount + 1 is just past the last indexed line.
+    // byte; entry LineCount + 1 is just past the last indexed line.  Entry 0
+    // is unused.  One table stands for the two banks.
     std::vector<std::int32_t> LineIndex;
     std::int32_t LineCount = 0;
     // The page's top line; also the scan cursor of passes and the end-of-file
@@ -106,7 +108,7 @@ private:
     FileSystem& fs_;
     Handle handle_ = -1;
     std::int64_t position_ = 0;  // 0-based
-    std::vector<std::uint8_t> cache_;
+    std::unique_ptr<std::uint8_t[]> cache_;
     std::int64_t cacheStart_ = 0;
     std::size_t cacheLength_ = 0;
     bool cacheAtEnd_ = false;

@@ -1,0 +1,13 @@
+#!/bin/bash
+# Runs every benchmark program and then the side-by-side comparison.
+#   bench/run.sh [BUILD_DIR]
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${1:-$ROOT/build}"
+for b in "$BUILD"/bench_*; do
+    [ -x "$b" ] || continue
+    echo "== $(basename "$b")"
+    "$b" --benchmark_min_time=0.5
+done
+echo "== compare"
+"$ROOT/bench/compare.sh" "$BUILD"

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/faulty_file_system.h"
+#include "support/temp_dir.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,46 +20,25 @@
 namespace soramit {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
+using test::FaultyFileSystem;
+using test::FileExists;
+using test::Op;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
 
-// A private directory under $TMPDIR (or /tmp), removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/settings_test.XXXXXX";
-        if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Bytes RandomBytes(std::size_t n, unsigned seed) {
+std::string RandomBytes(std::size_t n, unsigned seed) {
     std::mt19937 gen(seed);
     std::uniform_int_distribution<int> byte(0, 255);
-    Bytes out(n);
-    for (auto& b : out) b = static_cast<std::uint8_t>(byte(gen));
+    std::string out(n, '\0');
+    for (auto& b : out) b = static_cast<char>(byte(gen));
     return out;
 }
 
-Bytes ToBytes(const std::array<std::uint8_t, SettingsRecordSize>& a) { return Bytes(a.begin(), a.end()); }
+std::string ToBytes(const std::array<std::uint8_t, SettingsRecordSize>& a) {
+    return std::string(a.begin(), a.end());
+}
 
 // A record that every load check accepts unchanged (apart from the editor
 // lines, which every load sets).
@@ -92,57 +71,6 @@ void ExpectCheckedFieldsInRange(const SettingsRecord& r) {
     EXPECT_EQ(r.EditorLinesAfter, 60);
 }
 
-// The real file system with faults to order and a scripted answer for
-// DirectoryWritable.
-class ProbeFileSystem final : public FileSystem {
-public:
-    enum class Op { None, OpenReadWrite, OpenAny, ReadAt, WriteAt, Flush, Close };
-    Op failOp = Op::None;
-    int failCode = EIO;
-    std::set<std::string> writableDirs;
-    int opens = 0;
-    int closes = 0;
-
-    int Open(const std::string& path, OpenMode mode, Handle* out) override {
-        if (failOp == Op::OpenAny || (failOp == Op::OpenReadWrite && mode == OpenMode::ReadWrite)) return failCode;
-        const int err = real_.Open(path, mode, out);
-        if (err == 0) ++opens;
-        return err;
-    }
-    int ReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) override {
-        if (failOp == Op::ReadAt) return failCode;
-        return real_.ReadAt(h, offset, buf, n, got);
-    }
-    int Write(Handle h, const void* buf, std::size_t n) override { return real_.Write(h, buf, n); }
-    int WriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) override {
-        if (failOp == Op::WriteAt) return failCode;
-        return real_.WriteAt(h, offset, buf, n);
-    }
-    int Truncate(Handle h, std::int64_t size) override { return real_.Truncate(h, size); }
-    int Flush(Handle h) override {
-        if (failOp == Op::Flush) return failCode;
-        return real_.Flush(h);
-    }
-    int Close(Handle h) override {
-        ++closes;
-        const int err = real_.Close(h);
-        return failOp == Op::Close ? failCode : err;
-    }
-    int Lock(Handle h, LockMode mode) override { return real_.Lock(h, mode); }
-    int SetPermissions(Handle h, unsigned mode) override { return real_.SetPermissions(h, mode); }
-    int StatHandle(Handle h, FileInfo* info) override { return real_.StatHandle(h, info); }
-    int Stat(const std::string& path, FileInfo* info) override { return real_.Stat(path, info); }
-    int Rename(const std::string& from, const std::string& to) override { return real_.Rename(from, to); }
-    int Link(const std::string& from, const std::string& to) override { return real_.Link(from, to); }
-    int Remove(const std::string& path) override { return real_.Remove(path); }
-    int SyncDirectory(const std::string& dir) override { return real_.SyncDirectory(dir); }
-    std::string RealPath(const std::string& path) override { return real_.RealPath(path); }
-    bool DirectoryWritable(const std::string& dir) override { return writableDirs.count(dir) != 0; }
-
-private:
-    PosixFileSystem real_;
-};
-
 // ------------------------------------------------------------------ codec
 
 TEST(SettingsCodec, EveryFieldAtItsOffset) {
@@ -171,7 +99,7 @@ TEST(SettingsCodec, EveryFieldAtItsOffset) {
 
     struct Field {
         int offset;
-        Bytes bytes;
+        std::vector<std::uint8_t> bytes;
     };
     const std::vector<Field> fields = {
         {0, {0x10, 0x01}},
@@ -196,7 +124,7 @@ TEST(SettingsCodec, EveryFieldAtItsOffset) {
         {84, {0x18, 0x17}},
         {86, {0x00, 0x80}},
     };
-    Bytes expected(SettingsRecordSize, 0xAA);
+    std::vector<std::uint8_t> expected(SettingsRecordSize, 0xAA);
     for (const auto& f : fields) std::copy(f.bytes.begin(), f.bytes.end(), expected.begin() + f.offset);
 
     const auto encoded = EncodeSettings(r);
@@ -285,7 +213,7 @@ TEST(SettingsLoad, MissingFileGivesDefaultsAndSaveWritesThe256Bytes) {
     EXPECT_EQ(EncodeSettings(LoadSettings(SystemFileSystem(), path)), EncodeSettings(r));
 
     EXPECT_FALSE(SaveSettings(SystemFileSystem(), path, r));
-    const Bytes saved = ReadFile(path);
+    const std::string saved = ReadFile(path);
     EXPECT_EQ(saved, ToBytes(EncodeSettings(r)));
     for (int i = 88; i < SettingsRecordSize; ++i) EXPECT_EQ(saved[i], 0) << "reserved byte " << i;
     EXPECT_EQ(EncodeSettings(LoadSettings(SystemFileSystem(), path)), EncodeSettings(r));
@@ -442,23 +370,20 @@ TEST(SettingsLoad, ChecksBringFieldsIntoRange) {
 TEST(SettingsLoad, DamagedFilesLoadInRange) {
     struct Case {
         std::string name;
-        Bytes bytes;
+        std::string bytes;
     };
     std::vector<Case> cases = {
-        {"3 bytes", {0x10, 0x00, 0x29}},
-        {"1 byte", {0xFF}},
-        {"256 bytes of 0xFF", Bytes(256, 0xFF)},
+        {"3 bytes", Bytes({0x10, 0x00, 0x29})},
+        {"1 byte", Bytes({0xFF})},
+        {"256 bytes of 0xFF", std::string(256, '\xFF')},
         {"100 random bytes", RandomBytes(100, 7)},
         {"1000 random bytes", RandomBytes(1000, 11)},
     };
     for (unsigned seed = 1; seed <= 50; ++seed) {
         cases.push_back({"256 random bytes, seed " + std::to_string(seed), RandomBytes(256, seed)});
     }
-    Bytes nan = ToBytes(EncodeSettings(ValidRecord()));
-    nan[10] = 0x00;  // 0x7FC00000, a quiet NaN
-    nan[11] = 0x00;
-    nan[12] = 0xC0;
-    nan[13] = 0x7F;
+    std::string nan = ToBytes(EncodeSettings(ValidRecord()));
+    nan.replace(10, 4, Bytes({0x00, 0x00, 0xC0, 0x7F}));  // 0x7FC00000, a quiet NaN
     cases.push_back({"NaN font size", nan});
 
     TempDir dir;
@@ -470,11 +395,11 @@ TEST(SettingsLoad, DamagedFilesLoadInRange) {
         ExpectCheckedFieldsInRange(r);
         // What the file held is kept as read; what it lacks reads as zero.
         for (std::size_t i = 0; i < SettingsRecordSize; ++i) {
-            EXPECT_EQ(r.raw[i], i < c.bytes.size() ? c.bytes[i] : 0) << "byte " << i;
+            EXPECT_EQ(r.raw[i], i < c.bytes.size() ? static_cast<std::uint8_t>(c.bytes[i]) : 0) << "byte " << i;
         }
     }
     // Three bytes are an existing record: no defaults, marker fixed.
-    WriteFile(path, {0x05, 0x00, 0x29});
+    WriteFile(path, Bytes({0x05, 0x00, 0x29}));
     const SettingsRecord shortRecord = LoadSettings(SystemFileSystem(), path);
     EXPECT_EQ(shortRecord.NoBackup, TrueValue);  // old marker 5
     EXPECT_EQ(shortRecord.ToolbarShown, FalseValue);
@@ -485,35 +410,39 @@ TEST(SettingsLoad, UnreadableFilesGiveDefaults) {
     TempDir dir;
     const std::string path = dir.File("SORAMIT.DAT");
     const auto defaults = EncodeSettings(NewSettings());
-    const Bytes valid = ToBytes(EncodeSettings(ValidRecord()));
+    const std::string valid = ToBytes(EncodeSettings(ValidRecord()));
 
     struct Case {
         const char* name;
-        ProbeFileSystem::Op fail;
+        std::function<void(FaultyFileSystem&)> fail;
         bool readsRecord;
     };
     const std::vector<Case> cases = {
         // A read-only file or directory: read-write fails, reading works.
-        {"read-write open refused", ProbeFileSystem::Op::OpenReadWrite, true},
-        {"every open refused", ProbeFileSystem::Op::OpenAny, false},
-        {"read error", ProbeFileSystem::Op::ReadAt, false},
+        {"read-write open refused", [](FaultyFileSystem& fs) { fs.FailOpens(OpenMode::ReadWrite, EACCES); }, true},
+        {"every open refused",
+         [](FaultyFileSystem& fs) {
+             fs.FailAll(Op::Open, EACCES);
+             fs.FailAll(Op::Create, EACCES);
+         },
+         false},
+        {"read error", [](FaultyFileSystem& fs) { fs.FailAll(Op::Read, EACCES); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(path, valid);
-        ProbeFileSystem fs;
-        fs.failOp = c.fail;
-        fs.failCode = EACCES;
+        FaultyFileSystem fs;
+        c.fail(fs);
         const SettingsRecord r = LoadSettings(fs, path);
         EXPECT_EQ(EncodeSettings(r), c.readsRecord ? EncodeSettings(ValidRecord()) : defaults);
-        EXPECT_EQ(fs.opens, fs.closes);
+        EXPECT_EQ(fs.Opened(), fs.Calls(Op::Close));
     }
 
     // A missing file in a directory where it cannot be created.
-    ProbeFileSystem noCreate;
-    noCreate.failOp = ProbeFileSystem::Op::OpenReadWrite;
+    FaultyFileSystem noCreate;
+    noCreate.FailOpens(OpenMode::ReadWrite);
     EXPECT_EQ(EncodeSettings(LoadSettings(noCreate, dir.File("missing.dat"))), defaults);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("missing.dat")));
+    EXPECT_FALSE(FileExists(dir.File("missing.dat")));
 
     // A directory, a FIFO, and a path below a missing directory.
     std::filesystem::create_directory(dir.File("adir"));
@@ -531,7 +460,7 @@ TEST(SettingsSave, KeepsReservedBytesAndTheEntriesBehindTheRecord) {
 
     // A valid record whose reserved bytes are noise, followed by three
     // delete-line entries and a stray part of a fourth.
-    Bytes file = RandomBytes(256 + 3 * 64 + 10, 42);
+    std::string file = RandomBytes(256 + 3 * 64 + 10, 42);
     const auto record = EncodeSettings(ValidRecord());
     const std::vector<std::pair<int, int>> named = {{0, 4}, {6, 10}, {28, 36}, {66, 22}};  // offset, length
     for (const auto& [offset, length] : named) {
@@ -545,14 +474,14 @@ TEST(SettingsSave, KeepsReservedBytesAndTheEntriesBehindTheRecord) {
     r.RowsPerPage = 30;
     ASSERT_FALSE(SaveSettings(SystemFileSystem(), path, r));
 
-    Bytes expected = file;
+    std::string expected = file;
     expected[8] = 30;
     expected[9] = 0;
     expected[82] = 0;
     expected[83] = 0;
     expected[84] = 60;
     expected[85] = 0;
-    const Bytes saved = ReadFile(path);
+    const std::string saved = ReadFile(path);
     ASSERT_EQ(saved.size(), expected.size());
     for (std::size_t i = 0; i < saved.size(); ++i) EXPECT_EQ(saved[i], expected[i]) << "byte " << i;
 }
@@ -564,40 +493,39 @@ TEST(SettingsSave, CreatesMissingDirectoriesAndLengthensAShortFile) {
     EXPECT_EQ(ReadFile(deep), ToBytes(EncodeSettings(NewSettings())));
 
     const std::string shortFile = dir.File("short.dat");
-    WriteFile(shortFile, {1, 2, 3});
+    WriteFile(shortFile, Bytes({1, 2, 3}));
     ASSERT_FALSE(SaveSettings(SystemFileSystem(), shortFile, NewSettings()));
     EXPECT_EQ(std::filesystem::file_size(shortFile), 256u);
 }
 
 TEST(SettingsSave, ReportsEveryFailure) {
     TempDir dir;
-    WriteFile(dir.File("plain"), {1});
+    WriteFile(dir.File("plain"), Bytes({1}));
     std::filesystem::create_directory(dir.File("adir"));
 
     struct Case {
         const char* name;
         std::string path;
-        ProbeFileSystem::Op fail;
+        std::vector<Op> fail;  // every call of these fails with EACCES
         int expectedCode;
     };
     const std::vector<Case> cases = {
-        {"open fails", dir.File("x.dat"), ProbeFileSystem::Op::OpenAny, EACCES},
-        {"write fails", dir.File("x.dat"), ProbeFileSystem::Op::WriteAt, EACCES},
-        {"flush fails", dir.File("x.dat"), ProbeFileSystem::Op::Flush, EACCES},
-        {"close fails", dir.File("x.dat"), ProbeFileSystem::Op::Close, EACCES},
-        {"path is a directory", dir.File("adir"), ProbeFileSystem::Op::None, EISDIR},
-        {"parent is a file", dir.File("plain/SORAMIT.DAT"), ProbeFileSystem::Op::None, ENOTDIR},
+        {"open fails", dir.File("x.dat"), {Op::Open, Op::Create}, EACCES},
+        {"write fails", dir.File("x.dat"), {Op::Write}, EACCES},
+        {"flush fails", dir.File("x.dat"), {Op::Flush}, EACCES},
+        {"close fails", dir.File("x.dat"), {Op::Close}, EACCES},
+        {"path is a directory", dir.File("adir"), {}, EISDIR},
+        {"parent is a file", dir.File("plain/SORAMIT.DAT"), {}, ENOTDIR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ProbeFileSystem fs;
-        fs.failOp = c.fail;
-        fs.failCode = EACCES;
+        FaultyFileSystem fs;
+        for (const Op op : c.fail) fs.FailAll(op, EACCES);
         const FileError err = SaveSettings(fs, c.path, NewSettings());
         EXPECT_EQ(err.kind, FileError::Kind::Other);
         EXPECT_EQ(err.code, c.expectedCode);
         EXPECT_NE(err.text.find("「"), std::string::npos) << err.text;
-        EXPECT_EQ(fs.opens, fs.closes);
+        EXPECT_EQ(fs.Opened(), fs.Calls(Op::Close));
     }
 }
 
@@ -632,8 +560,8 @@ TEST(SettingsPathTest, ChoosesTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ProbeFileSystem fs;
-        if (c.programDirWritable) fs.writableDirs.insert(c.programDir);
+        FaultyFileSystem fs;
+        fs.SetDirectoryWritable(c.programDir, c.programDirWritable);
         EXPECT_EQ(SettingsPath(c.programDir, c.soramitDat, c.xdg, c.home, fs), c.expected);
     }
 }

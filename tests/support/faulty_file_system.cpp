@@ -8,20 +8,36 @@ const char* OpName(Op op) {
     return names[static_cast<int>(op)];
 }
 
+void FaultyFileSystem::ClearFaults() {
+    faults_.clear();
+    failAll_.fill(0);
+    failOpens_.fill(0);
+}
+
+void FaultyFileSystem::ResetCounts() {
+    counts_.fill(0);
+    opened_ = 0;
+}
+
+int FaultyFileSystem::Fire(int err) {
+    if (err != 0) ++fired_;
+    return err;
+}
+
 int FaultyFileSystem::Hit(Op op) {
     const int n = ++counts_[static_cast<std::size_t>(op)];
     for (const auto& fault : faults_) {
-        if (fault.first.first == op && fault.first.second == n) {
-            ++fired_;
-            return fault.second;
-        }
+        if (fault.first.first == op && fault.first.second == n) return Fire(fault.second);
     }
-    return 0;
+    return Fire(failAll_[static_cast<std::size_t>(op)]);
 }
 
 int FaultyFileSystem::Open(const std::string& path, OpenMode mode, Handle* out) {
     if (int err = Hit(mode == OpenMode::CreateTruncate ? Op::Create : Op::Open)) return err;
-    return real_.Open(path, mode, out);
+    if (int err = Fire(failOpens_[static_cast<std::size_t>(mode)])) return err;
+    const int err = real_.Open(path, mode, out);
+    if (err == 0) ++opened_;
+    return err;
 }
 
 int FaultyFileSystem::ReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) {
@@ -82,6 +98,11 @@ int FaultyFileSystem::Link(const std::string& from, const std::string& to) {
 int FaultyFileSystem::Remove(const std::string& path) {
     if (int err = Hit(Op::Remove)) return err;
     return real_.Remove(path);
+}
+
+bool FaultyFileSystem::DirectoryWritable(const std::string& dir) {
+    const auto it = writable_.find(dir);
+    return it != writable_.end() ? it->second : real_.DirectoryWritable(dir);
 }
 
 }  // namespace soramit::test

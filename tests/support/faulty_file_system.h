@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,11 +21,19 @@ class FaultyFileSystem final : public FileSystem {
 public:
     // Fails the nth call (1-based) of op with err.
     void FailAt(Op op, int nth, int err = EIO) { faults_.insert({{op, nth}, err}); }
-    void ClearFaults() { faults_.clear(); }
+    // Fails every call of op with err.
+    void FailAll(Op op, int err = EIO) { failAll_[static_cast<std::size_t>(op)] = err; }
+    // Fails every open in mode with err; opens in the other modes go through.
+    void FailOpens(OpenMode mode, int err = EIO) { failOpens_[static_cast<std::size_t>(mode)] = err; }
+    void ClearFaults();
     int Calls(Op op) const { return counts_[static_cast<std::size_t>(op)]; }
-    void ResetCounts() { counts_.fill(0); }
+    // How many opens the real file system granted, to hold against Calls(Op::Close).
+    int Opened() const { return opened_; }
+    void ResetCounts();
     // How many injected faults actually fired.
     int Fired() const { return fired_; }
+    // Answers DirectoryWritable(dir) with writable instead of asking the real file system.
+    void SetDirectoryWritable(const std::string& dir, bool writable) { writable_[dir] = writable; }
 
     int Open(const std::string& path, OpenMode mode, Handle* out) override;
     int ReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) override;
@@ -42,15 +51,21 @@ public:
     int Remove(const std::string& path) override;
     int SyncDirectory(const std::string& dir) override { return real_.SyncDirectory(dir); }
     std::string RealPath(const std::string& path) override { return real_.RealPath(path); }
-    bool DirectoryWritable(const std::string& dir) override { return real_.DirectoryWritable(dir); }
+    bool DirectoryWritable(const std::string& dir) override;
 
 private:
     // Counts the call; returns the errno to fail it with, or 0.
     int Hit(Op op);
+    // Counts err as fired when it is a fault; returns it.
+    int Fire(int err);
 
     PosixFileSystem real_;
     std::array<int, static_cast<std::size_t>(Op::Count)> counts_{};
     std::set<std::pair<std::pair<Op, int>, int>> faults_;
+    std::array<int, static_cast<std::size_t>(Op::Count)> failAll_{};
+    std::array<int, 3> failOpens_{};  // by OpenMode
+    std::map<std::string, bool> writable_;
+    int opened_ = 0;
     int fired_ = 0;
 };
 

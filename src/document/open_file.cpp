@@ -41,6 +41,11 @@ FileError OpenFile::OpenHandle(LockMode lock, bool takeInfo) {
     CloseHandleKeepNumber();
     Handle h = -1;
     if (int err = fs_.Open(OpenFileName, OpenMode::Read, &h); err != 0) {
+        if (err == ENOENT) {
+            FileError missing = FileError::Message("「" + OpenFileName + "」が見つかりません。");
+            missing.code = err;
+            return missing;
+        }
         return FileError::FromErrno(err, OpenFileName, "を開けません");
     }
     FileInfo info;

@@ -166,7 +166,7 @@ TEST(LineIndex, OpenRefusesWhatIsNoReadableFile) {
         std::string textPart;
     };
     const std::vector<Case> cases = {
-        {"missing file", dir.File("none.log"), FileError::Kind::Other, "No such file or directory"},
+        {"missing file", dir.File("none.log"), FileError::Kind::Other, "が見つかりません。"},
         {"a directory", dir.File("sub"), FileError::Kind::Other, "ディレクトリ"},
         {"a fifo", dir.File("fifo"), FileError::Kind::Other, "通常のファイルではない"},
     };

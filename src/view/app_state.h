@@ -1,0 +1,49 @@
+// The program-wide state, created once in main and handed to the windows.
+#pragma once
+
+#include "document/file_system.h"
+#include "document/open_file.h"
+#include "document/prompt.h"
+#include "document/settings.h"
+
+#include <cstdint>
+#include <string>
+
+namespace soramit {
+
+// What the search dialog, the search-again commands and the result list share.
+struct SearchState {
+    std::string SearchText;  // bytes
+    int MatchCase = 1;
+    int SearchResult = 0;
+};
+
+// The page view's options and the window state of the main window.
+struct ViewState {
+    int LineNumbers = 0;          // 1: rows start with their line number
+    bool OneByteNewline = false;  // show line feeds as CR LF
+    bool AutoScrollDown = true;
+    int AutoScrollInterval = 100;  // milliseconds
+    int FileChooserMode = 0;       // 0 open, 1 new, 2 save as
+    int BinaryDisplayRequest = 0;  // 0 none, 1 open the dump file, 2 open and print it
+    int LineRangeMode = 0;         // 0 copy, 1 delete
+    int HelpChoice = 1;
+    int ResultListReshow = 0;
+    int EditorHeightTwips = 5000;
+    float PrintFontSize = 8.0f;
+    int FileTypeChoice = 1;
+};
+
+struct AppState {
+    FileSystem& fs;
+    Prompter& prompter;
+    OpenFile file;
+    SettingsRecord settings;
+    std::string settingsPath;
+    SearchState search;
+    ViewState view;
+
+    AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f) {}
+};
+
+}  // namespace soramit

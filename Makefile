@@ -14,7 +14,7 @@ build: configure
 	@cmake --build $(BUILD)
 
 run: build
-	@$(BUILD)/soramit-batch index $(SAMPLE)
+	@$(BUILD)/soramit $(SAMPLE)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$$(nproc)

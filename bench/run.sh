@@ -11,3 +11,5 @@ for b in "$BUILD"/bench_*; do
 done
 echo "== compare"
 "$ROOT/bench/compare.sh" "$BUILD"
+echo "== memory"
+"$ROOT/bench/memory.sh" "$BUILD"

@@ -118,8 +118,8 @@ private:
 // ---------------------------------------------------------------- pieces
 
 // A sheet of paper from (x0, y0) to (x1, y1) with its top-right corner folded
-// over by `fold` pixels, and grey lines of text when `text` is set.
-void Page(Pixels& px, int x0, int y0, int x1, int y1, int fold, bool text = true) {
+// over by `fold` pixels, and grey lines of text on it.
+void Page(Pixels& px, int x0, int y0, int x1, int y1, int fold) {
     const int fx = x1 - fold;  // where the fold starts on the top edge
     const int fy = y0 + fold;  // where it ends on the right edge
     for (int y = y0 + 1; y < y1; ++y) px.HLine(x0 + 1, y < fy ? fx - 1 : x1 - 1, y, kWhite);
@@ -132,7 +132,6 @@ void Page(Pixels& px, int x0, int y0, int x1, int y1, int fold, bool text = true
     px.VLine(fx, y0, fy, kBlack);
     px.HLine(fx, x1, fy, kBlack);
     for (int k = 1; k < fold; ++k) px.Dot(fx + k, y0 + k, kBlack);
-    if (!text) return;
     int n = 0;
     for (int y = y0 + 3; y <= y1 - 2; y += 2, ++n) {
         const int right = (y <= fy ? fx - 2 : x1 - 2) - (n % 3 == 2 ? 2 : 0);

@@ -1,0 +1,95 @@
+// The page view: RefreshPage for a 32-row page at line 60,000 of a 64 MiB
+// file in each of its four ways, and start-up to the first drawn page.
+#include "bench_data.h"
+#include "view/app_state.h"
+#include "view/fonts.h"
+#include "view/log_file.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+using namespace soramit;
+
+class SilentPrompter final : public Prompter {
+public:
+    Answer Message(const std::string&, Icon, Buttons, const std::string&) override { return Answer::Ok; }
+    std::optional<std::string> Input(const std::string&, const std::string&, const std::string& initial) override {
+        return initial;
+    }
+};
+
+// A settings file with 32 rows a page, beside the generated files.
+std::string SettingsFile() {
+    static const std::string path = [] {
+        const std::string p = std::filesystem::path(bench::BigFilePath()).parent_path().string() + "/SORAMIT.DAT";
+        SettingsRecord r = NewSettings();
+        r.RowsPerPage = 32;
+        SaveSettings(SystemFileSystem(), p, r);
+        return p;
+    }();
+    return path;
+}
+
+void Refresh(benchmark::State& state, int way) {
+    SilentPrompter prompter;
+    AppState app(SystemFileSystem(), prompter);
+    app.settingsPath = SettingsFile();
+    LogFile window(app);
+    window.Start(bench::BigFilePath(), false);
+    if (way == 1) window.ToggleLineNumbers();
+    if (way == 2) window.ToggleOneByteNewline();
+    if (way == 3) app.file.DisplayCode = 9;
+    window.ShowTopLine(60000);
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        app.file.TopLine = 60000;
+        window.RefreshPage();
+        bytes += static_cast<std::int64_t>(window.PageBytes().Bytes().size());
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["rows"] = window.Text1()->document()->blockCount();
+}
+
+void BM_RefreshPage_Plain(benchmark::State& s) { Refresh(s, 0); }
+void BM_RefreshPage_LineNumbers(benchmark::State& s) { Refresh(s, 1); }
+void BM_RefreshPage_OneByteNewline(benchmark::State& s) { Refresh(s, 2); }
+void BM_RefreshPage_DisplayCode(benchmark::State& s) { Refresh(s, 3); }
+BENCHMARK(BM_RefreshPage_Plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshPage_LineNumbers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshPage_OneByteNewline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshPage_DisplayCode)->Unit(benchmark::kMicrosecond);
+
+// From nothing to the first page drawn: the window built, the settings
+// loaded, the 64 MiB file opened and indexed, the page filled and painted.
+void BM_StartToFirstDrawnPage_64MiB(benchmark::State& state) {
+    for (auto _ : state) {
+        SilentPrompter prompter;
+        AppState app(SystemFileSystem(), prompter);
+        app.settingsPath = SettingsFile();
+        LogFile window(app);
+        window.Start(bench::BigFilePath(), false);
+        const QPixmap drawn = window.grab();
+        benchmark::DoNotOptimize(drawn.width());
+    }
+}
+BENCHMARK(BM_StartToFirstDrawnPage_64MiB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    InstallFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -345,7 +345,7 @@ void LogFile::BuildMenus() {
     AddAction(trans, "Menu_Trans_B1", "1ﾊﾞｲﾄ改行(&L)...");
     separator(trans, "Menu_Trans_C");
     on(AddAction(trans, "Menu_Disp_Hx", "ﾊﾞｲﾅﾘ表示(&D)..."), &LogFile::CommandBinaryDisplay);
-    AddAction(trans, "Menu_Trans_Kak", "ﾊﾞｲﾅﾘﾌｧｲﾙの復元(&B)...");
+    on(AddAction(trans, "Menu_Trans_Kak", "ﾊﾞｲﾅﾘﾌｧｲﾙの復元(&B)..."), &LogFile::CommandRestore);
     connect(trans, &QMenu::aboutToShow, this, [this] {
         Action("Menu_Trans_Nif")->setEnabled(app_.settings.DeleteEntryCount > 0 &&
                                              Menu("Menu_Edit")->menuAction()->isEnabled());
@@ -879,17 +879,6 @@ void LogFile::CommandCopy() {
     QApplication::clipboard()->setText(page_.Text().mid(from, to - from));
 }
 
-void LogFile::CommandBinaryDisplay() {
-    HideFloatingText();
-    if (!FileOpen()) return;
-    if (app_.file.OpenFileLength == 0) {
-        app_.prompter.Message("ファイルサイズが０のため表示できません。", Icon::Exclamation, Buttons::Ok);
-        return;
-    }
-    app_.view.BinaryDisplayRequest = 0;
-    // The binary display window opens here once it exists.
-}
-
 void LogFile::ToggleToolbar() {
     QAction* a = Action("Menu_Disp_Tool");
     // Run from the menu the action has already toggled; run at start it has not.
@@ -947,6 +936,11 @@ void LogFile::SetDisplayCode(int code) {
     app_.file.TopLine = TopLineFromScrollBar();
     RefreshPage();
     label6_->setText(currentDisplayCodeName_);
+}
+
+void LogFile::ResetDisplayCode() {
+    for (int c : {0, 1, 2, 3, 9}) Action(QString("Menu_Disp_Nippon_%1").arg(c))->setChecked(c == 0);
+    app_.file.DisplayCode = 0;
 }
 
 void LogFile::DisplayCodeSwitchedOff() {

@@ -100,7 +100,14 @@ public:
     void CommandDelete();
     void CommandQuit();
     void CommandCopy();
+    // The binary display and its hand-over (log_file_dump.cpp).
     void CommandBinaryDisplay();
+    void CommandRestore();
+    // After the binary display window closed: 1 opens the dump file it
+    // wrote, 2 opens and prints it.
+    void ActOnBinaryDisplayRequest();
+    // The display code back to 標準 (check mark and DisplayCode).
+    void ResetDisplayCode();
     void ToggleToolbar();
     void ToggleRuler();
     void ToggleStatusBar();

@@ -1,0 +1,83 @@
+#include "cli/cli_common.h"
+
+#include "document/file_helpers.h"
+
+#include <cstdio>
+
+namespace soramit::cli {
+
+int Fail(const std::string& message) {
+    std::string line = message;
+    for (char& c : line) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    std::fprintf(stderr, "soramit-batch: %s\n", line.c_str());
+    return ExitBad;
+}
+
+bool Arguments::Has(const char* flag) const {
+    for (const auto& f : flags) {
+        if (f == flag) return true;
+    }
+    return false;
+}
+
+const std::string* Arguments::Value(const char* flag) const {
+    for (const auto& [name, value] : values) {
+        if (name == flag) return &value;
+    }
+    return nullptr;
+}
+
+std::string Parse(int argc, char** argv, int first, const std::vector<std::string>& known,
+                  const std::vector<std::string>& valued, Arguments* out) {
+    bool flagsDone = false;
+    for (int i = first; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (!flagsDone && word == "--") {
+            flagsDone = true;
+            continue;
+        }
+        if (flagsDone || word.size() < 2 || word[0] != '-') {
+            out->positional.push_back(word);
+            continue;
+        }
+        bool isKnown = false;
+        for (const auto& k : known) isKnown = isKnown || k == word;
+        if (isKnown) {
+            out->flags.push_back(word);
+            continue;
+        }
+        bool isValued = false;
+        for (const auto& v : valued) isValued = isValued || v == word;
+        if (!isValued) return "unknown option " + word;
+        if (i + 1 >= argc) return "option " + word + " needs a value";
+        out->values.emplace_back(word, argv[++i]);
+    }
+    return {};
+}
+
+bool ParseNumber(const std::string& text, std::int32_t* value) {
+    if (text.empty() || text.size() > 9) return false;
+    std::int32_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    *value = v;
+    return true;
+}
+
+FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lineEnd) {
+    file.OpenFileName = path;
+    file.LineEndChar = lineEnd;
+    FileError err = file.ReopenFile();
+    if (err.kind == FileError::Kind::InUse) err.text = InUseText(path, ReportMode::Reference);
+    return err;
+}
+
+bool WriteOut(const void* bytes, std::size_t n) {
+    return std::fwrite(bytes, 1, n, stdout) == n;
+}
+
+}  // namespace soramit::cli

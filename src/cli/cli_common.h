@@ -1,0 +1,43 @@
+// What the batch tool's commands share: the error convention and the
+// argument parsing.
+#pragma once
+
+#include "document/file_error.h"
+#include "document/open_file.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace soramit::cli {
+
+inline constexpr int ExitBad = 2;
+
+// Prints "soramit-batch: MESSAGE" as one line on standard error; returns 2.
+int Fail(const std::string& message);
+
+struct Arguments {
+    std::vector<std::string> positional;
+    std::vector<std::string> flags;   // flags without a value
+    std::vector<std::pair<std::string, std::string>> values;  // flags with a value
+    bool Has(const char* flag) const;
+    // The value of a valued flag, or nullptr when it was not given.
+    const std::string* Value(const char* flag) const;
+};
+
+// Splits argv[first …] into flags and positional arguments; "--" ends the
+// flags.  `known` lists the flags without a value, `valued` those that take
+// the next word as their value.  Returns an error text, or empty.
+std::string Parse(int argc, char** argv, int first, const std::vector<std::string>& known,
+                  const std::vector<std::string>& valued, Arguments* out);
+
+// A decimal number: digits only, at most nine of them.
+bool ParseNumber(const std::string& text, std::int32_t* value);
+
+// Opens path as the viewer opens a file; the in-use case gets its text.
+FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lineEnd);
+
+// Writes all of bytes to standard output; returns false on failure.
+bool WriteOut(const void* bytes, std::size_t n);
+
+}  // namespace soramit::cli

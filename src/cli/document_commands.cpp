@@ -1,0 +1,67 @@
+// index and delete-lines: the line index and the line-range delete.
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "document/file_helpers.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace soramit::cli {
+
+int RunIndex(int argc, char** argv) {
+    Arguments args;
+    if (const std::string bad = Parse(argc, argv, 2, {"--cr", "--offsets"}, {}, &args); !bad.empty()) {
+        return Fail(bad + " for index");
+    }
+    if (args.positional.size() != 1) return Fail("index takes one FILE");
+    OpenFile file;
+    if (FileError err = OpenForBatch(file, args.positional[0], args.Has("--cr") ? CarriageReturn : LineFeed)) {
+        return Fail(err.text);
+    }
+    std::string out = std::to_string(file.LineCount) + "\n";
+    if (args.Has("--offsets")) {
+        out.reserve(out.size() + static_cast<std::size_t>(file.LineCount + 1) * 9);
+        char number[16];
+        for (std::int32_t n = 1; n <= file.LineCount + 1; ++n) {
+            const int len = std::snprintf(number, sizeof number, "%d\n", file.LineStartOffset(n));
+            out.append(number, static_cast<std::size_t>(len));
+        }
+    }
+    if (!WriteOut(out.data(), out.size()) || std::fflush(stdout) != 0) {
+        return Fail(std::string("cannot write the output: ") + std::strerror(errno));
+    }
+    return 0;
+}
+
+int RunDeleteLines(int argc, char** argv) {
+    Arguments args;
+    if (const std::string bad = Parse(argc, argv, 2, {"--backup"}, {}, &args); !bad.empty()) {
+        return Fail(bad + " for delete-lines");
+    }
+    if (args.positional.size() != 3) return Fail("delete-lines takes FIRST LAST FILE");
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    if (!ParseNumber(args.positional[0], &first) || !ParseNumber(args.positional[1], &last)) {
+        return Fail("FIRST and LAST must be line numbers, not \"" + args.positional[0] + "\" \"" +
+                    args.positional[1] + "\"");
+    }
+    const std::string& path = args.positional[2];
+    OpenFile file;
+    if (FileError err = OpenForBatch(file, path, LineFeed)) return Fail(err.text);
+    if (first < 1 || first > last || last > file.LineCount) {
+        return Fail("lines " + std::to_string(first) + "-" + std::to_string(last) + " are out of range: " + path +
+                    " has " + std::to_string(file.LineCount) + " lines (1 <= FIRST <= LAST <= " +
+                    std::to_string(file.LineCount) + ")");
+    }
+    // Like the viewer, make sure no other program holds the file first.
+    if (FileError err = ProbeExclusive(file)) {
+        return Fail(err.kind == FileError::Kind::InUse ? InUseText(path, ReportMode::Update) : err.text);
+    }
+    if (FileError err = ReplaceLineRange(file, first, last, RangeMode::Delete, {}, !args.Has("--backup"))) {
+        return Fail(err.text);
+    }
+    return 0;
+}
+
+}  // namespace soramit::cli

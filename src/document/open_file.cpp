@@ -203,6 +203,16 @@ void OpenFile::ReadLine() {
     LineLength = length;
 }
 
+std::int64_t OpenFile::NextLineStart(std::int64_t pos) {
+    std::size_t m = 0;
+    const std::uint8_t* bytes = Window(pos - 1, static_cast<std::size_t>(ReadSize), &m);
+    if (m == 0) return pos;
+    const void* end = std::memchr(bytes, LineEndChar, m);
+    const std::size_t length =
+        end != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - bytes) + 1 : m;
+    return pos + static_cast<std::int64_t>(length);
+}
+
 int OpenFile::ReadAt(std::int64_t pos, void* buf, std::size_t n, std::size_t* got) {
     if (handle_ < 0) {
         *got = 0;

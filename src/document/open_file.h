@@ -82,6 +82,10 @@ public:
     // included), converted by DisplayCode; at end of file sets TopLine to -1
     // and leaves LineLength as it was.
     void ReadLine();
+    // The 1-based start of the line after the one starting at pos, found as
+    // the index finds it (at most ReadSize bytes, cut at the line end); pos
+    // itself at the end of the file.
+    std::int64_t NextLineStart(std::int64_t pos);
     // Reads up to n bytes at the 1-based position pos straight from the file.
     int ReadAt(std::int64_t pos, void* buf, std::size_t n, std::size_t* got);
 

@@ -51,6 +51,21 @@ FileError WorkFile::Write(const void* bytes, std::size_t n) {
     return {};
 }
 
+FileError WorkFile::TruncateTo(std::int64_t size) {
+    if (handle_ < 0) return FileError::Message("「" + path_ + "」は書き込みのために開かれていません。");
+    if (size < 0 || size > Size()) size = Size();
+    if (size >= flushed_) {
+        buffer_.resize(static_cast<std::size_t>(size - flushed_));
+        return {};
+    }
+    buffer_.clear();
+    if (int err = fs_.Truncate(handle_, size); err != 0) {
+        return FileError::FromErrno(err, path_, "に書き込めません");
+    }
+    flushed_ = size;
+    return {};
+}
+
 FileError WorkFile::Finish(unsigned mode) {
     if (handle_ < 0) return FileError::Message("「" + path_ + "」は書き込みのために開かれていません。");
     if (FileError err = FlushBuffer()) return err;

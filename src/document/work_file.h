@@ -26,6 +26,9 @@ public:
     FileError Write(const void* bytes, std::size_t n);
     // Bytes written so far.
     std::int64_t Size() const { return flushed_ + static_cast<std::int64_t>(buffer_.size()); }
+    // Cuts the file back to `size` bytes (at most Size()); the next write
+    // goes there.
+    FileError TruncateTo(std::int64_t size);
     // Writes out the buffer, gives the file the permission bits `mode`,
     // forces it to the disk and closes it.  Afterwards the file stays.
     FileError Finish(unsigned mode);

@@ -333,16 +333,21 @@ void LogFile::BuildMenus() {
     on(AddAction(disp, "Menu_Disp_Nashi", "自動ｽｸﾛｰﾙ(&S)", QKeySequence(Qt::Key_F5)), &LogFile::ToggleAutoScroll);
 
     QMenu* trans = AddMenu(bar, "Menu_Trans", "変換(&T)");
-    AddAction(trans, "Menu_Trans_Muf", "マフィン(&M)")->setVisible(false);
-    AddAction(trans, "Menu_Trans_Nif", "削除行実行(&E)...");
-    AddAction(trans, "Menu_Trans_Eye", "削除行設定(&S)...");
+    auto rewrite = [this](QAction* a, RewriteCommand command) {
+        connect(a, &QAction::triggered, this, [this, command] { RewriteOpenFile(command); });
+    };
+    QAction* muf = AddAction(trans, "Menu_Trans_Muf", "マフィン(&M)");
+    muf->setVisible(false);
+    rewrite(muf, RewriteCommand::BoardCleanUp);
+    rewrite(AddAction(trans, "Menu_Trans_Nif", "削除行実行(&E)..."), RewriteCommand::DeleteLines);
+    on(AddAction(trans, "Menu_Trans_Eye", "削除行設定(&S)..."), &LogFile::CommandDeleteLineList);
     separator(trans, "Menu_Trans_A");
-    AddAction(trans, "Menu_Trans_Bb", "2ﾊﾞｲﾄ改行(&K)...");
-    AddAction(trans, "Menu_Trans_Nippon", "日本語変換(&N)...");
-    AddAction(trans, "Menu_Trans_Mm", "MIMEｺｰﾄﾞをｴﾝｺｰﾄﾞ(&M)...");
-    AddAction(trans, "Menu_Trans_By", "ﾜｰﾄﾞﾗｯﾌﾟ変換(&W)...");
+    rewrite(AddAction(trans, "Menu_Trans_Bb", "2ﾊﾞｲﾄ改行(&K)..."), RewriteCommand::TwoByteNewline);
+    on(AddAction(trans, "Menu_Trans_Nippon", "日本語変換(&N)..."), &LogFile::CommandJapaneseConversion);
+    rewrite(AddAction(trans, "Menu_Trans_Mm", "MIMEｺｰﾄﾞをｴﾝｺｰﾄﾞ(&M)..."), RewriteCommand::MimeDecode);
+    rewrite(AddAction(trans, "Menu_Trans_By", "ﾜｰﾄﾞﾗｯﾌﾟ変換(&W)..."), RewriteCommand::WordWrap);
     separator(trans, "Menu_Trans_B");
-    AddAction(trans, "Menu_Trans_B1", "1ﾊﾞｲﾄ改行(&L)...");
+    rewrite(AddAction(trans, "Menu_Trans_B1", "1ﾊﾞｲﾄ改行(&L)..."), RewriteCommand::OneByteNewline);
     separator(trans, "Menu_Trans_C");
     on(AddAction(trans, "Menu_Disp_Hx", "ﾊﾞｲﾅﾘ表示(&D)..."), &LogFile::CommandBinaryDisplay);
     on(AddAction(trans, "Menu_Trans_Kak", "ﾊﾞｲﾅﾘﾌｧｲﾙの復元(&B)..."), &LogFile::CommandRestore);
@@ -941,6 +946,8 @@ void LogFile::SetDisplayCode(int code) {
 void LogFile::ResetDisplayCode() {
     for (int c : {0, 1, 2, 3, 9}) Action(QString("Menu_Disp_Nippon_%1").arg(c))->setChecked(c == 0);
     app_.file.DisplayCode = 0;
+    currentDisplayCodeName_.clear();
+    label6_->clear();
 }
 
 void LogFile::DisplayCodeSwitchedOff() {

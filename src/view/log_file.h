@@ -7,6 +7,7 @@
 // menu item gets its index after an underscore ("Menu_Disp_Nippon_2").
 #pragma once
 
+#include "convert/commands.h"
 #include "view/app_state.h"
 #include "view/byte_text.h"
 #include "view/scroll_banks.h"
@@ -108,6 +109,11 @@ public:
     void ActOnBinaryDisplayRequest();
     // The display code back to 標準 (check mark and DisplayCode).
     void ResetDisplayCode();
+
+    // The rewrite commands of the 変換 menu (log_file_convert.cpp).
+    void RewriteOpenFile(RewriteCommand command);
+    void CommandJapaneseConversion();
+    void CommandDeleteLineList();
     void ToggleToolbar();
     void ToggleRuler();
     void ToggleStatusBar();

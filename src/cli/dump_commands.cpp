@@ -1,12 +1,75 @@
 // dump, binary, extended and restore: the binary display's files.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "document/file_helpers.h"
+#include "dump/dump_files.h"
+#include "dump/restore.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace soramit::cli {
 
-int RunDump(int, char**) { return Fail("dump is not available yet"); }
-int RunBinary(int, char**) { return Fail("binary is not available yet"); }
-int RunExtended(int, char**) { return Fail("extended is not available yet"); }
-int RunRestore(int, char**) { return Fail("restore is not available yet"); }
+namespace {
+
+std::string Reported(const FileError& err, const std::string& path) {
+    return err.kind == FileError::Kind::InUse ? InUseText(path, ReportMode::Reference) : err.text;
+}
+
+std::string OutputFailure() { return std::string("cannot write the output: ") + std::strerror(errno); }
+
+// The text of one writer on standard output.
+int WriteKind(int argc, char** argv, DumpFileKind kind, const char* command) {
+    Arguments args;
+    const std::vector<std::string> known =
+        kind == DumpFileKind::Dump ? std::vector<std::string>{"--32"} : std::vector<std::string>{};
+    if (const std::string bad = Parse(argc, argv, 2, known, {}, &args); !bad.empty()) {
+        return Fail(bad + " for " + command);
+    }
+    if (args.positional.size() != 1) return Fail(std::string(command) + " takes one FILE");
+    const std::string& path = args.positional[0];
+    FileSystem& fs = SystemFileSystem();
+    DumpSource source;
+    if (FileError err = LoadDumpSource(fs, path, &source)) return Fail(Reported(err, path));
+
+    bool outputFailed = false;
+    const ByteSink sink = [&outputFailed](const char* bytes, std::size_t n) -> FileError {
+        if (WriteOut(bytes, n)) return {};
+        outputFailed = true;
+        return FileError::Message(OutputFailure());
+    };
+    const FileError err = WriteDumpText(fs, source, kind, args.Has("--32") ? 32 : 16, sink);
+    if (err) return Fail(outputFailed ? err.text : Reported(err, path));
+    if (std::fflush(stdout) != 0) return Fail(OutputFailure());
+    return 0;
+}
+
+}  // namespace
+
+int RunDump(int argc, char** argv) { return WriteKind(argc, argv, DumpFileKind::Dump, "dump"); }
+int RunBinary(int argc, char** argv) { return WriteKind(argc, argv, DumpFileKind::Binary, "binary"); }
+int RunExtended(int argc, char** argv) { return WriteKind(argc, argv, DumpFileKind::Extended, "extended"); }
+
+int RunRestore(int argc, char** argv) {
+    Arguments args;
+    if (const std::string bad = Parse(argc, argv, 2, {}, {}, &args); !bad.empty()) return Fail(bad + " for restore");
+    if (args.positional.size() != 2) return Fail("restore takes FILE OUT");
+    const std::string& path = args.positional[0];
+    const std::string& target = args.positional[1];
+    OpenFile file;
+    if (FileError err = OpenForBatch(file, path, LineFeed)) return Fail(err.text);
+    switch (CheckOutputName(file.Files(), target, path)) {
+        case OutputNameCheck::Empty: return Fail("restore takes FILE OUT");
+        case OutputNameCheck::SameAsSource: return Fail(SameNameText);
+        case OutputNameCheck::IsDirectory: return Fail(DirectoryText(target));
+        case OutputNameCheck::Exists:
+        case OutputNameCheck::Free: break;
+    }
+    // OUT is written beside itself and renamed into place only when
+    // complete, so a refusal or a failure leaves it as it was.
+    if (const RestoreResult result = RestoreBinaryFile(file, target)) return Fail(Reported(result.error, target));
+    return 0;
+}
 
 }  // namespace soramit::cli

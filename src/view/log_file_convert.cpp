@@ -5,6 +5,7 @@
 #include "view/log_file.h"
 
 #include "convert/delete_entries.h"
+#include "convert/line_sea.h"
 #include "document/file_helpers.h"
 
 #include <QAction>
@@ -96,6 +97,10 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
     }
 }
 
-void LogFile::CommandDeleteLineList() { HideFloatingText(); }
+void LogFile::CommandDeleteLineList() {
+    HideFloatingText();
+    LineSea dialog(app_, this);
+    dialog.exec();
+}
 
 }  // namespace soramit

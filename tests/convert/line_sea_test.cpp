@@ -14,9 +14,11 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,6 +143,17 @@ TEST(LineSea, ControlsAsTheWindowWasDesigned) {
     } buttons[] = {{"Command1", "設定"}, {"Command3", "全削除"}, {"Command4", "登録"}, {"Command2", "終了(&X)"}};
     for (const auto& b : buttons) EXPECT_EQ(dlg.Get<QPushButton>(b.name)->text(), b.caption) << b.name;
     EXPECT_TRUE(dlg.Get<QPushButton>("Command1")->isDefault());
+}
+
+TEST(LineSea, OpensCentredAcrossTheScreenAndClosesWithCommand2) {
+    Dialog dlg(std::nullopt, 0);
+    dlg.d->show();
+    const QRect area = dlg.d->screen()->availableGeometry();
+    const QRect frame = dlg.d->frameGeometry();
+    ASSERT_LE(frame.width(), area.width());
+    EXPECT_LE(std::abs((frame.left() - area.left()) - (area.right() - frame.right())), 1);
+    dlg.Press("Command2");
+    EXPECT_FALSE(dlg.d->isVisible());
 }
 
 TEST(LineSea, LoadListsTheRecordsPresentAndTrimsTheCount) {
@@ -281,6 +294,7 @@ TEST(LineSea, ScrollBarMovesTheCountLabel) {
 
 TEST(LineSea, ClickPutsTheItemIntoTheTextBoxAndTheCount) {
     Dialog dlg(ThreeEntries, 3);
+    dlg.Scroll()->setValue(20);  // the label follows the scroll bar even when it does not move
     const struct {
         int row;
         QString text;

@@ -57,3 +57,63 @@ void BM_ReadLinePass_Jis60k(benchmark::State& state) {
 BENCHMARK(BM_ReadLinePass_Jis60k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ---- whole rewrite passes ------------------------------------------------
+
+#include "convert/commands.h"
+#include "convert/rewrite.h"
+
+#include <filesystem>
+
+namespace {
+
+// One rewrite pass over the 60,000-line log into a work file (not flushed to
+// the disk: the benchmark measures the pass, not the disk's fsync).
+void Pass(benchmark::State& state, RewriteCommand command, const std::string& encoding, int displayCode,
+          std::vector<DeleteEntry> entries = {}) {
+    OpenFile file;
+    file.OpenFileName = bench::LogPath(encoding);
+    if (FileError err = file.ReopenFile()) throw std::runtime_error(err.text);
+    const std::string work = std::filesystem::path(file.OpenFileName).parent_path().string() + "/Temp.log";
+    std::int64_t written = 0;
+    for (auto _ : state) {
+        file.DisplayCode = static_cast<std::int16_t>(displayCode);
+        file.DropCache();
+        auto transform = MakeTransform(command, 80, entries);
+        WorkFile out(SystemFileSystem(), work);
+        if (FileError err = out.Create()) throw std::runtime_error(err.text);
+        if (FileError err = RunRewritePass(file, SpecFor(command).firstLine, *transform, out)) {
+            throw std::runtime_error(err.text);
+        }
+        written = out.Size();
+        out.Abandon();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength);
+    state.counters["out_bytes"] = static_cast<double>(written);
+}
+
+DeleteEntry PromptEntry() {
+    DeleteEntry e;
+    e.text = DeleteField("\x83\x52\x83\x7D\x83\x93\x83\x68");  // コマンド
+    e.lineCount = 2;
+    return e;
+}
+
+void BM_Pass_Japanese_Jis(benchmark::State& s) { Pass(s, RewriteCommand::Japanese, "jis", 2); }
+void BM_Pass_Japanese_Euc(benchmark::State& s) { Pass(s, RewriteCommand::Japanese, "euc", 1); }
+void BM_Pass_OneByteNewline(benchmark::State& s) { Pass(s, RewriteCommand::OneByteNewline, "sjis", 0); }
+void BM_Pass_TwoByteNewline(benchmark::State& s) { Pass(s, RewriteCommand::TwoByteNewline, "sjis", 0); }
+void BM_Pass_WordWrap80(benchmark::State& s) { Pass(s, RewriteCommand::WordWrap, "sjis", 0); }
+void BM_Pass_MimeDecode(benchmark::State& s) { Pass(s, RewriteCommand::MimeDecode, "sjis", 0); }
+void BM_Pass_DeleteLines(benchmark::State& s) { Pass(s, RewriteCommand::DeleteLines, "sjis", 0, {PromptEntry()}); }
+void BM_Pass_BoardCleanUp(benchmark::State& s) { Pass(s, RewriteCommand::BoardCleanUp, "sjis", 0); }
+BENCHMARK(BM_Pass_Japanese_Jis)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pass_Japanese_Euc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pass_OneByteNewline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pass_TwoByteNewline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pass_WordWrap80)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pass_MimeDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pass_DeleteLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pass_BoardCleanUp)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -11,5 +11,7 @@ for b in "$BUILD"/bench_*; do
 done
 echo "== compare"
 "$ROOT/bench/compare.sh" "$BUILD"
+echo "== compare_convert"
+"$ROOT/bench/compare_convert.sh" "$BUILD"
 echo "== memory"
 "$ROOT/bench/memory.sh" "$BUILD"

@@ -68,10 +68,10 @@ bool ParseNumber(const std::string& text, std::int32_t* value) {
     return true;
 }
 
-FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lineEnd) {
+FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lineEnd, bool buildIndex) {
     file.OpenFileName = path;
     file.LineEndChar = lineEnd;
-    FileError err = file.ReopenFile();
+    FileError err = file.ReopenFile(buildIndex);
     if (err.kind == FileError::Kind::InUse) err.text = InUseText(path, ReportMode::Reference);
     return err;
 }

@@ -35,7 +35,7 @@ std::string Parse(int argc, char** argv, int first, const std::vector<std::strin
 bool ParseNumber(const std::string& text, std::int32_t* value);
 
 // Opens path as the viewer opens a file; the in-use case gets its text.
-FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lineEnd);
+FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lineEnd, bool buildIndex = true);
 
 // Writes all of bytes to standard output; returns false on failure.
 bool WriteOut(const void* bytes, std::size_t n);

@@ -102,7 +102,8 @@ int RunConvert(int argc, char** argv) {
     }
 
     OpenFile file;
-    if (FileError err = OpenForBatch(file, path, args.Has("--cr") ? CarriageReturn : LineFeed)) {
+    // The pass finds the lines as it reads them; no index is needed.
+    if (FileError err = OpenForBatch(file, path, args.Has("--cr") ? CarriageReturn : LineFeed, false)) {
         return Fail(err.text);
     }
     file.DisplayCode = static_cast<std::int16_t>(code);

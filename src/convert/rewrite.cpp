@@ -23,38 +23,28 @@ FileError RunRewritePass(OpenFile& file, std::int32_t firstLine, LineTransform& 
     const std::int32_t savedTop = file.TopLine;
     WorkFileSink sink(work);
     FileError result;
-    if (firstLine < 1) firstLine = 1;
-    if (firstLine <= file.LineCount) {
-        std::int32_t n = firstLine;
-        std::int64_t pos = file.LineStartOffset(n);
-        // Moves (n, pos) to the start of the next line.
-        auto advance = [&] {
-            if (n + 1 <= file.LineCount + 1) {
-                pos = file.LineStartOffset(n + 1);
-            } else {
-                pos = file.NextLineStart(pos);
-            }
-            ++n;
-        };
-        for (;;) {
-            // Every line of a file within the index limit is indexed; past the
-            // limit the lines are found as they are read.
-            if (n > file.LineCount && file.LineCount < MaxLines) break;
-            file.Seek(pos);
-            file.ReadLine();
-            if (file.TopLine == -1) break;
-            if (file.LastReadError() != 0) {
-                result = FileError::FromErrno(file.LastReadError(), file.OpenFileName, "を読み込めません");
-                break;
-            }
-            sink.NewLine();
-            const int skip = transform.Transform(LineView{file.LineBuffer, file.LineLength}, sink, &result);
-            if (result) break;
-            for (int i = 0; i <= skip; ++i) advance();
-        }
-        if (!result && file.LastReadError() != 0) {
-            result = FileError::FromErrno(file.LastReadError(), file.OpenFileName, "を読み込めません");
-        }
+    // Lines are found one after the other exactly as the index finds them
+    // (at most ReadSize bytes, cut at the line end), so the pass sees the
+    // indexed lines and goes on past the index limit to the end of the file.
+    std::int64_t pos = 1;
+    for (std::int32_t n = 1; n < firstLine; ++n) {
+        const std::int64_t next = file.NextLineStart(pos);
+        if (next == pos) break;
+        pos = next;
+    }
+    for (;;) {
+        file.Seek(pos);
+        file.ReadLine();
+        if (file.TopLine == -1) break;
+        const std::int64_t next = file.NextLineStart(pos);
+        sink.NewLine();
+        const int skip = transform.Transform(LineView{file.LineBuffer, file.LineLength}, sink, &result);
+        if (result) break;
+        pos = next;
+        for (int i = 0; i < skip && pos <= file.OpenFileLength; ++i) pos = file.NextLineStart(pos);
+    }
+    if (!result && file.LastReadError() != 0) {
+        result = FileError::FromErrno(file.LastReadError(), file.OpenFileName, "を読み込めません");
     }
     file.TopLine = savedTop;
     return result;

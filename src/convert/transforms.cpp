@@ -76,34 +76,48 @@ int WordWrapTransform::Transform(const LineView& line, LineSink& out, FileError*
 }
 
 int PercentDecodeTransform::Transform(const LineView& line, LineSink& out, FileError* error) {
-    LineBytes copy = line.buffer;
-    int length = line.length;
-    PercentDecode(copy, length);
-    *error = WriteBytes(out, copy.data.data(), static_cast<std::size_t>(length));
+    const std::uint8_t* p = line.data();
+    const int length = line.length;
+    if (std::memchr(p, '%', static_cast<std::size_t>(length)) == nullptr) {
+        *error = WriteBytes(out, p, static_cast<std::size_t>(length));
+        return 0;
+    }
+    LineBytes copy;
+    std::memcpy(copy.data.data(), p, static_cast<std::size_t>(line.buffer.size));
+    copy.size = line.buffer.size;
+    int decoded = length;
+    PercentDecode(copy, decoded);
+    *error = WriteBytes(out, copy.data.data(), static_cast<std::size_t>(decoded));
     return 0;
 }
 
-DeleteLinesTransform::DeleteLinesTransform(std::vector<DeleteEntry> entries) : entries_(std::move(entries)) {}
+DeleteLinesTransform::DeleteLinesTransform(std::vector<DeleteEntry> entries) {
+    for (const DeleteEntry& entry : entries) {
+        Prefix prefix{entry.Match(), 0, entry.lineCount};
+        for (std::size_t i = 0; i < prefix.text.size(); ++prefix.characters) {
+            i += (IsLead(static_cast<std::uint8_t>(prefix.text[i])) && i + 1 < prefix.text.size()) ? 2 : 1;
+        }
+        prefixes_.push_back(std::move(prefix));
+    }
+}
 
 int DeleteLinesTransform::Transform(const LineView& line, LineSink& out, FileError* error) {
     const std::uint8_t* p = line.data();
     const int length = line.length;
-    for (const DeleteEntry& entry : entries_) {
-        const std::string s = entry.Match();
-        if (s.empty()) continue;
-        // The line's first characters, as many as the string has, compared
-        // byte for byte with it.
-        int characters = 0;
-        for (std::size_t i = 0; i < s.size(); ++characters) {
-            i += (IsLead(static_cast<std::uint8_t>(s[i])) && i + 1 < s.size()) ? 2 : 1;
+    for (const Prefix& prefix : prefixes_) {
+        const std::string& s = prefix.text;
+        if (s.empty() || s.size() > static_cast<std::size_t>(length) || std::memcmp(p, s.data(), s.size()) != 0) {
+            continue;
         }
+        // The bytes match; the line's first characters, as many as the
+        // string has, must also end where the string ends.
         int bytes = 0;
-        for (int c = 0; c < characters && bytes < length; ++c) {
+        for (int c = 0; c < prefix.characters && bytes < length; ++c) {
             bytes += (IsLead(p[bytes]) && bytes + 1 < length) ? 2 : 1;
         }
-        if (static_cast<std::size_t>(bytes) == s.size() && std::memcmp(p, s.data(), s.size()) == 0) {
+        if (static_cast<std::size_t>(bytes) == s.size()) {
             // A block is at least the matching line itself.
-            return entry.lineCount > 1 ? entry.lineCount - 1 : 0;
+            return prefix.lineCount > 1 ? prefix.lineCount - 1 : 0;
         }
     }
     *error = WriteBytes(out, p, static_cast<std::size_t>(length));

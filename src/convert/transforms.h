@@ -94,7 +94,12 @@ public:
     int Transform(const LineView& line, LineSink& out, FileError* error) override;
 
 private:
-    std::vector<DeleteEntry> entries_;
+    struct Prefix {
+        std::string text;  // the registered string without trailing blanks
+        int characters;    // its length in characters
+        std::int16_t lineCount;
+    };
+    std::vector<Prefix> prefixes_;
 };
 
 // The separator the board clean-up writes where a message ended: 38 box

@@ -10,10 +10,15 @@ namespace soramit {
 // the longest line that the index keeps whole (line-end byte included).
 inline constexpr int ReadSize = 1024;
 
+// How many bytes after a line the reader keeps: a percent escape at the very
+// end of a line takes its two digits from there.
+inline constexpr int BytesAfterLine = 2;
+
 struct LineBytes {
     std::array<std::uint8_t, ReadSize> data{};
-    // Bytes held: as read (up to ReadSize, possibly running on into the
-    // following lines) or, after a display conversion, the converted line only.
+    // Bytes held: the line and, where the read had them, up to
+    // BytesAfterLine bytes of what follows it; after a display conversion,
+    // the converted line only.
     int size = 0;
 };
 

@@ -81,7 +81,7 @@ FileError OpenFile::OpenHandle(LockMode lock, bool takeInfo) {
     return {};
 }
 
-FileError OpenFile::ReopenFile() {
+FileError OpenFile::ReopenFile(bool buildIndex) {
     Close();
     FileError err = OpenHandle(LockMode::Shared, true);
     if (err) {
@@ -89,6 +89,12 @@ FileError OpenFile::ReopenFile() {
         return err;
     }
     OpenFileNumber = 1;
+    if (!buildIndex) {
+        LineIndex.assign(2, 1);
+        LineCount = 0;
+        TopLine = 1;
+        return {};
+    }
     if (int e = BuildLineIndex(); e != 0) {
         Close();
         return FileError::FromErrno(e, OpenFileName, "を読み込めません");
@@ -181,14 +187,17 @@ void OpenFile::ReadLine() {
         TopLine = -1;
         return;
     }
-    std::memcpy(LineBuffer.data.data(), bytes, m);
-    LineBuffer.size = static_cast<int>(m);
+    // The file position moves past everything read, as one read of m bytes
+    // would leave it.
     position_ += static_cast<std::int64_t>(m);
-
-    const void* end = std::memchr(LineBuffer.data.data(), LineEndChar, m);
-    int length = end != nullptr
-                     ? static_cast<int>(static_cast<const std::uint8_t*>(end) - LineBuffer.data.data()) + 1
-                     : static_cast<int>(m);
+    const void* end = std::memchr(bytes, LineEndChar, m);
+    int length = end != nullptr ? static_cast<int>(static_cast<const std::uint8_t*>(end) - bytes) + 1
+                                : static_cast<int>(m);
+    // Of the bytes after the line, nothing looks further than two bytes
+    // (a percent escape at the line's end), so only those are copied.
+    const std::size_t keep = std::min(m, static_cast<std::size_t>(length) + BytesAfterLine);
+    std::memcpy(LineBuffer.data.data(), bytes, keep);
+    LineBuffer.size = static_cast<int>(keep);
     if (DisplayCode != 0) {
         int converted = length;
         if (ConvertForDisplay(DisplayCode, LineBuffer, converted)) {

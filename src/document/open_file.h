@@ -60,10 +60,11 @@ public:
 
     // ---- operations ----------------------------------------------------
     // Opens OpenFileName anew with LineEndChar, takes its length and date,
-    // builds the index and sets TopLine to 1.  Any previous file is closed
+    // builds the index (unless told not to: a pass that reads the file from
+    // start to end finds the lines as it goes) and sets TopLine to 1.  Any previous file is closed
     // first.  The file is held under a shared lock while it is open; a file
     // that another program holds exclusively gives FileError::Kind::InUse.
-    FileError ReopenFile();
+    FileError ReopenFile(bool buildIndex = true);
     // Closes the file (OpenFileNumber becomes 0); the index stays as it is.
     void Close();
 

@@ -50,23 +50,23 @@ inline char* PutAddress(char* out, std::int64_t offset, const Tables& t) {
     return out;
 }
 
-// The character column of p[from … to], without branching on the bytes:
-// each step writes the byte pair's guess for two columns and moves on by
-// one or two.  The second column written always belongs to a byte of the
-// range, so nothing is written past the column.
+// The character column of p[from … to].  Every byte takes one column, so
+// only one bit runs from byte to byte: whether this byte is the second one
+// of a character begun by the byte before.  Each column is then the byte
+// itself or its single-byte form, chosen without a branch.
 inline char* PutChars(char* out, const std::uint8_t* p, int from, int to, const Tables& t) {
-    int k = from;
-    while (k < to) {
+    unsigned second = 0;
+    char* o = out;
+    for (int k = from; k < to; ++k) {
         const std::uint8_t c = p[k];
-        const std::uint8_t d = p[k + 1];
-        const int both = t.lead[c] & t.trail[d];
-        out[0] = both ? static_cast<char>(c) : t.shown[c];
-        out[1] = static_cast<char>(d);
-        out += 1 + both;
-        k += 1 + both;
+        const unsigned first = (second ^ 1u) & t.lead[c] & t.trail[p[k + 1]];
+        const auto keep = static_cast<std::uint8_t>(0u - (first | second));
+        const auto shown = static_cast<std::uint8_t>(t.shown[c]);
+        *o++ = static_cast<char>(shown ^ ((c ^ shown) & keep));
+        second = first;
     }
-    if (k == to) *out++ = t.shown[p[k]];
-    return out;
+    if (from <= to) *o++ = second ? static_cast<char>(p[to]) : t.shown[p[to]];
+    return o;
 }
 
 inline char* PutFullLine(char* out, const std::uint8_t* p, std::int64_t offset, int perLine, const Tables& t) {

@@ -108,7 +108,9 @@ TEST(LineIndex, LargeBufferMatchesOneReadPerLine) {
             o.file.Seek(o.file.LineStartOffset(n));
             o.file.ReadLine();
             const std::size_t start = static_cast<std::size_t>(o.file.LineStartOffset(n)) - 1;
-            const std::string block = bytes.substr(start, ReadSize);
+            // The line and the two bytes after it, as far as one block reaches.
+            const std::string block = bytes.substr(start, ReadSize)
+                                          .substr(0, static_cast<std::size_t>(o.file.LineLength) + BytesAfterLine);
             ASSERT_EQ(o.file.LineLength, o.file.LineStartOffset(n + 1) - o.file.LineStartOffset(n)) << n;
             ASSERT_EQ(std::string(reinterpret_cast<const char*>(o.file.LineBuffer.data.data()),
                                   static_cast<std::size_t>(o.file.LineBuffer.size)),
@@ -147,7 +149,7 @@ TEST(LineIndex, FailedDisplayConversionShowsTheLineUnconverted) {
     EXPECT_EQ(o.file.DisplayCode, 0);
     EXPECT_EQ(switchedOff, 1);
     EXPECT_EQ(o.file.LineLength, 3);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(o.file.LineBuffer.data.data()), 6), bad + good);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(o.file.LineBuffer.data.data()), 5), bad + good.substr(0, 2));
 
     // Following lines come unconverted.
     o.file.Seek(o.file.LineStartOffset(3));

@@ -1,10 +1,12 @@
 #include "bench_data.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -84,6 +86,21 @@ const std::string& BigFilePath() {
         while (bytes.size() + line.size() <= total) bytes += line;
         bytes.append(line.substr(0, total - bytes.size()));
         const std::string p = TheScratch().dir + "/big64m.log";
+        Write(p, bytes);
+        return p;
+    }();
+    return path;
+}
+
+const std::string& RandomDumpFilePath() {
+    static const std::string path = [] {
+        std::mt19937_64 gen(20240601);
+        std::string bytes(8388352, '\0');
+        for (std::size_t i = 0; i < bytes.size(); i += 8) {
+            const std::uint64_t r = gen();
+            for (std::size_t j = 0; j < 8; ++j) bytes[i + j] = static_cast<char>(r >> (8 * j));
+        }
+        const std::string p = TheScratch().dir + "/random8m.bin";
         Write(p, bytes);
         return p;
     }();

@@ -12,6 +12,9 @@ namespace soramit::bench {
 const std::string& LogPath(const std::string& encoding = "sjis");
 // 64 MiB of 1,000-byte lines (999 bytes and a line feed).
 const std::string& BigFilePath();
+// 8,388,352 random bytes (a fixed seed): the largest file the binary
+// display shows.
+const std::string& RandomDumpFilePath();
 // The lines (line feed included) of a file, at most 1,024 bytes each.
 std::vector<std::string> SplitLines(const std::string& path);
 std::string Slurp(const std::string& path);

@@ -1,5 +1,7 @@
 #include "convert/line_sea.h"
 
+#include "view/window_placement.h"
+
 #include "convert/delete_entries.h"
 #include "view/fonts.h"
 
@@ -348,15 +350,7 @@ void LineSea::showEvent(QShowEvent* event) {
     // QDialog places the window first (over its parent, or in the middle of
     // the screen); keep that height and centre it across the screen.
     QDialog::showEvent(event);
-    CentreHorizontally();
-}
-
-void LineSea::CentreHorizontally() {
-    const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-    if (shown == nullptr) return;
-    const QRect area = shown->availableGeometry();
-    const int x = area.x() + (area.width() - frameGeometry().width()) / 2;
-    move(std::max(area.x(), x), pos().y());
+    CentreHorizontallyOnScreen(this);
 }
 
 }  // namespace soramit

@@ -68,7 +68,6 @@ protected:
 private:
     void BuildControls();
     void LayOut();
-    void CentreHorizontally();
     void Load();
     void AppendItem(const std::string& bytes, const std::string& spare);
 

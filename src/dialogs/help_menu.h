@@ -42,7 +42,6 @@ protected:
 private:
     void BuildControls();
     void LayOut();
-    void CentreHorizontally();
 
     QPushButton* command1_[TabCount] = {};
     QLabel* label1_ = nullptr;

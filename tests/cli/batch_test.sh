@@ -4,19 +4,8 @@
 set -u
 BATCH="$1"
 SRC="$2"
-T="$(mktemp -d "${TMPDIR:-/tmp}/soramit-batch-XXXXXX")"
-trap 'rm -rf "$T"' EXIT
-passed=0
-failed=0
-
-check() {  # name, expected, actual
-    if [ "$2" == "$3" ]; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fi
-}
+. "$(dirname "$0")/harness.sh"
+harness_start batch
 
 # Runs the tool; sets out, err, rc.
 run() {
@@ -95,5 +84,4 @@ check "in-use text" "soramit-batch: 「$T/keep.log」は、他のアプリケー
 check "in use leaves the file" "" "$(cmp "$T/keep.log" "$T/keep.orig" 2>&1)"
 exec 9<&-
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+harness_finish

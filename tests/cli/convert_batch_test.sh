@@ -4,19 +4,8 @@
 set -u
 BATCH="$1"
 SRC="$2"
-T="$(mktemp -d "${TMPDIR:-/tmp}/soramit-convert-XXXXXX")"
-trap 'rm -rf "$T"' EXIT
-passed=0
-failed=0
-
-check() {  # name, expected, actual
-    if [ "$2" == "$3" ]; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fi
-}
+. "$(dirname "$0")/harness.sh"
+harness_start convert
 run() {
     out="$("$BATCH" "$@" 2>"$T/stderr")"
     rc=$?
@@ -94,5 +83,4 @@ check "in use" "soramit-batch: 「$T/keep.log」は、他のアプリケーシ�
 check "in use unchanged" "6b 65 65 70 0d 0a" "$(hexof "$T/keep.log")"
 exec 9<&-
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+harness_finish

@@ -4,25 +4,14 @@
 set -u
 VIEWER="$1"
 SRC="$2"
-T="$(mktemp -d "${TMPDIR:-/tmp}/soramit-e2e-XXXXXX")"
-passed=0
-failed=0
+. "$(dirname "$0")/../cli/harness.sh"
+harness_start e2e
 xvfb=""
 viewer=""
-cleanup() {
+harness_cleanup() {
     [ -n "$viewer" ] && kill "$viewer" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     rm -rf "$T"
-}
-trap cleanup EXIT
-
-check() {  # name, expected, actual
-    if [ "$2" == "$3" ]; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fi
 }
 
 # Xvfb picks a free display and writes its number to fd 3.
@@ -57,5 +46,4 @@ check "settings written" "256" "$(stat -c %s "$T/SORAMIT.DAT" 2>/dev/null || ech
 if [ "$failed" -ne 0 ]; then
     echo "--- viewer output"; cat "$T/viewer.log"
 fi
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+harness_finish

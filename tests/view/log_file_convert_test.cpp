@@ -4,6 +4,7 @@
 #include "support/faulty_file_system.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/viewer_window.h"
 
 #include <QAction>
 #include <QScrollBar>
@@ -32,36 +33,27 @@ std::string Lines(int count, const char* end = "\r\n") {
     return s;
 }
 
-struct Window {
-    TempDir dir;
-    ScriptedPrompter prompter;
-    FaultyFileSystem fs;
-    AppState app{fs, prompter};
-    std::unique_ptr<LogFile> w;
-    std::string path;
-    std::string startDir = std::filesystem::current_path().string();
+// Rewrites run on a file system that can be told to fail (held in a base
+// so that it exists before the window).
+struct FaultyHolder {
+    FaultyFileSystem faulty;
+};
 
+struct Window : FaultyHolder, test::ViewerWindow {
     explicit Window(const std::string& bytes, const std::function<void(SettingsRecord&)>& tweak = {},
-                    const std::vector<DeleteEntry>& entries = {}) {
-        app.settingsPath = dir.File("SORAMIT.DAT");
-        SettingsRecord r = NewSettings();
-        r.DeleteEntryCount = static_cast<std::int16_t>(entries.size());
-        if (tweak) tweak(r);
-        EXPECT_FALSE(SaveSettings(SystemFileSystem(), app.settingsPath, r));
-        if (!entries.empty()) {
-            EXPECT_FALSE(WriteDeleteEntries(SystemFileSystem(), app.settingsPath, entries));
-        }
-        path = dir.Write("LOG.TXT", bytes);
-        w = std::make_unique<LogFile>(app);
-        w->Start(path, false);
+                    const std::vector<DeleteEntry>& entries = {})
+        : test::ViewerWindow(bytes, Settings(tweak), entries, faulty) {
         prompter.Clear();
     }
-    ~Window() {
-        w.reset();
-        std::filesystem::current_path(startDir);
+    FaultyFileSystem& fs() { return faulty; }
+
+private:
+    // Every window here starts from a written settings file.
+    static std::function<void(SettingsRecord&)> Settings(const std::function<void(SettingsRecord&)>& tweak) {
+        return [tweak](SettingsRecord& r) {
+            if (tweak) tweak(r);
+        };
     }
-    QString FirstRow() const { return w->Text1()->document()->firstBlock().text(); }
-    bool Checked(int code) const { return w->Action(QString("Menu_Disp_Nippon_%1").arg(code))->isChecked(); }
 };
 
 DeleteEntry Entry(const std::string& text, int count) {
@@ -240,8 +232,8 @@ TEST(Rewrite, FailuresAreReportedAndChangeNothing) {
             Window win(Lines(60), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; }, {Entry("line 1", 2)});
             if (std::string(row.action) == "Menu_Trans_Nippon") win.w->SetDisplayCode(2);
             win.prompter.Clear();
-            win.fs.ResetCounts();
-            win.fs.FailAt(op, 1, op == Op::Write ? ENOSPC : EIO);
+            win.fs().ResetCounts();
+            win.fs().FailAt(op, 1, op == Op::Write ? ENOSPC : EIO);
             win.w->Action(row.action)->trigger();
             ASSERT_EQ(win.prompter.Records().size(), 2u);
             EXPECT_NE(win.prompter.Records()[1].text.find(op == Op::Write ? "No space left on device" : "Input/output error"),

@@ -2,6 +2,7 @@
 
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/viewer_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,46 +31,7 @@ std::string NumberedLines(int count, const char* end = "\r\n") {
     return s;
 }
 
-// A main window started on one file, with its settings file in a temporary
-// directory and every prompt scripted.
-struct Window {
-    TempDir dir;
-    ScriptedPrompter prompter;
-    AppState app{SystemFileSystem(), prompter};
-    std::unique_ptr<LogFile> w;
-    std::string path;
-    std::string startDir = std::filesystem::current_path().string();
-
-    explicit Window(const std::string& bytes, const std::function<void(SettingsRecord&)>& settings = {}) {
-        app.settingsPath = dir.File("SORAMIT.DAT");
-        if (settings) {
-            SettingsRecord r = NewSettings();
-            settings(r);
-            EXPECT_FALSE(SaveSettings(SystemFileSystem(), app.settingsPath, r));
-        }
-        path = dir.Write("LOG.TXT", bytes);
-        w = std::make_unique<LogFile>(app);
-        w->Start(path, false);
-    }
-    ~Window() {
-        w.reset();
-        std::filesystem::current_path(startDir);
-    }
-    QString Text() const { return w->Text1()->toPlainText(); }
-    QString FirstRow() const { return w->Text1()->document()->firstBlock().text(); }
-    QString Label(const char* name) const { return w->findChild<QLabel*>(name)->text(); }
-    bool Enabled(const char* action) const { return w->Action(action)->isEnabled(); }
-    void Key(int key) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(w->Text1(), &press);
-    }
-    void CaretToRow(int row) {
-        QTextCursor c = w->Text1()->textCursor();
-        c.setPosition(w->Text1()->document()->findBlockByNumber(row).position());
-        w->Text1()->setTextCursor(c);
-        w->Timer1Tick();
-    }
-};
+using Window = test::ViewerWindow;
 
 TEST(LogFileWindow, StartShowsTheFileAndItsCounts) {
     Window win(NumberedLines(1234));

@@ -1,0 +1,77 @@
+// A main window started on one file for window tests: its settings file in a
+// temporary directory, every prompt scripted, the current directory restored
+// afterwards.
+#pragma once
+
+#include "convert/delete_entries.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+#include "view/log_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace soramit::test {
+
+struct ViewerWindow {
+    TempDir dir;
+    ScriptedPrompter prompter;
+    AppState app;
+    std::unique_ptr<LogFile> w;
+    std::string path;
+    std::string startDir = std::filesystem::current_path().string();
+
+    // Starts the window on LOG.TXT holding `bytes`; `settings` adjusts the
+    // settings file written first (none is written when it and `entries`
+    // are empty).
+    explicit ViewerWindow(const std::string& bytes, const std::function<void(SettingsRecord&)>& settings = {},
+                          const std::vector<DeleteEntry>& entries = {}, FileSystem& fs = SystemFileSystem())
+        : app(fs, prompter) {
+        app.settingsPath = dir.File("SORAMIT.DAT");
+        if (settings || !entries.empty()) {
+            SettingsRecord r = NewSettings();
+            r.DeleteEntryCount = static_cast<std::int16_t>(entries.size());
+            if (settings) settings(r);
+            EXPECT_FALSE(SaveSettings(SystemFileSystem(), app.settingsPath, r));
+            if (!entries.empty()) {
+                EXPECT_FALSE(WriteDeleteEntries(SystemFileSystem(), app.settingsPath, entries));
+            }
+        }
+        path = dir.Write("LOG.TXT", bytes);
+        w = std::make_unique<LogFile>(app);
+        w->Start(path, false);
+    }
+    ~ViewerWindow() {
+        w.reset();
+        std::filesystem::current_path(startDir);
+    }
+
+    QString Text() const { return w->Text1()->toPlainText(); }
+    QString FirstRow() const { return w->Text1()->document()->firstBlock().text(); }
+    QString Label(const char* name) const { return w->findChild<QLabel*>(name)->text(); }
+    bool Enabled(const char* action) const { return w->Action(action)->isEnabled(); }
+    bool Checked(int code) const { return w->Action(QString("Menu_Disp_Nippon_%1").arg(code))->isChecked(); }
+    void Key(int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w->Text1(), &press);
+    }
+    void CaretToRow(int row) {
+        QTextCursor c = w->Text1()->textCursor();
+        c.setPosition(w->Text1()->document()->findBlockByNumber(row).position());
+        w->Text1()->setTextCursor(c);
+        w->Timer1Tick();
+    }
+};
+
+}  // namespace soramit::test

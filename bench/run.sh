@@ -13,5 +13,7 @@ echo "== compare"
 "$ROOT/bench/compare.sh" "$BUILD"
 echo "== compare_convert"
 "$ROOT/bench/compare_convert.sh" "$BUILD"
+echo "== compare_dump"
+"$ROOT/bench/compare_dump.sh" "$BUILD" || true
 echo "== memory"
 "$ROOT/bench/memory.sh" "$BUILD"

@@ -38,19 +38,20 @@ std::string SettingsFile() {
     return path;
 }
 
-void Refresh(benchmark::State& state, int way) {
+void Refresh(benchmark::State& state, int way, const std::string& path = bench::BigFilePath(),
+             std::int32_t top = 60000) {
     SilentPrompter prompter;
     AppState app(SystemFileSystem(), prompter);
     app.settingsPath = SettingsFile();
     LogFile window(app);
-    window.Start(bench::BigFilePath(), false);
+    window.Start(path, false);
     if (way == 1) window.ToggleLineNumbers();
     if (way == 2) window.ToggleOneByteNewline();
     if (way == 3) app.file.DisplayCode = 9;
-    window.ShowTopLine(60000);
+    window.ShowTopLine(top);
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        app.file.TopLine = 60000;
+        app.file.TopLine = top;
         window.RefreshPage();
         bytes += static_cast<std::int64_t>(window.PageBytes().Bytes().size());
     }
@@ -66,6 +67,12 @@ BENCHMARK(BM_RefreshPage_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshPage_LineNumbers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshPage_OneByteNewline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshPage_DisplayCode)->Unit(benchmark::kMicrosecond);
+
+// A page in the middle of an everyday capture log (the sample log repeated).
+void BM_RefreshPage_Plain_Log60k(benchmark::State& s) { Refresh(s, 0, bench::LogPath(), 30000); }
+void BM_RefreshPage_DisplayCode_Log60k(benchmark::State& s) { Refresh(s, 3, bench::LogPath(), 30000); }
+BENCHMARK(BM_RefreshPage_Plain_Log60k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshPage_DisplayCode_Log60k)->Unit(benchmark::kMicrosecond);
 
 // From nothing to the first page drawn: the window built, the settings
 // loaded, the 64 MiB file opened and indexed, the page filled and painted.

@@ -32,6 +32,11 @@ struct ViewState {
     int EditorHeightTwips = 5000;
     float PrintFontSize = 8.0f;
     int FileTypeChoice = 1;
+    // The binary display's layout, kept for the whole run (not stored).
+    int DumpBytesPerLine = 16;   // 16 or 32
+    int DumpBytesPerPage = 256;  // 256 or 512
+    // The dump file that the binary display wrote for requests 1 and 2.
+    std::string DumpFileName;
 };
 
 struct AppState {

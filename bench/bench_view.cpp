@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -93,6 +94,10 @@ BENCHMARK(BM_StartToFirstDrawnPage_64MiB)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The offscreen platform says so for every window that fixes its size.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (!text.contains(QLatin1String("does not support"))) fprintf(stderr, "%s\n", qPrintable(text));
+    });
     QApplication app(argc, argv);
     InstallFontSubstitutions();
     benchmark::Initialize(&argc, argv);

@@ -2,12 +2,18 @@
 #include <QApplication>
 #include <QFont>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
 
 #include "view/fonts.h"
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The offscreen platform says so for every window that fixes its size
+    // or raises itself; nothing a test needs to read.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (!text.contains(QLatin1String("does not support"))) std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     QApplication app(argc, argv);
     soramit::InstallFontSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);

@@ -37,24 +37,6 @@ BENCHMARK(BM_JisToSjis)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PercentDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepairSjis)->Unit(benchmark::kMillisecond);
 
-// A whole pass through ReadLine with the JIS display code, as the page view,
-// search and rewrites read a JIS log.
-void BM_ReadLinePass_Jis60k(benchmark::State& state) {
-    OpenFile file;
-    file.OpenFileName = bench::LogPath("jis");
-    if (FileError err = file.ReopenFile()) throw std::runtime_error(err.text);
-    for (auto _ : state) {
-        file.DisplayCode = 2;
-        file.DropCache();
-        for (std::int32_t n = 1; n <= file.LineCount; ++n) {
-            file.Seek(file.LineStartOffset(n));
-            file.ReadLine();
-        }
-        benchmark::DoNotOptimize(file.LineLength);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength);
-}
-BENCHMARK(BM_ReadLinePass_Jis60k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

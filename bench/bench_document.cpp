@@ -63,11 +63,13 @@ BENCHMARK(BM_PageRead32_Line60000_Log)->Unit(benchmark::kMicrosecond);
 void BM_PageRead32_Line60000_64MiB(benchmark::State& state) { PageRead(state, bench::BigFilePath()); }
 BENCHMARK(BM_PageRead32_Line60000_64MiB)->Unit(benchmark::kMicrosecond);
 
-// Every line of the log through ReadLine, as a whole-file pass reads it.
-void BM_ReadLinePass_Log60k(benchmark::State& state) {
+// Every line of the log through ReadLine, as a whole-file pass reads it:
+// the file's own bytes, and a JIS log through its display code.
+void ReadLinePass(benchmark::State& state, const std::string& path, int displayCode) {
     OpenFile file;
-    Open(file, bench::LogPath());
+    Open(file, path);
     for (auto _ : state) {
+        file.DisplayCode = static_cast<std::int16_t>(displayCode);
         file.DropCache();
         for (std::int32_t n = 1; n <= file.LineCount; ++n) {
             file.Seek(file.LineStartOffset(n));
@@ -77,6 +79,9 @@ void BM_ReadLinePass_Log60k(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength);
 }
+void BM_ReadLinePass_Log60k(benchmark::State& state) { ReadLinePass(state, bench::LogPath(), 0); }
+void BM_ReadLinePass_Jis60k(benchmark::State& state) { ReadLinePass(state, bench::LogPath("jis"), 2); }
 BENCHMARK(BM_ReadLinePass_Log60k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLinePass_Jis60k)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -137,6 +137,15 @@ bool JisToSjis(LineBytes& buffer, int& L) {
     int k = 0;
     int t = 0;
     for (int i = 0; i < L; ++i) {
+        if (k == 0 && in[i] != 0x1B) {
+            // Single-byte mode copies everything up to the next escape.
+            const void* esc = std::memchr(in + i, 0x1B, static_cast<std::size_t>(L - i));
+            const int end = esc != nullptr ? static_cast<int>(static_cast<const std::uint8_t*>(esc) - in) : L;
+            std::memcpy(out.data() + n, in + i, static_cast<std::size_t>(end - i));
+            n += end - i;
+            i = end - 1;
+            continue;
+        }
         int b = in[i];
         if (b == 0x1B) {
             if (k == 0) {

@@ -64,7 +64,7 @@ void Pass(benchmark::State& state, RewriteCommand command, const std::string& en
         auto transform = MakeTransform(command, 80, entries);
         WorkFile out(SystemFileSystem(), work);
         if (FileError err = out.Create()) throw std::runtime_error(err.text);
-        if (FileError err = RunRewritePass(file, SpecFor(command).firstLine, *transform, out)) {
+        if (FileError err = RunRewritePass(file, RulesFor(command).firstLine, *transform, out)) {
             throw std::runtime_error(err.text);
         }
         written = out.Size();

@@ -74,7 +74,7 @@ int RunConvert(int argc, char** argv) {
         return Fail("unknown mode " + args.positional[0] + " (nippon, mime, lf, crlf, wrap, delete, board)");
     }
     const RewriteCommand command = mode->second;
-    const RewriteSpec spec = SpecFor(command);
+    const RewriteRules rules = RulesFor(command);
     const std::string& path = args.positional[1];
 
     std::int32_t code = 0;
@@ -85,7 +85,7 @@ int RunConvert(int argc, char** argv) {
     }
     if (command == RewriteCommand::Japanese && code == 0) return Fail(JapaneseNeedsCode);
     // The newline and word-wrap commands work on the file's own bytes.
-    if (spec.code == CodeHandling::ResetBefore) code = 0;
+    if (rules.code == CodeHandling::ResetBefore) code = 0;
 
     std::int32_t wrap = 80;
     if (const std::string* text = args.Value("--wrap")) {
@@ -116,7 +116,7 @@ int RunConvert(int argc, char** argv) {
         if (outInfo.exists && outInfo.isDirectory) return Fail("「" + *out + "」はディレクトリです。");
         // Written beside OUT and renamed into place, so OUT is whole or untouched.
         const std::string work = JoinPath(DirectoryOf(*out), "." + NameOf(*out) + ".soramit-new");
-        if (FileError err = WriteRewrite(file, spec.firstLine, *transform, work)) return Fail(err.text);
+        if (FileError err = WriteRewrite(file, rules.firstLine, *transform, work)) return Fail(err.text);
         if (int err = SystemFileSystem().Rename(work, *out); err != 0) {
             SystemFileSystem().Remove(work);
             return Fail(FileError::FromErrno(err, *out, "を作成できません").text);

@@ -6,7 +6,7 @@
 
 namespace soramit {
 
-RewriteSpec SpecFor(RewriteCommand command) {
+RewriteRules RulesFor(RewriteCommand command) {
     switch (command) {
         case RewriteCommand::OneByteNewline:
         case RewriteCommand::TwoByteNewline:
@@ -61,12 +61,12 @@ std::unique_ptr<LineTransform> MakeTransform(RewriteCommand command, int wrapByt
 }
 
 FileError RewriteOpenFileBytes(OpenFile& file, RewriteCommand command, LineTransform& transform, bool noBackup) {
-    const RewriteSpec spec = SpecFor(command);
+    const RewriteRules rules = RulesFor(command);
     FileSystem& fs = file.Files();
-    const std::string workPath = WorkFilePath(fs, file.OpenFileName, spec.workName);
+    const std::string workPath = WorkFilePath(fs, file.OpenFileName, rules.workName);
     if (FileError err = CheckWorkFile(fs, file.OpenFileName, workPath)) return err;
-    if (FileError err = WriteRewrite(file, spec.firstLine, transform, workPath)) return err;
-    return ReplaceWithBackup(fs, file.OpenFileName, workPath, noBackup || spec.neverBackup);
+    if (FileError err = WriteRewrite(file, rules.firstLine, transform, workPath)) return err;
+    return ReplaceWithBackup(fs, file.OpenFileName, workPath, noBackup || rules.neverBackup);
 }
 
 }  // namespace soramit

@@ -24,7 +24,7 @@ enum class CodeHandling {
 
 enum class PageRule { Restore, RestoreAtMostMaximum, FirstPage };
 
-struct RewriteSpec {
+struct RewriteRules {
     const char* workName;
     std::int32_t firstLine;
     CodeHandling code;
@@ -34,7 +34,7 @@ struct RewriteSpec {
     bool probeFirst;       // make sure no other program holds the file first
 };
 
-RewriteSpec SpecFor(RewriteCommand command);
+RewriteRules RulesFor(RewriteCommand command);
 
 // The confirmation text.  wrapBytes is used by the word wrap, displayCode by
 // the Japanese conversion.

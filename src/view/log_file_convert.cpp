@@ -30,7 +30,7 @@ void LogFile::CommandJapaneseConversion() {
 void LogFile::RewriteOpenFile(RewriteCommand command) {
     HideFloatingText();
     if (!FileOpen()) return;
-    const RewriteSpec spec = SpecFor(command);
+    const RewriteRules rules = RulesFor(command);
     OpenFile& file = app_.file;
     const std::string name = file.OpenFileName;
 
@@ -39,11 +39,11 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
 
     const int codeBefore = file.DisplayCode;
     auto codeItem = [this](int code) { return Action(QString("Menu_Disp_Nippon_%1").arg(code)); };
-    if (spec.code == CodeHandling::ResetBefore) ResetDisplayCode();
-    if (spec.code == CodeHandling::ResetAfter && codeItem(codeBefore) != nullptr) codeItem(codeBefore)->setChecked(false);
+    if (rules.code == CodeHandling::ResetBefore) ResetDisplayCode();
+    if (rules.code == CodeHandling::ResetAfter && codeItem(codeBefore) != nullptr) codeItem(codeBefore)->setChecked(false);
 
     std::vector<DeleteEntry> entries;
-    if (spec.probeFirst) {
+    if (rules.probeFirst) {
         if (FileError err = ProbeExclusive(file)) {
             RecoverFromProbe(file, app_.prompter, err);
             return;
@@ -63,19 +63,19 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
 
     if (err) {
         // Nothing was replaced: the file is still open and shown as it was.
-        if (spec.probeFirst) {
+        if (rules.probeFirst) {
             RecoverFromProbe(file, app_.prompter, err);
         } else {
             FileInUseReport(app_.prompter, name, ReportMode::Update, err);
         }
-        if (spec.code == CodeHandling::ResetAfter && codeItem(file.DisplayCode) != nullptr) {
+        if (rules.code == CodeHandling::ResetAfter && codeItem(file.DisplayCode) != nullptr) {
             codeItem(file.DisplayCode)->setChecked(true);
         }
         return;
     }
 
-    if (spec.code == CodeHandling::ResetAfter) ResetDisplayCode();
-    app_.prompter.Message(CompletionText(name), spec.informationIcon ? Icon::Information : Icon::None, Buttons::Ok);
+    if (rules.code == CodeHandling::ResetAfter) ResetDisplayCode();
+    app_.prompter.Message(CompletionText(name), rules.informationIcon ? Icon::Information : Icon::None, Buttons::Ok);
 
     // Show the rewritten file.
     timer2_.stop();
@@ -87,7 +87,7 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
         return;
     }
     RefreshPage();
-    if (spec.page != PageRule::FirstPage && topLine > 1) {
+    if (rules.page != PageRule::FirstPage && topLine > 1) {
         // The page comes back at the same line, within what the file now has.
         const std::int32_t largest = std::max(1, file.LineCount - (app_.settings.RowsPerPage - 1));
         const int before = vscroll1_->value();

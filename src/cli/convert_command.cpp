@@ -6,6 +6,7 @@
 #include "convert/delete_entries.h"
 #include "convert/rewrite.h"
 #include "document/file_helpers.h"
+#include "document/output_file.h"
 #include "document/settings.h"
 
 #include <cerrno>
@@ -111,16 +112,11 @@ int RunConvert(int argc, char** argv) {
 
     if (const std::string* out = args.Value("-o")) {
         if (SameFile(*out, path)) return Fail("-o names FILE itself; leave -o out to rewrite FILE in place");
-        FileInfo outInfo;
-        SystemFileSystem().Stat(*out, &outInfo);
-        if (outInfo.exists && outInfo.isDirectory) return Fail("「" + *out + "」はディレクトリです。");
         // Written beside OUT and renamed into place, so OUT is whole or untouched.
-        const std::string work = JoinPath(DirectoryOf(*out), "." + NameOf(*out) + ".soramit-new");
-        if (FileError err = WriteRewrite(file, rules.firstLine, *transform, work)) return Fail(err.text);
-        if (int err = SystemFileSystem().Rename(work, *out); err != 0) {
-            SystemFileSystem().Remove(work);
-            return Fail(FileError::FromErrno(err, *out, "を作成できません").text);
-        }
+        OutputFile output(SystemFileSystem(), *out);
+        if (FileError err = output.Create()) return Fail(err.text);
+        if (FileError err = RunRewritePass(file, rules.firstLine, *transform, output.Work())) return Fail(err.text);
+        if (FileError err = output.Commit()) return Fail(err.text);
         return 0;
     }
 

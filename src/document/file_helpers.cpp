@@ -1,5 +1,6 @@
 #include "document/file_helpers.h"
 
+#include "document/output_file.h"
 #include "document/work_file.h"
 
 #include <cerrno>
@@ -110,7 +111,7 @@ bool LinkUnsupported(int err) {
 // the file from its place, and replaces an older backup only once the new one
 // is complete.
 FileError KeepBackup(FileSystem& fs, const std::string& target, const std::string& backup) {
-    const std::string staging = JoinPath(DirectoryOf(backup), "." + NameOf(backup) + ".soramit-new");
+    const std::string staging = StagingPath(backup);
     FileInfo info;
     fs.Stat(staging, &info);
     if (info.exists) {

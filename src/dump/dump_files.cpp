@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 namespace soramit {
@@ -117,11 +116,6 @@ char* PutExtendedBlocks(char* out, const std::uint8_t* p, std::size_t n) {
     return out;
 }
 
-unsigned NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666u & ~static_cast<unsigned>(mask);
-}
 
 }  // namespace
 
@@ -188,9 +182,6 @@ std::string OverwriteQuestion(const std::string& typed) {
 
 std::string CreatedText(const std::string& typed) { return UpperCaseName(typed) + "を生成しました。"; }
 
-std::string DirectoryText(const std::string& typed) {
-    return "「" + typed + "」はディレクトリです。ファイル名を指定してください。";
-}
 
 std::string BinaryBlockText(const std::uint8_t* block, int n) {
     std::string text(BinaryBound(static_cast<std::size_t>(n)), '\0');
@@ -251,50 +242,6 @@ FileError WriteDumpText(FileSystem& fs, const DumpSource& source, DumpFileKind k
     }
     fs.Close(h);
     return result;
-}
-
-OutputFile::OutputFile(FileSystem& fs, std::string name) : fs_(fs), name_(std::move(name)) {}
-
-OutputFile::~OutputFile() = default;
-
-FileError OutputFile::Create() {
-    FileInfo info;
-    fs_.Stat(name_, &info);
-    if (info.isDirectory) return FileError::Message(DirectoryText(name_));
-    // Through a symbolic link the file it points to is replaced, not the link.
-    target_ = info.exists ? fs_.RealPath(name_) : name_;
-    mode_ = info.exists && info.isRegular ? info.mode : NewFileMode();
-    workPath_ = JoinPath(DirectoryOf(target_), "." + NameOf(target_) + ".soramit-new");
-    work_ = std::make_unique<WorkFile>(fs_, workPath_);
-    if (FileError err = work_->Create()) {
-        work_.reset();
-        return err.code != 0 ? FileError::FromErrno(err.code, name_, "を作成できません") : err;
-    }
-    return {};
-}
-
-FileError OutputFile::Write(const void* bytes, std::size_t n) {
-    if (!work_) return FileError::Message("「" + name_ + "」は書き込みのために開かれていません。");
-    if (FileError err = work_->Write(bytes, n)) {
-        return err.code != 0 ? FileError::FromErrno(err.code, name_, "に書き込めません") : err;
-    }
-    return {};
-}
-
-FileError OutputFile::Commit() {
-    if (!work_ || committed_) return FileError::Message("「" + name_ + "」は書き込みのために開かれていません。");
-    if (FileError err = work_->Finish(mode_)) {
-        work_->Abandon();
-        return err.code != 0 ? FileError::FromErrno(err.code, name_, "に書き込めません") : err;
-    }
-    if (int err = fs_.Rename(workPath_, target_); err != 0) {
-        fs_.Remove(workPath_);
-        return FileError::FromErrno(err, name_, "を作成できません");
-    }
-    committed_ = true;
-    // The new name is made durable where the file system allows it.
-    fs_.SyncDirectory(DirectoryOf(target_));
-    return {};
 }
 
 FileError WriteDumpFile(FileSystem& fs, const DumpSource& source, DumpFileKind kind, int bytesPerLine,

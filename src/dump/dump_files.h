@@ -17,7 +17,7 @@
 
 #include "document/file_error.h"
 #include "document/file_system.h"
-#include "document/work_file.h"
+#include "document/output_file.h"
 #include "dump/dump_format.h"
 
 #include <cstddef>
@@ -70,7 +70,6 @@ std::string RestoreNamePrompt(const std::string& openFileName);
 std::string OverwriteQuestion(const std::string& typed);
 // The name in upper case followed by "を生成しました。".
 std::string CreatedText(const std::string& typed);
-std::string DirectoryText(const std::string& typed);
 
 // ---- the texts, from bytes in memory -----------------------------------
 
@@ -87,33 +86,6 @@ std::string ExtendedBlockText(const std::uint8_t* block, int n);
 // pieces; a file that has become shorter is a read failure.
 FileError WriteDumpText(FileSystem& fs, const DumpSource& source, DumpFileKind kind, int bytesPerLine,
                         const ByteSink& sink);
-
-// A file written under a work name beside its own (symbolic links
-// followed) and renamed into place by Commit.  Until Commit succeeds the
-// name is untouched; the destructor removes the work file.  A new file gets
-// the usual permissions (0666 less the umask), a replaced one keeps its own.
-// Errors name the file as the user named it.
-class OutputFile {
-public:
-    OutputFile(FileSystem& fs, std::string name);
-    ~OutputFile();
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-
-    FileError Create();
-    FileError Write(const void* bytes, std::size_t n);
-    FileError Commit();
-    std::int64_t Size() const { return work_ ? work_->Size() : 0; }
-
-private:
-    FileSystem& fs_;
-    std::string name_;
-    std::string target_;
-    std::string workPath_;
-    unsigned mode_ = 0644;
-    std::unique_ptr<WorkFile> work_;
-    bool committed_ = false;
-};
 
 // Writes kind's file of source to target: complete, or not at all.  Refuses
 // a target that is the source itself.

@@ -1,18 +1,13 @@
 #include "convert/delete_entries.h"
 
 #include "document/settings.h"
+#include "document/shift_jis.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace soramit {
-
-namespace {
-
-bool IsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-}  // namespace
 
 std::string DeleteEntry::Match() const {
     std::string s = text;
@@ -21,13 +16,7 @@ std::string DeleteEntry::Match() const {
 }
 
 std::string DeleteField(const std::string& text) {
-    std::size_t keep = 0;
-    while (keep < text.size()) {
-        const std::size_t width = IsLead(static_cast<unsigned char>(text[keep])) ? 2 : 1;
-        if (keep + width > static_cast<std::size_t>(DeleteTextWidth)) break;
-        keep += width;
-    }
-    std::string field = text.substr(0, keep);
+    std::string field = text.substr(0, WholeCharactersWithin(text, DeleteTextWidth));
     field.resize(DeleteTextWidth, ' ');
     return field;
 }

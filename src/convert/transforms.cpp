@@ -1,6 +1,7 @@
 #include "convert/transforms.h"
 
 #include "convert/converters.h"
+#include "document/shift_jis.h"
 
 #include <cstring>
 
@@ -10,8 +11,6 @@ namespace {
 
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
-
-bool IsLead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 FileError WriteBytes(LineSink& out, const void* bytes, std::size_t n) {
     return out.Write(static_cast<const std::uint8_t*>(bytes), n);
@@ -56,7 +55,7 @@ int WordWrapTransform::Transform(const LineView& line, LineSink& out, FileError*
     const int w = width_;
     const int text = (length >= 2 && p[length - 2] == CR && p[length - 1] == LF) ? length - 2 : length;
     // Characters from the line start: a lead byte takes the byte after it.
-    auto charWidth = [&](int at) { return (IsLead(p[at]) && at + 1 < length) ? 2 : 1; };
+    auto charWidth = [&](int at) { return (IsLeadByte(p[at]) && at + 1 < length) ? 2 : 1; };
     int written = 0;
     const int half = w / 2;
     while (written + w < text) {
@@ -95,7 +94,7 @@ DeleteLinesTransform::DeleteLinesTransform(std::vector<DeleteEntry> entries) {
     for (const DeleteEntry& entry : entries) {
         Prefix prefix{entry.Match(), 0, entry.lineCount};
         for (std::size_t i = 0; i < prefix.text.size(); ++prefix.characters) {
-            i += (IsLead(static_cast<std::uint8_t>(prefix.text[i])) && i + 1 < prefix.text.size()) ? 2 : 1;
+            i += (IsLeadByte(static_cast<std::uint8_t>(prefix.text[i])) && i + 1 < prefix.text.size()) ? 2 : 1;
         }
         prefixes_.push_back(std::move(prefix));
     }
@@ -113,7 +112,7 @@ int DeleteLinesTransform::Transform(const LineView& line, LineSink& out, FileErr
         // string has, must also end where the string ends.
         int bytes = 0;
         for (int c = 0; c < prefix.characters && bytes < length; ++c) {
-            bytes += (IsLead(p[bytes]) && bytes + 1 < length) ? 2 : 1;
+            bytes += (IsLeadByte(p[bytes]) && bytes + 1 < length) ? 2 : 1;
         }
         if (static_cast<std::size_t>(bytes) == s.size()) {
             // A block is at least the matching line itself.

@@ -1,5 +1,7 @@
 #include "document/settings.h"
 
+#include "document/shift_jis.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -68,24 +70,12 @@ void PutSingle(std::uint8_t* p, float v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
 }
 
-bool IsLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // Writes text into a field of `width` bytes: blank-padded, or cut to the
 // width.  A cut never leaves the first half of a double-byte character at
 // the end; its place is padded instead.
 void PutText(std::uint8_t* p, int width, const std::string& text) {
     const auto w = static_cast<std::size_t>(width);
-    std::size_t keep = text.size();
-    if (keep > w) {
-        keep = 0;
-        while (keep < w) {
-            const std::size_t step = IsLeadByte(static_cast<unsigned char>(text[keep])) ? 2 : 1;
-            if (keep + step > w) break;
-            keep += step;
-        }
-    }
+    const std::size_t keep = text.size() > w ? WholeCharactersWithin(text, w) : text.size();
     std::memcpy(p, text.data(), keep);
     std::memset(p + keep, ' ', w - keep);
 }

@@ -3,6 +3,8 @@
 // and widget positions.
 #pragma once
 
+#include "document/shift_jis.h"
+
 #include <QString>
 
 #include <string>
@@ -62,9 +64,7 @@ public:
     // (a double-byte character counts 2): the caret's byte column.
     int ColumnBytes(int widgetPos) const;
 
-    static bool IsLeadByte(unsigned char b) {
-        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    }
+    static bool IsLeadByte(unsigned char b) { return soramit::IsLeadByte(b); }
 
 private:
     void Build();

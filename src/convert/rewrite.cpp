@@ -1,5 +1,6 @@
 #include "convert/rewrite.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace soramit {
@@ -20,33 +21,16 @@ FileError WorkFileSink::TakeBackLast() {
 }
 
 FileError RunRewritePass(OpenFile& file, std::int32_t firstLine, LineTransform& transform, WorkFile& work) {
-    const std::int32_t savedTop = file.TopLine;
     WorkFileSink sink(work);
     FileError result;
-    // Lines are found one after the other exactly as the index finds them
-    // (at most ReadSize bytes, cut at the line end), so the pass sees the
-    // indexed lines and goes on past the index limit to the end of the file.
-    std::int64_t pos = 1;
-    for (std::int32_t n = 1; n < firstLine; ++n) {
-        const std::int64_t next = file.NextLineStart(pos);
-        if (next == pos) break;
-        pos = next;
-    }
-    for (;;) {
-        file.Seek(pos);
-        file.ReadLine();
-        if (file.TopLine == -1) break;
-        const std::int64_t next = file.NextLineStart(pos);
+    const int readError = ForEachLine(file, std::max(firstLine, 1), [&] {
         sink.NewLine();
         const int skip = transform.Transform(LineView{file.LineBuffer, file.LineLength}, sink, &result);
-        if (result) break;
-        pos = next;
-        for (int i = 0; i < skip && pos <= file.OpenFileLength; ++i) pos = file.NextLineStart(pos);
+        return result ? -1 : skip;
+    });
+    if (!result && readError != 0) {
+        result = FileError::FromErrno(readError, file.OpenFileName, "を読み込めません");
     }
-    if (!result && file.LastReadError() != 0) {
-        result = FileError::FromErrno(file.LastReadError(), file.OpenFileName, "を読み込めません");
-    }
-    file.TopLine = savedTop;
     return result;
 }
 

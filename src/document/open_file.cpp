@@ -230,6 +230,28 @@ int OpenFile::ReadAt(std::int64_t pos, void* buf, std::size_t n, std::size_t* go
     return ReadFully(fs_, handle_, pos - 1, buf, n, got);
 }
 
+int ForEachLine(OpenFile& file, std::int32_t firstLine, const std::function<int()>& visit) {
+    const std::int32_t savedTop = file.TopLine;
+    std::int64_t pos = 1;
+    for (std::int32_t n = 1; n < firstLine; ++n) {
+        const std::int64_t next = file.NextLineStart(pos);
+        if (next == pos) break;
+        pos = next;
+    }
+    for (;;) {
+        file.Seek(pos);
+        file.ReadLine();
+        if (file.TopLine == -1) break;
+        const std::int64_t next = file.NextLineStart(pos);
+        const int skip = visit();
+        if (skip < 0) break;
+        pos = next;
+        for (int i = 0; i < skip && pos <= file.OpenFileLength; ++i) pos = file.NextLineStart(pos);
+    }
+    file.TopLine = savedTop;
+    return file.LastReadError();
+}
+
 std::string FormatStamp(std::time_t t) {
     std::tm tm{};
     localtime_r(&t, &tm);

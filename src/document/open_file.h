@@ -120,6 +120,14 @@ private:
     int lastReadError_ = 0;
 };
 
+// Reads the lines of the file from line firstLine to its end, one after the
+// other exactly as the index finds them (at most ReadSize bytes, cut at the
+// line end) — so past the index limit too — and calls visit after ReadLine
+// has delivered each one.  visit returns how many of the following lines to
+// skip, or a negative number to stop.  TopLine is kept as it was.  Returns
+// the errno of a failed read, 0 otherwise.
+int ForEachLine(OpenFile& file, std::int32_t firstLine, const std::function<int()>& visit);
+
 // "yyyy/mm/dd hh:mm:ss" in local time.
 std::string FormatStamp(std::time_t t);
 

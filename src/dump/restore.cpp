@@ -134,40 +134,8 @@ RestoreResult RestoreBinaryFile(OpenFile& file, const std::string& target) {
         return true;
     };
 
-    const std::int32_t savedTop = file.TopLine;
-    file.TopLine = 1;
     file.DropCache();
-    bool going = true;
-    for (std::int32_t n = 1; going && n <= file.LineCount; ++n) {
-        file.Seek(file.LineStartOffset(n));
-        file.ReadLine();
-        if (file.TopLine == -1) break;
-        going = take();
-    }
-    // Past the indexed lines: each line from the end of the one before, as
-    // the index would have cut it, to the end of the file.
-    std::int64_t pos = file.LineStartOffset(file.LineCount + 1);
-    while (going && file.TopLine != -1) {
-        std::int32_t raw = 0;
-        if (const std::int16_t code = file.DisplayCode; code != 0) {
-            // The converted line says nothing of the line's length in the
-            // file; take that from the bytes as they are.
-            file.DisplayCode = 0;
-            file.Seek(pos);
-            file.ReadLine();
-            raw = file.LineLength;
-            file.DisplayCode = code;
-            if (file.TopLine == -1) break;
-        }
-        file.Seek(pos);
-        file.ReadLine();
-        if (file.TopLine == -1) break;
-        if (raw == 0) raw = file.LineLength;
-        going = take();
-        pos += raw;
-    }
-    const bool atEnd = file.TopLine == -1;
-    file.TopLine = savedTop;
+    const int readError = ForEachLine(file, 1, [&] { return take() ? 0 : -1; });
 
     if (refused) {
         result.notBinaryDisplayFile = true;
@@ -178,8 +146,8 @@ RestoreResult RestoreBinaryFile(OpenFile& file, const std::string& target) {
         result.error = writeError;
         return result;
     }
-    if (atEnd && file.LastReadError() != 0) {
-        result.error = FileError::FromErrno(file.LastReadError(), file.OpenFileName, "を読み込めません");
+    if (readError != 0) {
+        result.error = FileError::FromErrno(readError, file.OpenFileName, "を読み込めません");
         return result;
     }
     if (FileError err = out.Write(buffer.get(), used)) {

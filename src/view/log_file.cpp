@@ -201,7 +201,8 @@ LogFile::LogFile(AppState& app, QWidget* parent) : QMainWindow(parent), app_(app
     timer1_.setInterval(100);
     connect(&timer1_, &QTimer::timeout, this, &LogFile::Timer1Tick);
     connect(&timer2_, &QTimer::timeout, this, &LogFile::Timer2Tick);
-    app_.file.DisplayCodeSwitchedOff = [this] { DisplayCodeSwitchedOff(); };
+    // A conversion that fails while reading switches the code off: 標準 is checked.
+    app_.file.DisplayCodeSwitchedOff = [this] { ResetDisplayCode(); };
     ResetWindow();
 }
 
@@ -532,9 +533,9 @@ void LogFile::ApplySettingsToWindow() {
 
 void LogFile::RecomputeHeights() {
     text1HeightTwips_ = lineHeightTwips_ * app_.settings.RowsPerPage + 255;
-    int top = toolbarShown_ ? ToolbarHeightTwips + 1 : 1;
-    if (rulerShown_) top += rulerHeightTwips_;
-    const int clientTwips = top + text1HeightTwips_ + (statusShown_ ? StatusHeightTwips : 0);
+    int top = ToolbarShown() ? ToolbarHeightTwips + 1 : 1;
+    if (RulerShown()) top += rulerHeightTwips_;
+    const int clientTwips = top + text1HeightTwips_ + (StatusShown() ? StatusHeightTwips : 0);
     const int menuHeight = menuBar()->sizeHint().height();
     setFixedHeight(menuHeight + Px(clientTwips) + TextBoxExtraPixels());
     LayOut();
@@ -551,13 +552,13 @@ void LogFile::LayOut() {
     if (client_ == nullptr) return;
     const int width = client_->width() > 0 ? client_->width() : this->width();
     int topTwips = 1;
-    if (toolbarShown_) {
+    if (ToolbarShown()) {
         toolbar_->setGeometry(0, 0, width, Px(ToolbarHeightTwips));
         image2_->setGeometry(Px(5340), Px(30), Px(375), Px(330));
         image1_->setGeometry(Px(5775), Px(30), Px(375), Px(330));
         topTwips = ToolbarHeightTwips + 1;
     }
-    if (rulerShown_) {
+    if (RulerShown()) {
         label9_->setGeometry(0, Px(topTwips), width, Px(rulerHeightTwips_));
         topTwips += rulerHeightTwips_;
         line3_->setGeometry(0, Px(topTwips - 10), width, 1);
@@ -605,6 +606,10 @@ void LogFile::resizeEvent(QResizeEvent* e) {
         }
     }
 }
+
+bool LogFile::ToolbarShown() const { return Action("Menu_Disp_Tool")->isChecked(); }
+bool LogFile::RulerShown() const { return Action("Menu_Disp_Memo")->isChecked(); }
+bool LogFile::StatusShown() const { return Action("Menu_Disp_Stat")->isChecked(); }
 
 void LogFile::SaveSettingsAtExit() {
     if (settingsSaved_) return;
@@ -892,9 +897,8 @@ void LogFile::ToggleToolbar() {
     QAction* a = Action("Menu_Disp_Tool");
     // Run from the menu the action has already toggled; run at start it has not.
     if (sender() != a) a->setChecked(!a->isChecked());
-    toolbarShown_ = a->isChecked();
-    toolbar_->setVisible(toolbarShown_);
-    app_.settings.ToolbarShown = toolbarShown_ ? TrueValue : FalseValue;
+    toolbar_->setVisible(ToolbarShown());
+    app_.settings.ToolbarShown = ToolbarShown() ? TrueValue : FalseValue;
     app_.view.ResultListReshow = 0;
     RecomputeHeights();
 }
@@ -902,10 +906,9 @@ void LogFile::ToggleToolbar() {
 void LogFile::ToggleRuler() {
     QAction* a = Action("Menu_Disp_Memo");
     if (sender() != a) a->setChecked(!a->isChecked());
-    rulerShown_ = a->isChecked();
-    label9_->setVisible(rulerShown_);
-    line3_->setVisible(rulerShown_);
-    app_.settings.RulerShown = rulerShown_ ? TrueValue : FalseValue;
+    label9_->setVisible(RulerShown());
+    line3_->setVisible(RulerShown());
+    app_.settings.RulerShown = RulerShown() ? TrueValue : FalseValue;
     app_.view.ResultListReshow = 0;
     RecomputeHeights();
 }
@@ -913,9 +916,8 @@ void LogFile::ToggleRuler() {
 void LogFile::ToggleStatusBar() {
     QAction* a = Action("Menu_Disp_Stat");
     if (sender() != a) a->setChecked(!a->isChecked());
-    statusShown_ = a->isChecked();
-    picture1_->setVisible(statusShown_);
-    app_.settings.StatusBarShown = statusShown_ ? TrueValue : FalseValue;
+    picture1_->setVisible(StatusShown());
+    app_.settings.StatusBarShown = StatusShown() ? TrueValue : FalseValue;
     app_.view.ResultListReshow = 0;
     RecomputeHeights();
 }
@@ -938,8 +940,14 @@ void LogFile::ToggleOneByteNewline() {
     RefreshPage();
 }
 
+QAction* LogFile::DisplayCodeItem(int code) const { return Action(QString("Menu_Disp_Nippon_%1").arg(code)); }
+
+void LogFile::CheckDisplayCode(int code) {
+    for (int c : {0, 1, 2, 3, 9}) DisplayCodeItem(c)->setChecked(c == code);
+}
+
 void LogFile::SetDisplayCode(int code) {
-    for (int c : {0, 1, 2, 3, 9}) Action(QString("Menu_Disp_Nippon_%1").arg(c))->setChecked(c == code);
+    CheckDisplayCode(code);
     app_.file.DisplayCode = static_cast<std::int16_t>(code);
     currentDisplayCodeName_ = Q(DisplayCodeName(code));
     app_.file.TopLine = TopLineFromScrollBar();
@@ -948,14 +956,8 @@ void LogFile::SetDisplayCode(int code) {
 }
 
 void LogFile::ResetDisplayCode() {
-    for (int c : {0, 1, 2, 3, 9}) Action(QString("Menu_Disp_Nippon_%1").arg(c))->setChecked(c == 0);
+    CheckDisplayCode(0);
     app_.file.DisplayCode = 0;
-    currentDisplayCodeName_.clear();
-    label6_->clear();
-}
-
-void LogFile::DisplayCodeSwitchedOff() {
-    for (int c : {0, 1, 2, 3, 9}) Action(QString("Menu_Disp_Nippon_%1").arg(c))->setChecked(c == 0);
     currentDisplayCodeName_.clear();
     label6_->clear();
 }

@@ -164,7 +164,13 @@ private:
     void ApplyScrollState(const ScrollState& s);
     bool HandleTextKey(QKeyEvent* e);
     void SaveSettingsAtExit();
-    void DisplayCodeSwitchedOff();
+    // The view switches, as their check marks say.
+    bool ToolbarShown() const;
+    bool RulerShown() const;
+    bool StatusShown() const;
+    QAction* DisplayCodeItem(int code) const;
+    // Checks the item of code and no other display-code item.
+    void CheckDisplayCode(int code);
 
     AppState& app_;
     ByteText page_;
@@ -193,7 +199,6 @@ private:
 
     QTimer timer1_;
     QTimer timer2_;
-    bool timer2Running_ = false;
 
     ScrollState scroll_;
     bool inScrollHandler_ = false;
@@ -204,9 +209,6 @@ private:
     int rulerHeightTwips_ = 0;
     int text1HeightTwips_ = 0;
     QString currentDisplayCodeName_;
-    bool toolbarShown_ = false;
-    bool rulerShown_ = false;
-    bool statusShown_ = true;
     bool settingsSaved_ = false;
 };
 

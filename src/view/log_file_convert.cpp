@@ -38,9 +38,10 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
     if (app_.prompter.Message(confirmation, Icon::None, Buttons::OkCancel) != Answer::Ok) return;
 
     const int codeBefore = file.DisplayCode;
-    auto codeItem = [this](int code) { return Action(QString("Menu_Disp_Nippon_%1").arg(code)); };
     if (rules.code == CodeHandling::ResetBefore) ResetDisplayCode();
-    if (rules.code == CodeHandling::ResetAfter && codeItem(codeBefore) != nullptr) codeItem(codeBefore)->setChecked(false);
+    if (rules.code == CodeHandling::ResetAfter && DisplayCodeItem(codeBefore) != nullptr) {
+        DisplayCodeItem(codeBefore)->setChecked(false);
+    }
 
     std::vector<DeleteEntry> entries;
     if (rules.probeFirst) {
@@ -68,9 +69,7 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
         } else {
             FileInUseReport(app_.prompter, name, ReportMode::Update, err);
         }
-        if (rules.code == CodeHandling::ResetAfter && codeItem(file.DisplayCode) != nullptr) {
-            codeItem(file.DisplayCode)->setChecked(true);
-        }
+        if (rules.code == CodeHandling::ResetAfter) CheckDisplayCode(file.DisplayCode);
         return;
     }
 

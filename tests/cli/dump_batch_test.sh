@@ -7,28 +7,8 @@ set -u
 BATCH="$1"
 SRC="$2"  # the source tree (unused for now: every file here is generated)
 : "$SRC"
-T="$(mktemp -d "${TMPDIR:-/tmp}/soramit-dump-batch-XXXXXX")"
-trap 'rm -rf "$T"' EXIT
-passed=0
-failed=0
-
-check() {  # name, expected, actual
-    if [ "$2" == "$3" ]; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fi
-}
-
-same() {  # name, expected file, actual file
-    if cmp -s "$2" "$3"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        printf 'FAIL %s: %s\n' "$1" "$(cmp "$2" "$3" 2>&1 | head -n 1)"
-    fi
-}
+. "$(dirname "$0")/harness.sh"
+harness_start dump-batch
 
 # Runs the tool with standard output to $T/out; sets rc and err.
 run() {
@@ -176,5 +156,4 @@ if [ -w /dev/full ]; then
     check "dump to a full disk: message" "1" "$(grep -c 'cannot write the output' "$T/stderr")"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+harness_finish

@@ -1,5 +1,7 @@
 #include "dump/dump_window.h"
 
+#include "view/window_placement.h"
+
 #include "document/file_helpers.h"
 #include "view/byte_text.h"
 #include "view/fonts.h"
@@ -123,10 +125,7 @@ Dump::Dump(AppState& app, QWidget* parent)
     Load();
 }
 
-int Dump::Px(int twips) const {
-    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
-    return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / 1440.0));
-}
+int Dump::Px(int twips) const { return TwipsToPixels(this, twips); }
 
 QAction* Dump::Action(const QString& name) const {
     const auto it = actions_.find(name);

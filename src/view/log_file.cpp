@@ -7,6 +7,7 @@
 #include "view/page_text.h"
 #include "view/start_path.h"
 #include "view/toolbar_faces.h"
+#include "view/window_placement.h"
 #include "view/zoom_open.h"
 
 #include <QAction>
@@ -208,15 +209,9 @@ LogFile::LogFile(AppState& app, QWidget* parent) : QMainWindow(parent), app_(app
 
 LogFile::~LogFile() { app_.file.DisplayCodeSwitchedOff = nullptr; }
 
-int LogFile::Px(int twips) const {
-    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
-    return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / 1440.0));
-}
+int LogFile::Px(int twips) const { return TwipsToPixels(this, twips); }
 
-int LogFile::Twips(int pixels) const {
-    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
-    return static_cast<int>(std::lround(static_cast<double>(pixels) * 1440.0 / dpi));
-}
+int LogFile::Twips(int pixels) const { return PixelsToTwips(this, pixels); }
 
 QAction* LogFile::Action(const QString& name) const {
     auto it = actions_.find(name);

@@ -1,6 +1,8 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD ?= build
 SAMPLE ?= samples/capture-sjis.log
+# CI builds with warnings as errors.
+WERROR ?= $(if $(CI),ON,OFF)
 
 .PHONY: deps configure build run test bench clean
 
@@ -8,7 +10,7 @@ deps:
 	@./scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORAMIT_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD)

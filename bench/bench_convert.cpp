@@ -1,8 +1,8 @@
 // The four display-time converters over every line of a 60,000-line log in
 // the encoding each one reads.
 #include "bench_data.h"
-#include "convert/converters.h"
-#include "document/open_file.h"
+#include "core/text/converters.h"
+#include "core/document/open_file.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -42,8 +42,8 @@ BENCHMARK(BM_RepairSjis)->Unit(benchmark::kMillisecond);
 
 // ---- whole rewrite passes ------------------------------------------------
 
-#include "convert/commands.h"
-#include "convert/rewrite.h"
+#include "core/convert/commands.h"
+#include "core/convert/rewrite.h"
 
 #include <filesystem>
 

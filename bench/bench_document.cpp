@@ -1,7 +1,7 @@
 // The line index and the line reader: building the index of a capture log
 // and of a 64 MiB file, and reading a page deep in the file.
 #include "bench_data.h"
-#include "document/open_file.h"
+#include "core/document/open_file.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // and restoration from both hex files.  Rates are of the source file's
 // bytes.
 #include "bench_data.h"
-#include "dump/dump_files.h"
-#include "dump/restore.h"
+#include "core/dump/dump_files.h"
+#include "core/dump/restore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // The page view: RefreshPage for a 32-row page at line 60,000 of a 64 MiB
 // file in each of its four ways, and start-up to the first drawn page.
 #include "bench_data.h"
-#include "view/app_state.h"
-#include "view/fonts.h"
-#include "view/log_file.h"
+#include "ui/common/app_state.h"
+#include "ui/common/fonts.h"
+#include "ui/main_window/log_file.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -5,6 +5,7 @@ set -eu
 
 PACKAGES="
 cmake
+python3
 ninja-build
 g++
 make

@@ -1,6 +1,8 @@
 #include "cli/cli_common.h"
 
-#include "document/file_helpers.h"
+#include "core/files/replace.h"
+#include "core/document/exclusive_use.h"
+#include "core/convert/line_range.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 // argument parsing.
 #pragma once
 
-#include "document/file_error.h"
-#include "document/open_file.h"
+#include "core/files/file_error.h"
+#include "core/document/open_file.h"
 
 #include <cstdint>
 #include <string>

@@ -2,12 +2,14 @@
 // work file and replacement as the viewer.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "convert/commands.h"
-#include "convert/delete_entries.h"
-#include "convert/rewrite.h"
-#include "document/file_helpers.h"
-#include "document/output_file.h"
-#include "document/settings.h"
+#include "core/convert/commands.h"
+#include "core/convert/delete_entries.h"
+#include "core/convert/rewrite.h"
+#include "core/files/replace.h"
+#include "core/document/exclusive_use.h"
+#include "core/convert/line_range.h"
+#include "core/files/output_file.h"
+#include "core/document/settings.h"
 
 #include <cerrno>
 #include <map>

@@ -1,7 +1,9 @@
 // index and delete-lines: the line index and the line-range delete.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "document/file_helpers.h"
+#include "core/files/replace.h"
+#include "core/document/exclusive_use.h"
+#include "core/convert/line_range.h"
 
 #include <cerrno>
 #include <cstdio>

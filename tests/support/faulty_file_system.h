@@ -2,7 +2,7 @@
 // each kind, and fails the chosen ones: "the 2nd rename fails with EIO".
 #pragma once
 
-#include "document/file_system.h"
+#include "core/files/file_system.h"
 
 #include <array>
 #include <cerrno>

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "view/fonts.h"
+#include "ui/common/fonts.h"
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);

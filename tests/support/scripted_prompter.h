@@ -1,7 +1,7 @@
 // A Prompter for tests: records every prompt and answers from a queue.
 #pragma once
 
-#include "document/prompt.h"
+#include "core/document/prompt.h"
 
 #include <deque>
 #include <optional>

@@ -3,10 +3,10 @@
 // afterwards.
 #pragma once
 
-#include "convert/delete_entries.h"
+#include "core/convert/delete_entries.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
-#include "view/log_file.h"
+#include "ui/main_window/log_file.h"
 
 #include <QAction>
 #include <QApplication>

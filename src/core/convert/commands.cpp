@@ -1,0 +1,74 @@
+#include "core/convert/commands.h"
+
+#include "core/text/display_codes.h"
+#include "core/convert/rewrite.h"
+#include "core/files/replace.h"
+#include "core/document/exclusive_use.h"
+#include "core/convert/line_range.h"
+
+namespace soramit {
+
+RewriteRules RulesFor(RewriteCommand command) {
+    switch (command) {
+        case RewriteCommand::OneByteNewline:
+        case RewriteCommand::TwoByteNewline:
+        case RewriteCommand::WordWrap:
+            return {"Temp.log", 1, CodeHandling::ResetBefore, false, true, PageRule::Restore, false};
+        case RewriteCommand::MimeDecode:
+            return {"Temp.log", 1, CodeHandling::Keep, false, true, PageRule::Restore, false};
+        case RewriteCommand::Japanese:
+            return {"Temp.log", 1, CodeHandling::ResetAfter, false, true, PageRule::Restore, false};
+        case RewriteCommand::DeleteLines:
+            return {"asdfgh.jkl", 1, CodeHandling::Keep, false, false, PageRule::RestoreAtMostMaximum, true};
+        case RewriteCommand::BoardCleanUp:
+            return {"Temp.log", 49, CodeHandling::Keep, true, false, PageRule::FirstPage, false};
+    }
+    return {"Temp.log", 1, CodeHandling::Keep, false, true, PageRule::Restore, false};
+}
+
+std::string ConfirmationText(RewriteCommand command, const std::string& name, int wrapBytes, int displayCode) {
+    const std::string quoted = "「" + name + "」";
+    switch (command) {
+        case RewriteCommand::OneByteNewline:
+            return quoted + "の2ﾊﾞｲﾄ改行文字を\n1ﾊﾞｲﾄ改行文字に変換します！";
+        case RewriteCommand::TwoByteNewline:
+            return quoted + "の1ﾊﾞｲﾄ改行文字を\n2ﾊﾞｲﾄ改行文字に変換します！";
+        case RewriteCommand::WordWrap:
+            return quoted + "の１行を " + std::to_string(wrapBytes) +
+                   "ﾊﾞｲﾄで\n自動改行しファイルを更新します！\n\n(ﾊﾞｲﾄ数は「属性」で変更できます)";
+        case RewriteCommand::MimeDecode:
+            return quoted + "の文字列の\nMIMEｺｰﾄﾞをエンコード変換します！";
+        case RewriteCommand::Japanese:
+            return quoted + "を｢" + DisplayCodeName(displayCode) + "｣で変換します！";
+        case RewriteCommand::DeleteLines:
+        case RewriteCommand::BoardCleanUp:
+            return quoted + "を変換します！";
+    }
+    return quoted;
+}
+
+std::string CompletionText(const std::string& name) { return name + "を変換しました。"; }
+
+std::unique_ptr<LineTransform> MakeTransform(RewriteCommand command, int wrapBytes, std::vector<DeleteEntry> entries) {
+    switch (command) {
+        case RewriteCommand::OneByteNewline: return std::make_unique<OneByteNewlineTransform>();
+        case RewriteCommand::TwoByteNewline: return std::make_unique<TwoByteNewlineTransform>();
+        case RewriteCommand::WordWrap: return std::make_unique<WordWrapTransform>(wrapBytes);
+        case RewriteCommand::MimeDecode: return std::make_unique<PercentDecodeTransform>();
+        case RewriteCommand::Japanese: return std::make_unique<CopyTransform>();
+        case RewriteCommand::DeleteLines: return std::make_unique<DeleteLinesTransform>(std::move(entries));
+        case RewriteCommand::BoardCleanUp: return std::make_unique<BoardCleanUpTransform>();
+    }
+    return std::make_unique<CopyTransform>();
+}
+
+FileError RewriteOpenFileBytes(OpenFile& file, RewriteCommand command, LineTransform& transform, bool noBackup) {
+    const RewriteRules rules = RulesFor(command);
+    FileSystem& fs = file.Files();
+    const std::string workPath = WorkFilePath(fs, file.OpenFileName, rules.workName);
+    if (FileError err = CheckWorkFile(fs, file.OpenFileName, workPath)) return err;
+    if (FileError err = WriteRewrite(file, rules.firstLine, transform, workPath)) return err;
+    return ReplaceWithBackup(fs, file.OpenFileName, workPath, noBackup || rules.neverBackup);
+}
+
+}  // namespace soramit

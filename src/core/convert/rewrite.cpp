@@ -1,0 +1,49 @@
+#include "core/convert/rewrite.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace soramit {
+
+FileError WorkFileSink::Write(const std::uint8_t* bytes, std::size_t n) {
+    if (!lineStarted_) {
+        lastLineStart_ = file_.Size();
+        lineStarted_ = true;
+    }
+    if (n == 0) return {};
+    return file_.Write(bytes, n);
+}
+
+FileError WorkFileSink::TakeBackLast() {
+    FileError err = file_.TruncateTo(lastLineStart_);
+    lineStarted_ = false;
+    return err;
+}
+
+FileError RunRewritePass(OpenFile& file, std::int32_t firstLine, LineTransform& transform, WorkFile& work) {
+    WorkFileSink sink(work);
+    FileError result;
+    const int readError = ForEachLine(file, std::max(firstLine, 1), [&] {
+        sink.NewLine();
+        const int skip = transform.Transform(LineView{file.LineBuffer, file.LineLength}, sink, &result);
+        return result ? -1 : skip;
+    });
+    if (!result && readError != 0) {
+        result = FileError::FromErrno(readError, file.OpenFileName, "を読み込めません");
+    }
+    return result;
+}
+
+FileError WriteRewrite(OpenFile& file, std::int32_t firstLine, LineTransform& transform,
+                       const std::string& workPath) {
+    FileInfo original;
+    if (int err = file.Files().StatHandle(file.RawHandle(), &original); err != 0) {
+        return FileError::FromErrno(err, file.OpenFileName, "を読み込めません");
+    }
+    WorkFile work(file.Files(), workPath);
+    if (FileError err = work.Create()) return err;
+    if (FileError err = RunRewritePass(file, firstLine, transform, work)) return err;
+    return work.Finish(original.mode);
+}
+
+}  // namespace soramit

@@ -1,0 +1,36 @@
+// The report of a failed access to the open file, and the exclusive-use
+// probe that every command rewriting the open file makes first.
+#pragma once
+
+#include "core/document/open_file.h"
+#include "core/document/prompt.h"
+#include "core/files/file_error.h"
+
+#include <string>
+
+namespace soramit {
+
+enum class ReportMode { Update = 0, Reference = 1 };
+
+// Shows the report of a failed file access: the in-use texts when another
+// program holds the file, otherwise the error's own text.
+void FileInUseReport(Prompter& prompter, const std::string& openFileName, ReportMode mode,
+                     const FileError& error);
+// The texts of the in-use report.
+std::string InUseText(const std::string& openFileName, ReportMode mode);
+
+// Reopens the open file under an exclusive lock that no other program can
+// share.  Fails with Kind::InUse when another program (or another viewer)
+// holds the file.
+FileError ProbeExclusive(OpenFile& file);
+// The error path of the commands that probed: reports the error in its update
+// form and takes the file back for viewing, without the exclusive lock.
+void RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& error);
+// Gives up the exclusive lock after a probing command, keeping the file open.
+void EndExclusive(OpenFile& file);
+
+// The name under which the old file is kept: in the file's own directory,
+// its name up to and including the first "." followed by "bak" ("A.LOG" →
+// "A.bak"), or the name followed by ".bak" when it has no "." or when the
+// rule would give the file's own name.
+}  // namespace soramit

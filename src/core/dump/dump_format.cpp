@@ -1,0 +1,283 @@
+#include "core/dump/dump_format.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace soramit {
+
+namespace {
+
+// Everything the formatter looks up per byte, built once.
+struct Tables {
+    std::array<std::array<char, 2>, 256> pair{};  // "00" … "FF"
+    std::array<char, 256> shown{};                // the byte itself, or '.'
+    std::array<std::uint8_t, 256> lead{};         // 1 for a lead byte taken as one
+    std::array<std::uint8_t, 256> trail{};        // 1 for a possible second byte
+
+    Tables() {
+        const char* digits = "0123456789ABCDEF";
+        for (int c = 0; c < 256; ++c) {
+            pair[c] = {digits[c >> 4], digits[c & 15]};
+            const bool single = (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xDF);
+            shown[c] = single ? static_cast<char>(c) : '.';
+            // Only the lead bytes of the JIS X 0208 rows; 0xEB … 0xFC are shown as dots.
+            lead[c] = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEA);
+            trail[c] = c >= 0x40 && c <= 0xFC;
+        }
+    }
+};
+
+const Tables& T() {
+    static const Tables tables;
+    return tables;
+}
+
+inline char* PutPair(char* out, std::uint8_t b, const Tables& t) {
+    std::memcpy(out, t.pair[b].data(), 2);
+    return out + 2;
+}
+
+// The last six hex digits of the offset, then a blank.
+inline char* PutAddress(char* out, std::int64_t offset, const Tables& t) {
+    const auto a = static_cast<std::uint32_t>(offset) & 0xFFFFFFu;
+    out = PutPair(out, static_cast<std::uint8_t>(a >> 16), t);
+    out = PutPair(out, static_cast<std::uint8_t>(a >> 8), t);
+    out = PutPair(out, static_cast<std::uint8_t>(a), t);
+    *out++ = ' ';
+    return out;
+}
+
+// The character column of p[from … to].  Every byte takes one column, so
+// only one bit runs from byte to byte: whether this byte is the second one
+// of a character begun by the byte before.  Each column is then the byte
+// itself or its single-byte form, chosen without a branch.
+inline char* PutChars(char* out, const std::uint8_t* p, int from, int to, const Tables& t) {
+    unsigned second = 0;
+    char* o = out;
+    for (int k = from; k < to; ++k) {
+        const std::uint8_t c = p[k];
+        const unsigned first = (second ^ 1u) & t.lead[c] & t.trail[p[k + 1]];
+        const auto keep = static_cast<std::uint8_t>(0u - (first | second));
+        const auto shown = static_cast<std::uint8_t>(t.shown[c]);
+        *o++ = static_cast<char>(shown ^ ((c ^ shown) & keep));
+        second = first;
+    }
+    if (from <= to) *o++ = second ? static_cast<char>(p[to]) : t.shown[p[to]];
+    return o;
+}
+
+inline char* PutFullLine(char* out, const std::uint8_t* p, std::int64_t offset, int perLine, const Tables& t) {
+    out = PutAddress(out, offset, t);
+    for (int half = 0; half < perLine; half += 16) {
+        for (int group = half; group < half + 16; group += 4) {
+            out = PutPair(out, p[group], t);
+            out = PutPair(out, p[group + 1], t);
+            out = PutPair(out, p[group + 2], t);
+            out = PutPair(out, p[group + 3], t);
+            *out++ = ' ';
+        }
+        *out++ = ' ';
+    }
+    out = PutChars(out, p, 0, perLine - 1, t);
+    out[0] = '\r';
+    out[1] = '\n';
+    return out + 2;
+}
+
+// The file's last line, holding present bytes (1 … perLine): the digits
+// written, then as many blanks as the digits and separators that a full
+// line would still have, the character column, and no line end.
+char* PutLastLine(char* out, const std::uint8_t* p, int present, std::int64_t offset, int perLine,
+                  const Tables& t) {
+    out = PutAddress(out, offset, t);
+    const int groups = perLine / 4;
+    for (int i = 0; i < present; ++i) {
+        out = PutPair(out, p[i], t);
+        if (i + 1 == present) {
+            const int k = i / 4 + 1;   // group within the line, 1-based
+            const int m = i % 4 + 1;   // bytes written in it
+            const int h = i / 16 + 1;  // half of the line, 1-based
+            const int blanks = 9 * groups - (9 * (k - 1) + 2 * m) + (3 - h) * groups / 8;
+            std::memset(out, ' ', static_cast<std::size_t>(blanks));
+            out += blanks;
+            break;
+        }
+        if ((i + 1) % 4 == 0) *out++ = ' ';
+        if ((i + 1) % 16 == 0) *out++ = ' ';
+    }
+    return PutChars(out, p, 0, present - 1, t);
+}
+
+std::size_t LineWidth(int perLine) {
+    // Address and blank, the groups with their blanks, the half blanks, the
+    // characters, CR LF.
+    return static_cast<std::size_t>(7 + perLine / 4 * 9 + perLine / 16 + perLine + 2);
+}
+
+}  // namespace
+
+std::int32_t BlockCount(std::int64_t size) {
+    if (size <= 0) return 0;
+    const std::int64_t blocks = (size + DumpBlockSize - 1) / DumpBlockSize;
+    return blocks > MaxDumpBlocks ? -1 : static_cast<std::int32_t>(blocks);
+}
+
+std::int32_t PageCount(std::int32_t blockCount, int bytesPerPage) {
+    return bytesPerPage == 512 ? (blockCount + 1) / 2 : blockCount;
+}
+
+int BlockBytes(std::int64_t size, std::int32_t b) {
+    if (b < 1) return 0;
+    const std::int64_t start = std::int64_t{DumpBlockSize} * (b - 1);
+    if (start >= size) return 0;
+    const std::int64_t rest = size - start;
+    return rest >= DumpBlockSize ? DumpBlockSize : static_cast<int>(rest);
+}
+
+std::string HexPair(std::uint8_t byte) {
+    const auto& p = T().pair[byte];
+    return std::string(p.data(), 2);
+}
+
+std::string CharColumn(const std::uint8_t* block, int from, int to) {
+    if (to < from) return {};
+    std::string text(static_cast<std::size_t>(to - from) + 2, '\0');
+    char* end = PutChars(text.data(), block, from, to, T());
+    text.resize(static_cast<std::size_t>(end - text.data()));
+    return text;
+}
+
+std::size_t DumpTextBound(std::size_t n, int bytesPerLine) {
+    const std::size_t perLine = static_cast<std::size_t>(bytesPerLine);
+    return (n + perLine - 1) / perLine * LineWidth(bytesPerLine) + 8;
+}
+
+char* FormatDumpLines(char* out, const std::uint8_t* bytes, std::size_t n, std::int64_t offset, int bytesPerLine,
+                      bool endsFile) {
+    const Tables& t = T();
+    const std::size_t perLine = static_cast<std::size_t>(bytesPerLine);
+    std::size_t full = n / perLine;
+    std::size_t rest = n % perLine;
+    if (endsFile && n > 0 && rest == 0) {
+        // A file ending on a line end still has its last line padded and
+        // left open.
+        --full;
+        rest = perLine;
+    }
+    const std::uint8_t* p = bytes;
+    for (std::size_t line = 0; line < full; ++line) {
+        out = PutFullLine(out, p, offset, bytesPerLine, t);
+        p += perLine;
+        offset += bytesPerLine;
+    }
+    if (endsFile && rest > 0) out = PutLastLine(out, p, static_cast<int>(rest), offset, bytesPerLine, t);
+    return out;
+}
+
+namespace {
+
+std::string FormatBlock(const std::uint8_t* block, int present, std::int32_t b, int bytesPerLine, bool last) {
+    std::string text(DumpTextBound(static_cast<std::size_t>(present), bytesPerLine), '\0');
+    char* end = FormatDumpLines(text.data(), block, static_cast<std::size_t>(present),
+                                std::int64_t{DumpBlockSize} * (b - 1), bytesPerLine, last);
+    text.resize(static_cast<std::size_t>(end - text.data()));
+    return text;
+}
+
+}  // namespace
+
+std::string BlockText(const std::uint8_t* block, std::int32_t b, int bytesPerLine) {
+    return FormatBlock(block, DumpBlockSize, b, bytesPerLine, false);
+}
+
+std::string LastBlockText(const std::uint8_t* block, int present, std::int32_t b, int bytesPerLine) {
+    return FormatBlock(block, present, b, bytesPerLine, true);
+}
+
+FileError OpenDumpFile(FileSystem& fs, const std::string& name, Handle* handle, FileInfo* info) {
+    Handle h = -1;
+    if (int err = fs.Open(name, OpenMode::Read, &h); err != 0) {
+        if (err == ENOENT) {
+            FileError missing = FileError::Message("「" + name + "」が見つかりません。");
+            missing.code = err;
+            return missing;
+        }
+        return FileError::FromErrno(err, name, "を開けません");
+    }
+    FileInfo st;
+    if (int err = fs.StatHandle(h, &st); err != 0) {
+        fs.Close(h);
+        return FileError::FromErrno(err, name, "を開けません");
+    }
+    if (st.isDirectory) {
+        fs.Close(h);
+        return FileError::Message("「" + name + "」はディレクトリです。ファイルを指定してください。");
+    }
+    if (!st.isRegular) {
+        fs.Close(h);
+        return FileError::Message("「" + name + "」は通常のファイルではないため開けません。");
+    }
+    if (int err = fs.Lock(h, LockMode::Shared); err != 0) {
+        if (err == EWOULDBLOCK) {
+            fs.Close(h);
+            return FileError::InUse(err);
+        }
+        // A file system without locks is read all the same.
+        if (err != ENOLCK && err != EOPNOTSUPP && err != EINVAL) {
+            fs.Close(h);
+            return FileError::FromErrno(err, name, "を開けません");
+        }
+    }
+    *handle = h;
+    if (info != nullptr) *info = st;
+    return {};
+}
+
+FileError LoadDumpSource(FileSystem& fs, const std::string& name, DumpSource* source) {
+    source->name = name;
+    source->size = 0;
+    source->blockCount = 0;
+    Handle h = -1;
+    FileInfo info;
+    if (FileError err = OpenDumpFile(fs, name, &h, &info)) return err;
+    fs.Close(h);
+    source->size = info.size;
+    const std::int32_t blocks = BlockCount(info.size);
+    if (blocks < 0) {
+        return FileError::Message("「" + name + "」は8,388,352バイトを超えるため、ﾊﾞｲﾅﾘ表示できません。");
+    }
+    source->blockCount = blocks;
+    return {};
+}
+
+FileError PageText(FileSystem& fs, const DumpSource& source, std::int32_t page, const DumpLayout& layout,
+                   std::string* text) {
+    text->clear();
+    if (page < 1) return {};
+    const bool twoBlocks = layout.bytesPerPage == 512;
+    const std::int32_t first = twoBlocks ? 2 * page - 1 : page;
+    const std::int32_t last = std::min(twoBlocks ? 2 * page : page, source.blockCount);
+    if (first > last) return {};
+    std::size_t want = 0;
+    for (std::int32_t b = first; b <= last; ++b) want += static_cast<std::size_t>(BlockBytes(source.size, b));
+    if (want == 0) return {};
+
+    Handle h = -1;
+    if (FileError err = OpenDumpFile(fs, source.name, &h, nullptr)) return err;
+    std::uint8_t bytes[2 * DumpBlockSize];
+    std::size_t got = 0;
+    const std::int64_t offset = std::int64_t{DumpBlockSize} * (first - 1);
+    const int err = ReadFully(fs, h, offset, bytes, want, &got);
+    fs.Close(h);
+    if (err != 0) return FileError::FromErrno(err, source.name, "を読み込めません");
+    if (got < want) return FileError::Message("「" + source.name + "」を読み込めません: ファイルが短くなっています");
+
+    text->resize(DumpTextBound(want, layout.bytesPerLine));
+    char* end = FormatDumpLines(text->data(), bytes, want, offset, layout.bytesPerLine, last == source.blockCount);
+    text->resize(static_cast<std::size_t>(end - text->data()));
+    return {};
+}
+
+}  // namespace soramit

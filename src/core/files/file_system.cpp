@@ -1,0 +1,232 @@
+#include "core/files/file_system.h"
+
+#include "core/files/file_error.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace soramit {
+
+namespace {
+
+void FillInfo(const struct stat& st, FileInfo* info) {
+    info->exists = true;
+    info->isDirectory = S_ISDIR(st.st_mode);
+    info->isRegular = S_ISREG(st.st_mode);
+    info->size = st.st_size;
+    info->mtime = st.st_mtime;
+    info->mode = st.st_mode & 07777;
+    info->device = st.st_dev;
+    info->inode = st.st_ino;
+}
+
+}  // namespace
+
+int PosixFileSystem::Open(const std::string& path, OpenMode mode, Handle* out) {
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case OpenMode::Read: flags |= O_RDONLY | O_NONBLOCK; break;
+        case OpenMode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
+        case OpenMode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    }
+    // Work files start private; the caller gives them the final permissions.
+    const mode_t perms = mode == OpenMode::CreateTruncate ? 0600 : 0666;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags, perms);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    if (mode == OpenMode::Read) {
+        // Opened without blocking so that a FIFO cannot hang the program;
+        // reads of a regular file are unaffected, but clear the flag anyway.
+        const int fl = ::fcntl(fd, F_GETFL);
+        if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    }
+    *out = fd;
+    return 0;
+}
+
+int PosixFileSystem::ReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) {
+    for (;;) {
+        const ssize_t r = ::pread(h, buf, n, static_cast<off_t>(offset));
+        if (r >= 0) {
+            *got = static_cast<std::size_t>(r);
+            return 0;
+        }
+        if (errno != EINTR) {
+            *got = 0;
+            return errno;
+        }
+    }
+}
+
+int PosixFileSystem::Write(Handle h, const void* buf, std::size_t n) {
+    const char* p = static_cast<const char*>(buf);
+    while (n > 0) {
+        const ssize_t w = ::write(h, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (w == 0) return EIO;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return 0;
+}
+
+int PosixFileSystem::WriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) {
+    const char* p = static_cast<const char*>(buf);
+    while (n > 0) {
+        const ssize_t w = ::pwrite(h, p, n, static_cast<off_t>(offset));
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (w == 0) return EIO;
+        p += w;
+        offset += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return 0;
+}
+
+int PosixFileSystem::Truncate(Handle h, std::int64_t size) {
+    if (::ftruncate(h, static_cast<off_t>(size)) != 0) return errno;
+    if (::lseek(h, static_cast<off_t>(size), SEEK_SET) < 0) return errno;
+    return 0;
+}
+
+int PosixFileSystem::Flush(Handle h) {
+    return ::fsync(h) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::Close(Handle h) {
+    // Linux releases the descriptor even when close reports an error, so it
+    // is never retried; the error itself still reaches the caller.
+    return ::close(h) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::Lock(Handle h, LockMode mode) {
+    int op = LOCK_NB;
+    switch (mode) {
+        case LockMode::Shared: op |= LOCK_SH; break;
+        case LockMode::Exclusive: op |= LOCK_EX; break;
+        case LockMode::Unlock: op = LOCK_UN; break;
+    }
+    int r;
+    do {
+        r = ::flock(h, op);
+    } while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::SetPermissions(Handle h, unsigned mode) {
+    return ::fchmod(h, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::StatHandle(Handle h, FileInfo* info) {
+    struct stat st {};
+    if (::fstat(h, &st) != 0) return errno;
+    FillInfo(st, info);
+    return 0;
+}
+
+int PosixFileSystem::Stat(const std::string& path, FileInfo* info) {
+    *info = FileInfo{};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return (errno == ENOENT || errno == ENOTDIR) ? 0 : errno;
+    }
+    FillInfo(st, info);
+    return 0;
+}
+
+int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::Link(const std::string& from, const std::string& to) {
+    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::Remove(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::SyncDirectory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int r = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return r;
+}
+
+std::string PosixFileSystem::RealPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+bool PosixFileSystem::DirectoryWritable(const std::string& dir) {
+    return ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+FileSystem& SystemFileSystem() {
+    static PosixFileSystem fs;
+    return fs;
+}
+
+int ReadFully(FileSystem& fs, Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) {
+    std::size_t total = 0;
+    char* p = static_cast<char*>(buf);
+    while (total < n) {
+        std::size_t r = 0;
+        const int err = fs.ReadAt(h, offset + static_cast<std::int64_t>(total), p + total, n - total, &r);
+        if (err != 0) {
+            *got = total;
+            return err;
+        }
+        if (r == 0) break;
+        total += r;
+    }
+    *got = total;
+    return 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+std::string ErrorText(int err) {
+    return std::strerror(err);
+}
+
+FileError FileError::FromErrno(int code, const std::string& path, const std::string& what) {
+    if (code == EWOULDBLOCK) return InUse(code);
+    return {Kind::Other, code, "「" + path + "」" + what + ": " + ErrorText(code)};
+}
+
+}  // namespace soramit

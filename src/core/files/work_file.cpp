@@ -1,0 +1,102 @@
+#include "core/files/work_file.h"
+
+#include <cstring>
+
+namespace soramit {
+
+namespace {
+constexpr std::size_t BufferCapacity = 256 * 1024;
+}
+
+WorkFile::WorkFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+
+WorkFile::~WorkFile() {
+    if (created_ && !finished_) Abandon();
+}
+
+FileError WorkFile::Create() {
+    if (int err = fs_.Open(path_, OpenMode::CreateTruncate, &handle_); err != 0) {
+        handle_ = -1;
+        return FileError::FromErrno(err, path_, "を作成できません");
+    }
+    created_ = true;
+    buffer_.reserve(BufferCapacity);
+    return {};
+}
+
+FileError WorkFile::FlushBuffer() {
+    if (buffer_.empty()) return {};
+    if (int err = fs_.Write(handle_, buffer_.data(), buffer_.size()); err != 0) {
+        return FileError::FromErrno(err, path_, "に書き込めません");
+    }
+    flushed_ += static_cast<std::int64_t>(buffer_.size());
+    buffer_.clear();
+    return {};
+}
+
+FileError WorkFile::Write(const void* bytes, std::size_t n) {
+    if (handle_ < 0) return FileError::Message("「" + path_ + "」は書き込みのために開かれていません。");
+    if (buffer_.size() + n > BufferCapacity) {
+        if (FileError err = FlushBuffer()) return err;
+        if (n >= BufferCapacity) {
+            if (int err = fs_.Write(handle_, bytes, n); err != 0) {
+                return FileError::FromErrno(err, path_, "に書き込めません");
+            }
+            flushed_ += static_cast<std::int64_t>(n);
+            return {};
+        }
+    }
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    buffer_.insert(buffer_.end(), p, p + n);
+    return {};
+}
+
+FileError WorkFile::TruncateTo(std::int64_t size) {
+    if (handle_ < 0) return FileError::Message("「" + path_ + "」は書き込みのために開かれていません。");
+    if (size < 0 || size > Size()) size = Size();
+    if (size >= flushed_) {
+        buffer_.resize(static_cast<std::size_t>(size - flushed_));
+        return {};
+    }
+    buffer_.clear();
+    if (int err = fs_.Truncate(handle_, size); err != 0) {
+        return FileError::FromErrno(err, path_, "に書き込めません");
+    }
+    flushed_ = size;
+    return {};
+}
+
+FileError WorkFile::Finish(unsigned mode) {
+    if (handle_ < 0) return FileError::Message("「" + path_ + "」は書き込みのために開かれていません。");
+    if (FileError err = FlushBuffer()) return err;
+    // Permission bits are best effort: a file system without them still
+    // takes the contents.
+    fs_.SetPermissions(handle_, mode);
+    if (int err = fs_.Flush(handle_); err != 0) {
+        return FileError::FromErrno(err, path_, "をディスクに書き込めません");
+    }
+    const Handle h = handle_;
+    handle_ = -1;
+    if (int err = fs_.Close(h); err != 0) {
+        return FileError::FromErrno(err, path_, "を閉じられません");
+    }
+    finished_ = true;
+    return {};
+}
+
+FileError WorkFile::Abandon() {
+    if (handle_ >= 0) {
+        fs_.Close(handle_);
+        handle_ = -1;
+    }
+    buffer_.clear();
+    if (!created_) return {};
+    created_ = false;
+    finished_ = false;
+    if (int err = fs_.Remove(path_); err != 0) {
+        return FileError::FromErrno(err, path_, "を削除できません");
+    }
+    return {};
+}
+
+}  // namespace soramit

@@ -1,0 +1,54 @@
+// The program-wide state, created once in main and handed to the windows.
+#pragma once
+
+#include "core/files/file_system.h"
+#include "core/document/open_file.h"
+#include "core/document/prompt.h"
+#include "core/document/settings.h"
+
+#include <cstdint>
+#include <string>
+
+namespace soramit {
+
+// What the search dialog, the search-again commands and the result list share.
+struct SearchState {
+    std::string SearchText;  // bytes
+    int MatchCase = 1;
+    int SearchResult = 0;
+};
+
+// The page view's options and the window state of the main window.
+struct ViewState {
+    int LineNumbers = 0;          // 1: rows start with their line number
+    bool OneByteNewline = false;  // show line feeds as CR LF
+    bool AutoScrollDown = true;
+    int AutoScrollInterval = 100;  // milliseconds
+    int FileChooserMode = 0;       // 0 open, 1 new, 2 save as
+    int BinaryDisplayRequest = 0;  // 0 none, 1 open the dump file, 2 open and print it
+    int LineRangeMode = 0;         // 0 copy, 1 delete
+    int HelpChoice = 1;
+    int ResultListReshow = 0;
+    int EditorHeightTwips = 5000;
+    float PrintFontSize = 8.0f;
+    int FileTypeChoice = 1;
+    // The binary display's layout, kept for the whole run (not stored).
+    int DumpBytesPerLine = 16;   // 16 or 32
+    int DumpBytesPerPage = 256;  // 256 or 512
+    // The dump file that the binary display wrote for requests 1 and 2.
+    std::string DumpFileName;
+};
+
+struct AppState {
+    FileSystem& fs;
+    Prompter& prompter;
+    OpenFile file;
+    SettingsRecord settings;
+    std::string settingsPath;
+    SearchState search;
+    ViewState view;
+
+    AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f) {}
+};
+
+}  // namespace soramit

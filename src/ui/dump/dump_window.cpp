@@ -1,0 +1,505 @@
+#include "ui/dump/dump_window.h"
+
+#include "ui/common/window_placement.h"
+
+#include "core/files/replace.h"
+#include "core/document/exclusive_use.h"
+#include "core/convert/line_range.h"
+#include "ui/common/byte_text.h"
+#include "ui/common/fonts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace soramit {
+
+namespace {
+
+constexpr const char* Caption = "ﾊﾞｲﾅﾘ表示";
+constexpr const char* EmptyFileText = "ファイルサイズが０のため表示できません。";
+
+// Where the window opens on the screen, and the height of the strip above
+// the text box (twips).
+constexpr int LeftTwips = 450;
+constexpr int TopTwips = 1065;
+constexpr int StripTwips = 315;
+
+constexpr double LabelPoints = 10.5;
+
+// Columns of the address and the digits of one dump line; the characters
+// follow, one column a byte.
+constexpr int DigitColumns16 = 44;
+constexpr int DigitColumns32 = 81;
+
+// What a byte without a character of its own shows in the character column.
+constexpr QChar LoneBytePlaceholder{0x00BF};  // ¿
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The face is fixed-pitch through its substitution; no style hint is given,
+// so that a character the face lacks comes from a fallback face of about
+// the same height.
+QFont GothicFont(double points) {
+    QFont font(WindowFontName);
+    font.setPointSizeF(points);
+    return font;
+}
+
+// The natural width and the height of text laid out on one line in font.
+QSizeF LineSize(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return {line.naturalTextWidth(), line.height()};
+}
+
+double TextWidth(const QString& text, const QFont& font) { return LineSize(text, font).width(); }
+
+// The height of one line of dump text in font: a line shows digits,
+// double-byte characters, half-width kana and placeholders, and whichever
+// of them the face lacks comes from a fallback face that may need more
+// height than the face itself.
+int LineHeight(const QFont& font) {
+    const QString all = QStringLiteral("0") + QString::fromUtf8("Ａ漢ｱ") + LoneBytePlaceholder + QChar(0xFFFD);
+    return std::max(QFontMetrics(font).lineSpacing(), static_cast<int>(std::ceil(LineSize(all, font).height())));
+}
+
+// The width of the widest line of bytesPerLine bytes: the digits, then a
+// character column of single-byte characters, of double-byte ones, or of
+// placeholders, whichever is widest in this face.
+int LineWidth(const QFont& font, int bytesPerLine) {
+    const int digitColumns = bytesPerLine == 32 ? DigitColumns32 : DigitColumns16;
+    const int pairs = bytesPerLine / 2;
+    const double column = std::max({TextWidth(QString(bytesPerLine, QLatin1Char('0')), font),
+                                    TextWidth(QString(bytesPerLine, QChar(0xFF71)), font),  // ｱ
+                                    TextWidth(QString(bytesPerLine, LoneBytePlaceholder), font),
+                                    TextWidth(QString(pairs, QChar(0x4E9C)), font),  // 亜
+                                    TextWidth(QString(pairs, QChar(0xFFFD)), font)});
+    return static_cast<int>(std::ceil(TextWidth(QString(digitColumns, QLatin1Char('0')), font) + column));
+}
+
+// Keeps the scroll handler from rendering while an option command sets the
+// scroll bar up; the command renders once itself.
+class ScopedFlag {
+public:
+    explicit ScopedFlag(bool& f) : f_(f) { f_ = true; }
+    ~ScopedFlag() { f_ = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    bool& f_;
+};
+
+}  // namespace
+
+Dump::Dump(AppState& app, QWidget* parent)
+    : QDialog(parent), app_(app), fileToDump_(app.file.OpenFileName) {
+    setObjectName(QStringLiteral("Dump"));
+    setWindowTitle(Q(Caption));
+    setModal(true);
+    layout_.bytesPerLine = app_.view.DumpBytesPerLine == 32 ? 32 : 16;
+    layout_.bytesPerPage = app_.view.DumpBytesPerPage == 512 ? 512 : 256;
+    BuildMenus();
+    BuildControls();
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + Px(LeftTwips), area.y() + Px(TopTwips));
+    }
+    Load();
+}
+
+int Dump::Px(int twips) const { return TwipsToPixels(this, twips); }
+
+QAction* Dump::Action(const QString& name) const {
+    const auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* Dump::Menu(const QString& name) const {
+    const auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------------
+// Building
+
+void Dump::BuildMenus() {
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("MenuBar"));
+
+    auto menu = [this](const char* name, const char* caption) {
+        QMenu* m = menuBar_->addMenu(Q(caption));
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        menus_[QString::fromLatin1(name)] = m;
+        return m;
+    };
+    auto item = [this](QMenu* m, const char* name, const char* caption, auto slot, const QKeySequence& key = {}) {
+        QAction* a = m->addAction(Q(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        connect(a, &QAction::triggered, this, slot);
+        actions_[QString::fromLatin1(name)] = a;
+        return a;
+    };
+    auto separator = [this](QMenu* m, const char* name) {
+        QAction* s = m->addSeparator();
+        s->setObjectName(QString::fromLatin1(name));
+        actions_[QString::fromLatin1(name)] = s;
+    };
+    auto check = [](QAction* a, bool on) {
+        a->setCheckable(true);
+        a->setChecked(on);
+    };
+
+    QMenu* file = menu("M_16", "表示(&F)");
+    item(file, "M_16_Save", "ﾌｧｲﾙに保存(&S)...", [this] { SaveDump(); });
+    item(file, "M_16_disp", "ﾌｧｲﾙ作成+表示...", [this] { CreateAndDisplay(ResultDisplay); });
+    item(file, "M_16_pr", "ﾌｧｲﾙ作成+表示+印刷...", [this] { CreateAndDisplay(ResultDisplayAndPrint); });
+    separator(file, "M_16_A");
+    item(file, "M_16_By", "ﾊﾞｲﾅﾘ表示ﾌｧｲﾙ生成(&B)...", [this] { CreateBinaryFile(); });
+    item(file, "M_16_Kaku", "拡張ﾊﾞｲﾅﾘﾌｧｲﾙ生成(&K)...", [this] { CreateExtendedFile(); });
+    separator(file, "M_16_B");
+    item(file, "M_16_End", "閉じる(&X)", [this] { CloseWindow(); }, QKeySequence(Qt::Key_F9));
+
+    QMenu* page = menu("M_Page", "ページ(&P)");
+    item(page, "M_Page_Ap", "次頁(&A)", [this] { NextPage(); }, QKeySequence(Qt::Key_F2));
+    item(page, "M_Page_Bp", "前頁(&B)", [this] { PreviousPage(); }, QKeySequence(Qt::Key_F1));
+
+    QMenu* options = menu("M_O", "ｵﾌﾟｼｮﾝ(&O)");
+    check(item(options, "M_O_16", "１６ﾊﾞｲﾄ／行(&1)", [this] { SetBytesPerLine(16); }), true);
+    check(item(options, "M_O_32", "３２ﾊﾞｲﾄ／行(&3)", [this] { SetBytesPerLine(32); }), false);
+    separator(options, "M_O_A");
+    check(item(options, "M_O_256", "256ﾊﾞｲﾄ／頁(&2)", [this] { SetBytesPerPage(256); }), true);
+    check(item(options, "M_O_512", "512ﾊﾞｲﾄ／頁(&5)", [this] { SetBytesPerPage(512); }), false);
+}
+
+void Dump::BuildControls() {
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("Client"));
+
+    auto label = [this](const char* name, const char* caption, int left, int top, int width, int height,
+                        bool centred) {
+        auto* l = new QLabel(Q(caption), client_);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);
+        l->setFont(GothicFont(LabelPoints));
+        l->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+        // The label keeps its place; it is only made tall enough for its font.
+        l->setGeometry(Px(left), Px(top), Px(width), std::max(Px(height), QFontMetrics(l->font()).height()));
+        return l;
+    };
+    label1_ = label("Label1", "1", 1995, 20, 645, 225, true);
+    label2_ = label("Label2", "1頁256ﾊﾞｲﾄ表示", 210, 45, 1695, 225, false);
+    label3_ = label("Label3", "1", 5670, 40, 1380, 225, true);
+
+    // Frame lines: the top and left edges black, the bottom and right edges
+    // white, so the two labels look sunk into the strip.
+    auto line = [this](const QString& name, int x1, int y1, int x2, int y2, const QColor& colour) {
+        auto* l = new QWidget(client_);
+        l->setObjectName(name);
+        l->setAutoFillBackground(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, colour);
+        l->setPalette(p);
+        const int left = Px(std::min(x1, x2));
+        const int top = Px(std::min(y1, y2));
+        const int width = y1 == y2 ? Px(std::max(x1, x2)) - left + 1 : 1;
+        const int height = x1 == x2 ? Px(std::max(y1, y2)) - top + 1 : 1;
+        l->setGeometry(left, top, width, height);
+        return l;
+    };
+    auto frame = [&line](const char* name, int left, int topFrom, int right, int top, int bottom) {
+        const QString base = QString::fromLatin1(name) + QLatin1Char('_');
+        line(base + '0', topFrom, top, right, top, Qt::black);
+        line(base + '1', left, top, left, bottom, Qt::black);
+        line(base + '2', left, bottom, right, bottom, Qt::white);
+        line(base + '3', right, top, right, bottom, Qt::white);
+    };
+    frame("Line1", 5670, 5670, 7035, 20, 260);
+    frame("Line2", 95, 105, 1785, 20, 260);
+    // The separator under the strip, just above the text box's top edge.
+    line(QStringLiteral("Line3"), 1, StripTwips - 15, 11000, StripTwips - 15, Qt::darkGray);
+
+    hscroll1_ = new QScrollBar(Qt::Horizontal, client_);
+    hscroll1_->setObjectName(QStringLiteral("HScroll1"));
+    hscroll1_->setGeometry(Px(2625), Px(0), Px(2955), Px(270));
+    hscroll1_->setRange(1, 1);
+    hscroll1_->setSingleStep(1);
+    hscroll1_->setPageStep(10);
+    hscroll1_->setValue(1);
+    // Tracking is on: dragging renders every page the thumb passes.
+    hscroll1_->setTracking(true);
+    connect(hscroll1_, &QScrollBar::valueChanged, this, &Dump::OnScrollValueChanged);
+
+    text1_ = new QPlainTextEdit(client_);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setReadOnly(true);
+    text1_->setUndoRedoEnabled(false);
+    text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setFont(GothicFont(12));
+}
+
+// ---------------------------------------------------------------------
+// Load
+
+void Dump::Load() {
+    DumpSource source;
+    if (FileError err = LoadDumpSource(app_.fs, fileToDump_, &source)) {
+        FileInUseReport(app_.prompter, fileToDump_, ReportMode::Reference, err);
+    } else {
+        source_ = source;
+        sourceTaken_ = true;
+        if (source_.size == 0) {
+            app_.prompter.Message(EmptyFileText, Icon::None, Buttons::Ok);
+        } else {
+            loaded_ = true;
+        }
+    }
+    if (loaded_) {
+        ScopedFlag quiet(applying_);
+        hscroll1_->setRange(1, source_.blockCount);
+        hscroll1_->setValue(1);
+    }
+    currentPage_ = 1;
+    // The options as last chosen in this run (16 and 256 the first time);
+    // they size the window whether or not there is anything to show.
+    ApplyLineOption(layout_.bytesPerLine);
+    ApplyPageOption(layout_.bytesPerPage);
+    if (!loaded_) return;
+    {
+        ScopedFlag quiet(applying_);
+        hscroll1_->setValue(currentPage_);
+    }
+    Render();
+}
+
+// ---------------------------------------------------------------------
+// Pages
+
+QString Dump::ShownText(const std::string& pageBytes) {
+    const ByteText page(pageBytes);
+    QString text = page.Text();
+    for (int ch = 0; ch < page.CharacterCount(); ++ch) {
+        if (page.ByteOfCharacter(ch + 1) - page.ByteOfCharacter(ch) != 1) continue;
+        const int at = page.WidgetOfCharacter(ch);
+        if (text.at(at) == QChar(0xFFFD)) text[at] = LoneBytePlaceholder;
+    }
+    return text;
+}
+
+void Dump::OnScrollValueChanged(int value) {
+    if (groupsPerLine_ < 4) return;  // the options are not applied yet
+    currentPage_ = value;
+    label1_->setText(QString::number(value));
+    if (!applying_) Render();
+}
+
+void Dump::Render() {
+    if (!loaded_) return;
+    std::string text;
+    if (FileError err = PageText(app_.fs, source_, currentPage_, layout_, &text)) {
+        text1_->clear();
+        FileInUseReport(app_.prompter, fileToDump_, ReportMode::Reference, err);
+        return;
+    }
+    text1_->setPlainText(ShownText(text));
+    text1_->moveCursor(QTextCursor::Start);
+}
+
+void Dump::NextPage() {
+    if (currentPage_ + 1 <= hscroll1_->maximum()) hscroll1_->setValue(currentPage_ + 1);
+}
+
+void Dump::PreviousPage() {
+    if (currentPage_ - 1 > 0) hscroll1_->setValue(currentPage_ - 1);
+}
+
+// ---------------------------------------------------------------------
+// Options
+
+void Dump::SetBytesPerLine(int bytes) {
+    ApplyLineOption(bytes);
+    Render();
+}
+
+void Dump::SetBytesPerPage(int bytes) {
+    ApplyPageOption(bytes);
+    Render();
+}
+
+void Dump::ApplyLineOption(int bytes) {
+    const bool wide = bytes == 32;
+    layout_.bytesPerLine = wide ? 32 : 16;
+    app_.view.DumpBytesPerLine = layout_.bytesPerLine;
+    groupsPerLine_ = layout_.bytesPerLine / 4;
+    Action("M_O_16")->setChecked(!wide);
+    Action("M_O_32")->setChecked(wide);
+    const bool twoBlocks = layout_.bytesPerPage == 512;
+    if (wide) {
+        SizeWindow(10300, twoBlocks ? 4200 : 2600, 9);
+    } else {
+        SizeWindow(7600, twoBlocks ? 7000 : 5000, twoBlocks ? 10 : 12);
+    }
+}
+
+void Dump::ApplyPageOption(int bytes) {
+    const bool twoBlocks = bytes == 512;
+    layout_.bytesPerPage = twoBlocks ? 512 : 256;
+    app_.view.DumpBytesPerPage = layout_.bytesPerPage;
+    Action("M_O_256")->setChecked(!twoBlocks);
+    Action("M_O_512")->setChecked(twoBlocks);
+    const bool wide = layout_.bytesPerLine == 32;
+    if (twoBlocks) {
+        SizeWindow(wide ? 10300 : 7600, wide ? 4200 : 7000, 9);
+    } else {
+        SizeWindow(wide ? 10300 : 7600, wide ? 2600 : 5000, wide ? 9 : 12);
+    }
+    label2_->setText(Q("1頁 ") + QString::number(layout_.bytesPerPage) + Q("ﾊﾞｲﾄ表示"));
+    if (!loaded_) return;
+    // The page number is kept; when the new maximum is below it the scroll
+    // bar falls to the maximum, which makes that page current.
+    const std::int32_t pages = PageCount(source_.blockCount, layout_.bytesPerPage);
+    {
+        ScopedFlag quiet(applying_);
+        hscroll1_->setMaximum(pages);
+    }
+    label3_->setText(Q("全頁: ") + QString::number(pages));
+}
+
+// The window as the option asks for it, made larger where this platform's
+// face needs more room: one page always fits the text box unscrolled.
+void Dump::SizeWindow(int widthTwips, int heightTwips, double textPoints) {
+    text1_->setFont(GothicFont(textPoints));
+    const int lines = layout_.bytesPerPage / layout_.bytesPerLine;
+    // The document's margin and the box's frame on both sides, and the caret.
+    const int margin = static_cast<int>(std::ceil(text1_->document()->documentMargin()));
+    const int edges = 2 * (margin + text1_->frameWidth()) + 2;
+    const int textWidth = LineWidth(text1_->font(), layout_.bytesPerLine) + edges;
+    const int textHeight = lines * LineHeight(text1_->font()) + edges;
+    const int barHeight = menuBar_->sizeHint().height();
+    resize(std::max(Px(widthTwips), textWidth), std::max(Px(heightTwips), barHeight + Px(StripTwips) + textHeight));
+    LayOut();
+}
+
+// ---------------------------------------------------------------------
+// Resizing
+
+void Dump::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    LayOut();
+}
+
+void Dump::LayOut() {
+    if (isMinimized()) return;
+    const int barHeight = menuBar_->sizeHint().height();
+    menuBar_->setGeometry(0, 0, width(), barHeight);
+    client_->setGeometry(0, barHeight, width(), std::max(0, height() - barHeight));
+    text1_->setGeometry(0, Px(StripTwips), client_->width(), std::max(0, client_->height() - Px(StripTwips)));
+}
+
+void Dump::keyPressEvent(QKeyEvent* e) {
+    // The window closes through its menu and its close box only, not by Esc.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------------
+// Files
+
+std::optional<std::string> Dump::WriteFile(DumpFileKind kind, bool ask) {
+    const std::string defaultName = DefaultOutputName(fileToDump_, DumpFileExtension(kind));
+    std::string typed = defaultName;
+    if (ask) {
+        std::optional<std::string> answer =
+            app_.prompter.Input(OutputNamePrompt(kind, fileToDump_), OutputNameTitle, defaultName);
+        if (!answer) return std::nullopt;
+        typed = *answer;
+    }
+    switch (CheckOutputName(app_.fs, typed, fileToDump_)) {
+        case OutputNameCheck::Empty: return std::nullopt;
+        case OutputNameCheck::SameAsSource:
+            app_.prompter.Message(SameNameText, Icon::Stop, Buttons::Ok);
+            return std::nullopt;
+        case OutputNameCheck::IsDirectory:
+            app_.prompter.Message(DirectoryText(typed), Icon::Stop, Buttons::Ok);
+            return std::nullopt;
+        case OutputNameCheck::Exists:
+            if (app_.prompter.Message(OverwriteQuestion(typed), Icon::Question, Buttons::YesNo) != Answer::Yes) {
+                return std::nullopt;
+            }
+            break;
+        case OutputNameCheck::Free: break;
+    }
+
+    // When the size could not be taken at load, it is taken now; a file
+    // still out of reach is reported as it was then.
+    if (!sourceTaken_) {
+        DumpSource source;
+        if (FileError err = LoadDumpSource(app_.fs, fileToDump_, &source)) {
+            FileInUseReport(app_.prompter, fileToDump_, ReportMode::Reference, err);
+            return std::nullopt;
+        }
+        source_ = source;
+        sourceTaken_ = true;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const FileError err = WriteDumpFile(app_.fs, source_, kind, layout_.bytesPerLine, typed);
+    QApplication::restoreOverrideCursor();
+    if (err) {
+        // The file is written whole or not at all: nothing is handed over and
+        // the window stays as it was.
+        FileInUseReport(app_.prompter, fileToDump_, ReportMode::Reference, err);
+        return std::nullopt;
+    }
+    return typed;
+}
+
+void Dump::SaveDump() { WriteFile(DumpFileKind::Dump, true); }
+
+void Dump::CreateBinaryFile() { WriteFile(DumpFileKind::Binary, true); }
+
+void Dump::CreateExtendedFile() { WriteFile(DumpFileKind::Extended, true); }
+
+void Dump::CreateAndDisplay(int result) {
+    const std::optional<std::string> written = WriteFile(DumpFileKind::Dump, false);
+    if (!written) return;
+    app_.view.DumpFileName = *written;
+    app_.view.BinaryDisplayRequest = result;
+    close();
+}
+
+void Dump::CloseWindow() {
+    app_.view.BinaryDisplayRequest = ResultNone;
+    close();
+}
+
+}  // namespace soramit

@@ -1,0 +1,99 @@
+// The main window's side of the binary display: opening the Dump window,
+// acting on what it leaves behind, and restoring a binary display file.
+#include "ui/main_window/log_file.h"
+
+#include "core/files/replace.h"
+#include "core/document/exclusive_use.h"
+#include "core/convert/line_range.h"
+#include "core/dump/dump_files.h"
+#include "ui/dump/dump_window.h"
+#include "core/dump/restore.h"
+
+#include <QAction>
+#include <QApplication>
+
+#include <optional>
+#include <string>
+
+namespace soramit {
+
+void LogFile::CommandBinaryDisplay() {
+    HideFloatingText();
+    if (!FileOpen()) return;
+    if (app_.file.OpenFileLength == 0) {
+        app_.prompter.Message("ファイルサイズが０のため表示できません。", Icon::Exclamation, Buttons::Ok);
+        return;
+    }
+    app_.view.BinaryDisplayRequest = Dump::ResultNone;
+    {
+        Dump dump(app_, this);
+        dump.exec();
+    }
+    ActOnBinaryDisplayRequest();
+}
+
+void LogFile::ActOnBinaryDisplayRequest() {
+    const int request = app_.view.BinaryDisplayRequest;
+    if (request != Dump::ResultDisplay && request != Dump::ResultDisplayAndPrint) return;
+    // A request is acted on once; a later Open finds none.
+    app_.view.BinaryDisplayRequest = Dump::ResultNone;
+
+    // The dump file takes the open file's place, as if opened from the menu.
+    CommandClose();
+    app_.file.OpenFileName = app_.view.DumpFileName;
+    if (!ReopenFile()) return;  // reported; the window is left without a file
+    RefreshPage();
+
+    if (request == Dump::ResultDisplayAndPrint) {
+        // Printing starts exactly as from the File menu's print item.
+        if (QAction* print = Action("Menu_File_Print"); print != nullptr && print->isEnabled()) print->trigger();
+    }
+}
+
+void LogFile::CommandRestore() {
+    HideFloatingText();
+    if (!FileOpen()) return;
+    const std::string name = app_.file.OpenFileName;
+    const std::optional<std::string> answer =
+        app_.prompter.Input(RestoreNamePrompt(name), RestoreNameTitle, DefaultOutputName(name, RestoreExtension));
+    if (!answer) return;
+    const std::string& target = *answer;
+    switch (CheckOutputName(app_.fs, target, name)) {
+        case OutputNameCheck::Empty: return;
+        case OutputNameCheck::SameAsSource:
+            app_.prompter.Message(SameNameText, Icon::Stop, Buttons::Ok);
+            return;
+        case OutputNameCheck::IsDirectory:
+            app_.prompter.Message(DirectoryText(target), Icon::Stop, Buttons::Ok);
+            return;
+        case OutputNameCheck::Exists:  // replaced without a question
+        case OutputNameCheck::Free: break;
+    }
+
+    // As after every conversion the display code goes back to 標準, here
+    // before the pass, so that the pairs are read as the file holds them.
+    const bool codeWasSet = app_.file.DisplayCode != 0;
+    ResetDisplayCode();
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const RestoreResult result = RestoreBinaryFile(app_.file, target);
+    QApplication::restoreOverrideCursor();
+
+    if (codeWasSet) {
+        // The page was shown through the old code; show it as the file is.
+        app_.file.TopLine = TopLineFromScrollBar();
+        RefreshPage();
+    }
+    if (result.notBinaryDisplayFile) {
+        app_.prompter.Message(NotBinaryDisplayText, Icon::Stop, Buttons::Ok);
+        return;
+    }
+    if (result) {
+        FileInUseReport(app_.prompter, target, ReportMode::Update, result.error);
+        return;
+    }
+    app_.prompter.Message(CreatedText(target), Icon::Information, Buttons::Ok);
+    timer1_.start();
+}
+
+}  // namespace soramit

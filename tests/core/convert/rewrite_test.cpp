@@ -1,0 +1,130 @@
+#include "core/convert/rewrite.h"
+
+#include "core/files/replace.h"
+#include "core/document/exclusive_use.h"
+#include "core/convert/line_range.h"
+#include "support/faulty_file_system.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace soramit {
+namespace {
+
+using test::FaultyFileSystem;
+using test::FileExists;
+using test::Op;
+using test::ReadFile;
+using test::TempDir;
+
+struct Opened {
+    TempDir dir;
+    OpenFile file;
+    std::string work;
+    explicit Opened(const std::string& bytes, FileSystem& fs = SystemFileSystem()) : file(fs) {
+        file.OpenFileName = dir.Write("LOG.TXT", bytes);
+        EXPECT_FALSE(file.ReopenFile());
+        work = dir.File("Temp.log");
+    }
+    std::string Rewrite(LineTransform& t, std::int32_t first = 1) {
+        const FileError err = WriteRewrite(file, first, t, work);
+        EXPECT_FALSE(err) << err.text;
+        return ReadFile(work);
+    }
+};
+
+std::string Lines(int from, int to, const char* end = "\n") {
+    std::string s;
+    for (int i = from; i <= to; ++i) s += std::to_string(i) + end;
+    return s;
+}
+
+TEST(RewritePass, CoversLinesPastTheIndexLimit) {
+    Opened o(Lines(1, 70000));
+    ASSERT_EQ(o.file.LineCount, MaxLines);
+    TwoByteNewlineTransform t;
+    o.file.TopLine = 1234;
+    EXPECT_EQ(o.Rewrite(t), Lines(1, 70000, "\r\n"));
+    EXPECT_EQ(o.file.TopLine, 1234);
+}
+
+TEST(RewritePass, ABlockRunsOnPastTheIndexLimit) {
+    Opened o(Lines(1, 65525));
+    DeleteEntry e;
+    e.text = DeleteField("65519");
+    e.lineCount = 5;
+    DeleteLinesTransform t({e});
+    EXPECT_EQ(o.Rewrite(t), Lines(1, 65518) + Lines(65524, 65525));
+}
+
+TEST(RewritePass, FirstLineAndEmptyFiles) {
+    {
+        Opened o(Lines(1, 48, "\r\n"));
+        BoardCleanUpTransform t;
+        EXPECT_EQ(o.Rewrite(t, 49), "");
+    }
+    {
+        Opened o(Lines(1, 50, "\r\n"));
+        BoardCleanUpTransform t;
+        EXPECT_EQ(o.Rewrite(t, 49), "49\r\n50\r\n");
+    }
+    {
+        Opened o("");
+        CopyTransform t;
+        EXPECT_EQ(o.Rewrite(t), "");
+        EXPECT_TRUE(FileExists(o.work));
+    }
+    {
+        Opened o("last line without end");
+        OneByteNewlineTransform t;
+        EXPECT_EQ(o.Rewrite(t), "last line without end");
+    }
+}
+
+TEST(RewritePass, DisplayCodeAppliesToTheLines) {
+    Opened o("\xA4\xA2\r\n\xB0\xA1\r\n");
+    o.file.DisplayCode = 1;
+    CopyTransform t;
+    EXPECT_EQ(o.Rewrite(t), "\x82\xA0\r\n\x88\x9F\r\n");
+}
+
+TEST(WorkFile, TakingBackCutsTheFile) {
+    TempDir dir;
+    for (const std::int64_t keep : {299'990, 10, 0}) {
+        WorkFile w(SystemFileSystem(), dir.File("w"));
+        ASSERT_FALSE(w.Create());
+        const std::string big(300'000, 'b');
+        ASSERT_FALSE(w.Write(big.data(), big.size()));
+        ASSERT_FALSE(w.TruncateTo(keep));
+        ASSERT_FALSE(w.Write("X", 1));
+        ASSERT_FALSE(w.Finish(0644));
+        EXPECT_EQ(ReadFile(dir.File("w")), big.substr(0, static_cast<std::size_t>(keep)) + "X") << keep;
+    }
+}
+
+// Every failing step of the pass: reported, no work file left, the open
+// file unchanged.
+TEST(RewritePass, FailuresLeaveNoWorkFile) {
+    const std::string original = Lines(1, 100000);
+    FaultyFileSystem counter;
+    Opened clean(original, counter);
+    counter.ResetCounts();
+    TwoByteNewlineTransform t;
+    ASSERT_FALSE(WriteRewrite(clean.file, 1, t, clean.work));
+    for (const Op op : {Op::Create, Op::Read, Op::Write, Op::Flush, Op::Close}) {
+        for (int nth = 1; nth <= counter.Calls(op); ++nth) {
+            SCOPED_TRACE(std::string(test::OpName(op)) + " #" + std::to_string(nth));
+            FaultyFileSystem fs;
+            Opened o(original, fs);
+            fs.ResetCounts();
+            fs.FailAt(op, nth, op == Op::Write ? ENOSPC : EIO);
+            const FileError err = WriteRewrite(o.file, 1, t, o.work);
+            EXPECT_TRUE(err);
+            EXPECT_FALSE(FileExists(o.work));
+            EXPECT_EQ(ReadFile(o.file.OpenFileName), original);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace soramit

@@ -1,0 +1,78 @@
+#include "core/page/page_text.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace soramit {
+namespace {
+
+using test::TempDir;
+
+struct Page {
+    TempDir dir;
+    OpenFile file;
+    explicit Page(const std::string& bytes) {
+        file.OpenFileName = dir.Write("LOG.TXT", bytes);
+        EXPECT_FALSE(file.ReopenFile());
+    }
+};
+
+std::string Lines(int first, int last, const char* end) {
+    std::string s;
+    for (int i = first; i <= last; ++i) s += "line " + std::to_string(i) + end;
+    return s;
+}
+
+TEST(PageText, FourWays) {
+    const std::string crlf = Lines(1, 30, "\r\n");
+    const std::string lf = Lines(1, 30, "\n");
+    struct Case {
+        const char* name;
+        std::string file;
+        std::int32_t top;
+        PageOptions options;
+        std::int16_t displayCode;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"plain page leaves out the last row's CR LF", crlf, 2, {}, 0, Lines(2, 22, "\r\n") + "line 23"},
+        {"plain page at the end keeps it", crlf, 20, {}, 0, Lines(20, 30, "\r\n")},
+        {"plain page of an LF file loses no text byte", lf, 1, {}, 0, Lines(1, 21, "\n") + "line 22"},
+        {"short file shows up to its end", Lines(1, 10, "\r\n"), 1, {}, 0, Lines(1, 10, "\r\n")},
+        {"plain page beyond the last line is empty", crlf, 31, {}, 0, ""},
+        {"line numbers", lf, 29, {1, false}, 0, "0029:line 29\n0030:line 30\n"},
+        {"line numbers with one-byte newlines", lf, 30, {1, true}, 0, "0030:line 30\r\n"},
+        {"one-byte newline view", "ab\ncd\nef", 1, {0, true}, 0, "ab\r\ncd\r\nef\r\n"},
+        {"one-byte newline view keeps the byte before the LF", "a\r\n", 1, {0, true}, 0, "a\r\r\n"},
+        {"display code reads line by line", "\xA4\xA2\r\n", 1, {}, 1, "\x82\xA0\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p(c.file);
+        p.file.DisplayCode = c.displayCode;
+        p.file.TopLine = 7;
+        EXPECT_EQ(BuildPageText(p.file, c.top, 22, c.options), c.expected);
+        EXPECT_EQ(p.file.TopLine, 7);
+    }
+}
+
+TEST(PageText, LineNumbersWidenPastFourDigits) {
+    std::string bytes;
+    for (int i = 1; i <= 12345; ++i) bytes += "x\n";
+    Page p(bytes);
+    const std::string page = BuildPageText(p.file, 12345, 22, {1, false});
+    EXPECT_EQ(page, "12345:x\n");
+    EXPECT_EQ(FormatLineNumber(1), "0001:");
+}
+
+TEST(PageText, Thousands) {
+    const std::vector<std::pair<std::int64_t, std::string>> cases = {
+        {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {10674, "10,674"}, {1234567, "1,234,567"},
+        {67108864, "67,108,864"},
+    };
+    for (const auto& [v, text] : cases) EXPECT_EQ(FormatThousands(v), text) << v;
+}
+
+}  // namespace
+}  // namespace soramit

@@ -4,6 +4,7 @@
 
 #include "core/convert/delete_entries.h"
 #include "ui/common/fonts.h"
+#include "ui/common/utf8.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -55,7 +56,6 @@ constexpr int ListRows = 10;
 // Columns the list shows without scrolling: an item of the widest count.
 constexpr int ListColumns = DeleteTextWidth + 8;
 
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString FromBytes(const std::string& bytes) { return ByteText(bytes).Text(); }
 

@@ -7,6 +7,7 @@
 #include "core/convert/line_range.h"
 #include "ui/common/byte_text.h"
 #include "ui/common/fonts.h"
+#include "ui/common/utf8.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +33,6 @@ namespace soramit {
 namespace {
 
 constexpr const char* Caption = "ﾊﾞｲﾅﾘ表示";
-constexpr const char* EmptyFileText = "ファイルサイズが０のため表示できません。";
 
 // Where the window opens on the screen, and the height of the strip above
 // the text box (twips).
@@ -49,8 +49,6 @@ constexpr int DigitColumns32 = 81;
 
 // What a byte without a character of its own shows in the character column.
 constexpr QChar LoneBytePlaceholder{0x00BF};  // ¿
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The face is fixed-pitch through its substitution; no style hint is given,
 // so that a character the face lacks comes from a fallback face of about

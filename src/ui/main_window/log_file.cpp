@@ -6,6 +6,8 @@
 #include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
 #include "ui/common/fonts.h"
+#include "ui/common/palette.h"
+#include "ui/common/utf8.h"
 #include "core/page/page_text.h"
 #include "core/page/start_path.h"
 #include "ui/main_window/toolbar_faces.h"
@@ -36,25 +38,12 @@ namespace soramit {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
-// The classic 16-colour text-mode palette.
-QColor PaletteColour(int index) {
-    static const unsigned rgb[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
-                                     0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
-                                     0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-    return QColor::fromRgb(rgb[std::clamp(index, 0, 15)]);
-}
-
-const QColor WindowGrey = QColor::fromRgb(0xC0C0C0);
 const QColor LightYellow = QColor::fromRgb(0xFFFF80);
 
 constexpr int ToolbarHeightTwips = 420;
 constexpr int StatusHeightTwips = 360;
 constexpr int Picture1WidthTwips = 4950;
 constexpr int Picture2WidthTwips = 4005;
-constexpr int StandardWidthTwips = 9105;
 
 // "----+----1----+----2 …" for 300 columns.
 QString RulerText() {
@@ -100,18 +89,18 @@ ToolbarWidget::ToolbarWidget(LogFile* window) : QWidget(nullptr), window_(window
     setMouseTracking(true);
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, WindowGrey);
+    p.setColor(QPalette::Window, WindowGrey());
     setPalette(p);
 }
 
 void ToolbarWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!state_.FrameShown()) {
-        painter.drawPixmap(0, 0, ToolbarStrip());
+        painter.drawPixmap(0, 0, ToolbarStripPicture());
         return;
     }
     // The pressed frame: the outline of the held face, inverted.
-    QImage image = ToolbarStrip().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage image = ToolbarStripPicture().toImage().convertToFormat(QImage::Format_RGB32);
     const int left = ToolbarButtonLeftPixels(state_.Held());
     const QRect frame(left, 2, 24, 22);
     auto invert = [&](int x, int y) {
@@ -367,7 +356,7 @@ void LogFile::BuildWidgets() {
     client_->installEventFilter(this);
     client_->setAutoFillBackground(true);
     QPalette grey = client_->palette();
-    grey.setColor(QPalette::Window, WindowGrey);
+    grey.setColor(QPalette::Window, WindowGrey());
     client_->setPalette(grey);
     setPalette(grey);
     setCentralWidget(client_);
@@ -457,7 +446,7 @@ void LogFile::Start(const std::string& commandLinePath, bool animate) {
     ApplySettingsToWindow();
 
     // Width from the settings, centred horizontally.
-    const int widthTwips = app_.settings.WindowWidth > 0 ? app_.settings.WindowWidth : StandardWidthTwips;
+    const int widthTwips = app_.settings.WindowWidth > 0 ? app_.settings.WindowWidth : StandardWindowWidth;
     resize(Px(widthTwips), height());
     RecomputeHeights();
     if (QScreen* screen = QApplication::primaryScreen()) {

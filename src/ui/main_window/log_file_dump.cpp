@@ -21,7 +21,7 @@ void LogFile::CommandBinaryDisplay() {
     HideFloatingText();
     if (!FileOpen()) return;
     if (app_.file.OpenFileLength == 0) {
-        app_.prompter.Message("ファイルサイズが０のため表示できません。", Icon::Exclamation, Buttons::Ok);
+        app_.prompter.Message(EmptyFileText, Icon::Exclamation, Buttons::Ok);
         return;
     }
     app_.view.BinaryDisplayRequest = Dump::ResultNone;

@@ -10,6 +10,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/viewer_window.h"
+#include "ui/common/utf8.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,8 +41,6 @@ using test::PromptRecord;
 using test::ReadFile;
 using test::ScriptedPrompter;
 using test::TempDir;
-
-QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 // Bytes that differ from line to line and hold runs, Shift-JIS pairs and
 // control bytes alike.

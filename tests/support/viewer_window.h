@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/convert/delete_entries.h"
+#include "support/named.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "ui/main_window/log_file.h"
@@ -60,8 +61,9 @@ struct ViewerWindow {
     QString Text() const { return w->Text1()->toPlainText(); }
     QString FirstRow() const { return w->Text1()->document()->firstBlock().text(); }
     QString Label(const char* name) const { return w->findChild<QLabel*>(name)->text(); }
-    bool Enabled(const char* action) const { return w->Action(action)->isEnabled(); }
-    bool Checked(int code) const { return w->Action(QString("Menu_Disp_Nippon_%1").arg(code))->isChecked(); }
+    QAction* Action(const char* name) const { return ActionNamed(*w, name); }
+    bool Enabled(const char* action) const { return Action(action)->isEnabled(); }
+    bool Checked(int code) const { return ActionNamed(*w, QString("Menu_Disp_Nippon_%1").arg(code))->isChecked(); }
     void Key(int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(w->Text1(), &press);

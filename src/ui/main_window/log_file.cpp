@@ -10,6 +10,7 @@
 #include "ui/common/utf8.h"
 #include "core/page/page_text.h"
 #include "core/page/start_path.h"
+#include "ui/main_window/main_actions.h"
 #include "ui/main_window/toolbar_faces.h"
 #include "ui/common/window_placement.h"
 #include "ui/main_window/zoom_open.h"
@@ -188,7 +189,8 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* e) {
 LogFile::LogFile(AppState& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     setObjectName("LogFile");
     setWindowTitle("Soramit");
-    BuildMenus();
+    actions_ = std::make_unique<MainActions>(menuBar());
+    ConnectMenus();
     BuildWidgets();
     timer1_.setInterval(100);
     connect(&timer1_, &QTimer::timeout, this, &LogFile::Timer1Tick);
@@ -204,149 +206,50 @@ int LogFile::Px(int twips) const { return TwipsToPixels(this, twips); }
 
 int LogFile::Twips(int pixels) const { return PixelsToTwips(this, pixels); }
 
-QAction* LogFile::Action(const QString& name) const {
-    auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
-}
-
-QMenu* LogFile::Menu(const QString& name) const {
-    auto it = menus_.find(name);
-    return it == menus_.end() ? nullptr : it->second;
-}
-
-QMenu* LogFile::AddMenu(QMenuBar* bar, const char* name, const char* caption) {
-    QMenu* menu = bar->addMenu(Q(caption));
-    menu->setObjectName(name);
-    menu->menuAction()->setObjectName(QString(name) + "_item");
-    menus_[name] = menu;
-    return menu;
-}
-
-QMenu* LogFile::AddMenu(QMenu* parent, const char* name, const char* caption) {
-    QMenu* menu = parent->addMenu(Q(caption));
-    menu->setObjectName(name);
-    menu->menuAction()->setObjectName(QString(name) + "_item");
-    menus_[name] = menu;
-    return menu;
-}
-
-QAction* LogFile::AddAction(QMenu* menu, const char* name, const char* caption, const QKeySequence& key) {
-    QAction* action = menu->addAction(Q(caption));
-    action->setObjectName(name);
-    if (!key.isEmpty()) {
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-    }
-    actions_[name] = action;
+void LogFile::ConnectMenus() {
+    const MainActions& a = *actions_;
     // Every command first hides the floating description.
-    connect(action, &QAction::triggered, this, [this] { HideFloatingText(); });
-    return action;
+    for (QAction* item : a.Commands()) connect(item, &QAction::triggered, this, [this] { HideFloatingText(); });
+    auto on = [this](QAction* item, auto slot) { connect(item, &QAction::triggered, this, slot); };
+    on(a.fileClose, &LogFile::CommandClose);
+    on(a.fileDelete, &LogFile::CommandDelete);
+    on(a.fileQuit, &LogFile::CommandQuit);
+    on(a.copy, &LogFile::CommandCopy);
+    connect(a.editMenu, &QMenu::aboutToShow, this, [this] {
+        const bool haveText = !app_.search.SearchText.empty();
+        actions_->searchDown->setEnabled(haveText);
+        actions_->searchUp->setEnabled(haveText);
+    });
+    on(a.toolbar, &LogFile::ToggleToolbar);
+    on(a.ruler, &LogFile::ToggleRuler);
+    on(a.statusBar, &LogFile::ToggleStatusBar);
+    on(a.lineNumbers, &LogFile::ToggleLineNumbers);
+    on(a.oneByteNewlineView, &LogFile::ToggleOneByteNewline);
+    for (int code : MainActions::DisplayCodes) on(a.DisplayCodeItem(code), [this, code] { SetDisplayCode(code); });
+    on(a.autoScroll, &LogFile::ToggleAutoScroll);
+    ConnectConvertMenu();
+    on(a.helpMenuBar, [this] { ShowHelp(1); });
+    on(a.helpLimitations, [this] { ShowHelp(2); });
+    on(a.version, &LogFile::ShowVersion);
 }
 
-void LogFile::BuildMenus() {
-    QMenuBar* bar = menuBar();
-    auto separator = [this](QMenu* menu, const char* name) {
-        QAction* s = menu->addSeparator();
-        s->setObjectName(name);
-        actions_[name] = s;
+void LogFile::ConnectConvertMenu() {
+    const MainActions& a = *actions_;
+    auto on = [this](QAction* item, auto slot) { connect(item, &QAction::triggered, this, slot); };
+    const std::pair<QAction*, RewriteCommand> rewrites[] = {
+        {a.boardCleanUp, RewriteCommand::BoardCleanUp}, {a.runDeleteLines, RewriteCommand::DeleteLines},
+        {a.twoByteNewline, RewriteCommand::TwoByteNewline}, {a.mimeDecode, RewriteCommand::MimeDecode},
+        {a.wordWrap, RewriteCommand::WordWrap},         {a.oneByteNewline, RewriteCommand::OneByteNewline},
     };
-    auto on = [this](QAction* a, auto slot) { connect(a, &QAction::triggered, this, slot); };
-
-    QMenu* file = AddMenu(bar, "Menu_File", "ファイル(&F)");
-    AddAction(file, "Menu_File_New", "新規作成(&N)...");
-    AddAction(file, "Menu_File_Open", "ファイルを開く(&O)...", QKeySequence("Ctrl+O"));
-    on(AddAction(file, "Menu_File_Close", "ファイルを閉じる(&C)"), &LogFile::CommandClose);
-    AddAction(file, "Menu_File_Save", "名前を付けて保存(&A)...");
-    separator(file, "Menu_File_A");
-    AddAction(file, "Menu_File_Print", "印刷(&P)...", QKeySequence("Ctrl+P"));
-    separator(file, "Menu_File_B");
-    on(AddAction(file, "Menu_File_Del", "ファイル削除(&D)", QKeySequence("Ctrl+D")), &LogFile::CommandDelete);
-    separator(file, "Menu_File_C");
-    on(AddAction(file, "Menu_File_Quit", "終了(&X)", QKeySequence(Qt::Key_F9)), &LogFile::CommandQuit);
-
-    QMenu* edit = AddMenu(bar, "Menu_Edit", "編集(&E)");
-    on(AddAction(edit, "Menu_Edit_Copy", "コピー(&C)", QKeySequence("Ctrl+C")), &LogFile::CommandCopy);
-    AddAction(edit, "Menu_Edit_Line_0", "行コピー(&G)...", QKeySequence("Ctrl+G"));
-    AddAction(edit, "Menu_Edit_Line_1", "行削除(&L)...", QKeySequence(Qt::Key_Delete));
-    separator(edit, "Menu_Edit_A");
-    AddAction(edit, "Menu_Edit_Edit", "簡易エディタ(&E)", QKeySequence("Ctrl+E"));
-    separator(edit, "Menu_Sea");
-    AddAction(edit, "Menu_Sea_Sea", "検索(&K)...", QKeySequence(Qt::Key_F2));
-    AddAction(edit, "Menu_Sea_Down", "下方向に検索(&D)", QKeySequence(Qt::Key_F3));
-    AddAction(edit, "Menu_Sea_Up", "上方向に検索(&U)", QKeySequence(Qt::Key_F4));
-    connect(edit, &QMenu::aboutToShow, this, [this] {
-        const bool haveText = !app_.search.SearchText.empty();
-        Action("Menu_Sea_Down")->setEnabled(haveText);
-        Action("Menu_Sea_Up")->setEnabled(haveText);
+    for (const auto& [item, command] : rewrites) on(item, [this, command] { RewriteOpenFile(command); });
+    on(a.deleteLineList, &LogFile::CommandDeleteLineList);
+    on(a.japanese, &LogFile::CommandJapaneseConversion);
+    on(a.binaryDisplay, &LogFile::CommandBinaryDisplay);
+    on(a.restore, &LogFile::CommandRestore);
+    connect(a.convertMenu, &QMenu::aboutToShow, this, [this] {
+        actions_->runDeleteLines->setEnabled(app_.settings.DeleteEntryCount > 0 &&
+                                             actions_->editMenu->menuAction()->isEnabled());
     });
-
-    QMenu* disp = AddMenu(bar, "Menu_Disp", "オプション(&O)");
-    QAction* tool = AddAction(disp, "Menu_Disp_Tool", "ツールバー(&B)", QKeySequence(Qt::Key_F8));
-    tool->setCheckable(true);
-    on(tool, &LogFile::ToggleToolbar);
-    QAction* memo = AddAction(disp, "Menu_Disp_Memo", "目盛(&M)", QKeySequence(Qt::Key_F1));
-    memo->setCheckable(true);
-    on(memo, &LogFile::ToggleRuler);
-    QAction* stat = AddAction(disp, "Menu_Disp_Stat", "ステータスバー(&U)");
-    stat->setCheckable(true);
-    stat->setChecked(true);
-    on(stat, &LogFile::ToggleStatusBar);
-    separator(disp, "Menu_Disp_A");
-    AddAction(disp, "Menu_Disp_Hyoji", "属性(&H)...");
-    separator(disp, "Menu_Disp_b");
-    QAction* ari = AddAction(disp, "Menu_Disp_Ari", "行番号あり(&A)", QKeySequence(Qt::Key_F6));
-    ari->setCheckable(true);
-    on(ari, &LogFile::ToggleLineNumbers);
-    QAction* byte = AddAction(disp, "Menu_Disp_byte", "1ﾊﾞｲﾄ改行を2ﾊﾞｲﾄ改行へ(&K)", QKeySequence(Qt::Key_F7));
-    byte->setCheckable(true);
-    on(byte, &LogFile::ToggleOneByteNewline);
-    QMenu* nippon = AddMenu(disp, "Menu_Disp_Nippon0", "日本語変換(&N)");
-    const struct {
-        int code;
-        const char* caption;
-        const char* key;
-    } codes[] = {{0, "標準(&0)", "Ctrl+B"}, {1, "日本語１(&1)", "Ctrl+N"}, {2, "日本語２(&2)", "Ctrl+M"},
-                 {3, "MIMEｺｰﾄﾞ(&3)", ""},    {9, "不正ﾃﾞｰﾀ補正(&9)", "Ctrl+H"}};
-    for (const auto& c : codes) {
-        const std::string name = "Menu_Disp_Nippon_" + std::to_string(c.code);
-        QAction* a = AddAction(nippon, name.c_str(), c.caption, QKeySequence(c.key));
-        a->setCheckable(true);
-        const int code = c.code;
-        connect(a, &QAction::triggered, this, [this, code] { SetDisplayCode(code); });
-    }
-    Action("Menu_Disp_Nippon_0")->setChecked(true);
-    Action("Menu_Disp_Nippon_3")->setVisible(false);
-    separator(disp, "Menu_Disp_C");
-    on(AddAction(disp, "Menu_Disp_Nashi", "自動ｽｸﾛｰﾙ(&S)", QKeySequence(Qt::Key_F5)), &LogFile::ToggleAutoScroll);
-
-    QMenu* trans = AddMenu(bar, "Menu_Trans", "変換(&T)");
-    auto rewrite = [this](QAction* a, RewriteCommand command) {
-        connect(a, &QAction::triggered, this, [this, command] { RewriteOpenFile(command); });
-    };
-    QAction* muf = AddAction(trans, "Menu_Trans_Muf", "マフィン(&M)");
-    muf->setVisible(false);
-    rewrite(muf, RewriteCommand::BoardCleanUp);
-    rewrite(AddAction(trans, "Menu_Trans_Nif", "削除行実行(&E)..."), RewriteCommand::DeleteLines);
-    on(AddAction(trans, "Menu_Trans_Eye", "削除行設定(&S)..."), &LogFile::CommandDeleteLineList);
-    separator(trans, "Menu_Trans_A");
-    rewrite(AddAction(trans, "Menu_Trans_Bb", "2ﾊﾞｲﾄ改行(&K)..."), RewriteCommand::TwoByteNewline);
-    on(AddAction(trans, "Menu_Trans_Nippon", "日本語変換(&N)..."), &LogFile::CommandJapaneseConversion);
-    rewrite(AddAction(trans, "Menu_Trans_Mm", "MIMEｺｰﾄﾞをｴﾝｺｰﾄﾞ(&M)..."), RewriteCommand::MimeDecode);
-    rewrite(AddAction(trans, "Menu_Trans_By", "ﾜｰﾄﾞﾗｯﾌﾟ変換(&W)..."), RewriteCommand::WordWrap);
-    separator(trans, "Menu_Trans_B");
-    rewrite(AddAction(trans, "Menu_Trans_B1", "1ﾊﾞｲﾄ改行(&L)..."), RewriteCommand::OneByteNewline);
-    separator(trans, "Menu_Trans_C");
-    on(AddAction(trans, "Menu_Disp_Hx", "ﾊﾞｲﾅﾘ表示(&D)..."), &LogFile::CommandBinaryDisplay);
-    on(AddAction(trans, "Menu_Trans_Kak", "ﾊﾞｲﾅﾘﾌｧｲﾙの復元(&B)..."), &LogFile::CommandRestore);
-    connect(trans, &QMenu::aboutToShow, this, [this] {
-        Action("Menu_Trans_Nif")->setEnabled(app_.settings.DeleteEntryCount > 0 &&
-                                             Menu("Menu_Edit")->menuAction()->isEnabled());
-    });
-
-    QMenu* help = AddMenu(bar, "Menu_Help", "ﾍﾙﾌﾟ(&H)");
-    connect(AddAction(help, "Menu_H_M_1", "ﾒﾆｭｰﾊﾞｰの説明(&M)..."), &QAction::triggered, this, [this] { ShowHelp(1); });
-    connect(AddAction(help, "Menu_H_M_2", "制限事項(&S)..."), &QAction::triggered, this, [this] { ShowHelp(2); });
-    on(AddAction(help, "Menu_H_V", "ﾊﾞｰｼﾞｮﾝ情報(&V)..."), &LogFile::ShowVersion);
 }
 
 void LogFile::BuildWidgets() {
@@ -479,7 +382,7 @@ void LogFile::Start(const std::string& commandLinePath, bool animate) {
     if (app_.settings.RulerShown == TrueValue) ToggleRuler();
     if (app_.settings.StatusBarShown != TrueValue) ToggleStatusBar();
     if (app_.settings.HiddenMode == HiddenModeValue) {
-        Action("Menu_Trans_Muf")->setVisible(true);
+        actions_->boardCleanUp->setVisible(true);
         app_.view.FileTypeChoice = 0;
     }
 }
@@ -593,9 +496,9 @@ void LogFile::resizeEvent(QResizeEvent* e) {
     }
 }
 
-bool LogFile::ToolbarShown() const { return Action("Menu_Disp_Tool")->isChecked(); }
-bool LogFile::RulerShown() const { return Action("Menu_Disp_Memo")->isChecked(); }
-bool LogFile::StatusShown() const { return Action("Menu_Disp_Stat")->isChecked(); }
+bool LogFile::ToolbarShown() const { return actions_->toolbar->isChecked(); }
+bool LogFile::RulerShown() const { return actions_->ruler->isChecked(); }
+bool LogFile::StatusShown() const { return actions_->statusBar->isChecked(); }
 
 void LogFile::SaveSettingsAtExit() {
     if (settingsSaved_) return;
@@ -652,7 +555,7 @@ void LogFile::ResetWindow() {
     label2_->clear();
     label4_->clear();
     SetFileCommandsEnabled(false);
-    Action("Menu_File_Open")->setEnabled(true);
+    actions_->fileOpen->setEnabled(true);
     page_ = ByteText();
     text1_->clear();
     text1_->setEnabled(false);
@@ -660,17 +563,12 @@ void LogFile::ResetWindow() {
 }
 
 void LogFile::SetFileCommandsEnabled(bool enabled) {
-    static const char* const names[] = {"Menu_File_Close", "Menu_File_Save",   "Menu_File_Print", "Menu_File_Del",
-                                        "Menu_Disp_Ari",   "Menu_Disp_byte",   "Menu_Disp_Nashi", "Menu_Disp_Hx",
-                                        "Menu_Trans_Bb",   "Menu_Trans_Nippon", "Menu_Trans_Mm",  "Menu_Trans_By",
-                                        "Menu_Trans_B1",   "Menu_Trans_Kak"};
-    for (const char* name : names) Action(name)->setEnabled(enabled);
+    for (QAction* a : actions_->FileCommands()) a->setEnabled(enabled);
     // A disabled menu also keeps the shortcuts of its items from running.
-    QMenu* edit = Menu("Menu_Edit");
-    edit->menuAction()->setEnabled(enabled);
-    for (QAction* a : edit->actions()) a->setEnabled(enabled);
-    Menu("Menu_Disp_Nippon0")->menuAction()->setEnabled(enabled);
-    for (QAction* a : Menu("Menu_Disp_Nippon0")->actions()) a->setEnabled(enabled);
+    for (QMenu* menu : {actions_->editMenu, actions_->displayCodeMenu}) {
+        menu->menuAction()->setEnabled(enabled);
+        for (QAction* a : menu->actions()) a->setEnabled(enabled);
+    }
     vscroll1_->setEnabled(enabled);
     text1_->setEnabled(enabled);
     for (const char* name : {"Label5_0", "Label5_1", "Label5_2", "Label3"}) {
@@ -880,7 +778,7 @@ void LogFile::CommandCopy() {
 }
 
 void LogFile::ToggleToolbar() {
-    QAction* a = Action("Menu_Disp_Tool");
+    QAction* a = actions_->toolbar;
     // Run from the menu the action has already toggled; run at start it has not.
     if (sender() != a) a->setChecked(!a->isChecked());
     toolbar_->setVisible(ToolbarShown());
@@ -890,7 +788,7 @@ void LogFile::ToggleToolbar() {
 }
 
 void LogFile::ToggleRuler() {
-    QAction* a = Action("Menu_Disp_Memo");
+    QAction* a = actions_->ruler;
     if (sender() != a) a->setChecked(!a->isChecked());
     label9_->setVisible(RulerShown());
     line3_->setVisible(RulerShown());
@@ -900,7 +798,7 @@ void LogFile::ToggleRuler() {
 }
 
 void LogFile::ToggleStatusBar() {
-    QAction* a = Action("Menu_Disp_Stat");
+    QAction* a = actions_->statusBar;
     if (sender() != a) a->setChecked(!a->isChecked());
     picture1_->setVisible(StatusShown());
     app_.settings.StatusBarShown = StatusShown() ? TrueValue : FalseValue;
@@ -910,26 +808,24 @@ void LogFile::ToggleStatusBar() {
 
 void LogFile::ToggleLineNumbers() {
     if (!FileOpen()) return;
-    QAction* a = Action("Menu_Disp_Ari");
+    QAction* a = actions_->lineNumbers;
     if (sender() != a) a->setChecked(!a->isChecked());
-    app_.view.LineNumbers = Action("Menu_Disp_Ari")->isChecked() ? 1 : 0;
+    app_.view.LineNumbers = a->isChecked() ? 1 : 0;
     app_.file.TopLine = TopLineFromScrollBar();
     RefreshPage();
 }
 
 void LogFile::ToggleOneByteNewline() {
     if (!FileOpen()) return;
-    QAction* a = Action("Menu_Disp_byte");
+    QAction* a = actions_->oneByteNewlineView;
     if (sender() != a) a->setChecked(!a->isChecked());
-    app_.view.OneByteNewline = Action("Menu_Disp_byte")->isChecked();
+    app_.view.OneByteNewline = a->isChecked();
     app_.file.TopLine = TopLineFromScrollBar();
     RefreshPage();
 }
 
-QAction* LogFile::DisplayCodeItem(int code) const { return Action(QString("Menu_Disp_Nippon_%1").arg(code)); }
-
 void LogFile::CheckDisplayCode(int code) {
-    for (int c : {0, 1, 2, 3, 9}) DisplayCodeItem(c)->setChecked(c == code);
+    for (int c : MainActions::DisplayCodes) actions_->DisplayCodeItem(c)->setChecked(c == code);
 }
 
 void LogFile::SetDisplayCode(int code) {
@@ -977,28 +873,28 @@ void LogFile::ShowHelp(int choice) {
 }
 
 void LogFile::RunToolbarCommand(ToolbarCommand command) {
-    const auto trigger = [this](const char* name) {
-        QAction* a = Action(name);
-        if (a != nullptr && a->isEnabled()) a->trigger();
+    const MainActions& a = *actions_;
+    const auto trigger = [](QAction* item) {
+        if (item->isEnabled()) item->trigger();
     };
     switch (command) {
         case ToolbarCommand::None: break;
-        case ToolbarCommand::Open: trigger("Menu_File_Open"); break;
-        case ToolbarCommand::Close: trigger("Menu_File_Close"); break;
-        case ToolbarCommand::Print: trigger("Menu_File_Print"); break;
-        case ToolbarCommand::Delete: trigger("Menu_File_Del"); break;
-        case ToolbarCommand::Quit: trigger("Menu_File_Quit"); break;
-        case ToolbarCommand::Copy: trigger("Menu_Edit_Copy"); break;
-        case ToolbarCommand::DeleteLines: trigger("Menu_Edit_Line_1"); break;
-        case ToolbarCommand::Search: trigger("Menu_Sea_Sea"); break;
-        case ToolbarCommand::SearchDown: trigger("Menu_Sea_Down"); break;
-        case ToolbarCommand::SearchUp: trigger("Menu_Sea_Up"); break;
-        case ToolbarCommand::Attributes: trigger("Menu_Disp_Hyoji"); break;
-        case ToolbarCommand::AutoScroll: trigger("Menu_Disp_Nashi"); break;
+        case ToolbarCommand::Open: trigger(a.fileOpen); break;
+        case ToolbarCommand::Close: trigger(a.fileClose); break;
+        case ToolbarCommand::Print: trigger(a.filePrint); break;
+        case ToolbarCommand::Delete: trigger(a.fileDelete); break;
+        case ToolbarCommand::Quit: trigger(a.fileQuit); break;
+        case ToolbarCommand::Copy: trigger(a.copy); break;
+        case ToolbarCommand::DeleteLines: trigger(a.lineDelete); break;
+        case ToolbarCommand::Search: trigger(a.search); break;
+        case ToolbarCommand::SearchDown: trigger(a.searchDown); break;
+        case ToolbarCommand::SearchUp: trigger(a.searchUp); break;
+        case ToolbarCommand::Attributes: trigger(a.attributes); break;
+        case ToolbarCommand::AutoScroll: trigger(a.autoScroll); break;
         case ToolbarCommand::Editor:
-            if (FileOpen()) trigger("Menu_Edit_Edit");
+            if (FileOpen()) trigger(a.editor);
             break;
-        case ToolbarCommand::Version: trigger("Menu_H_V"); break;
+        case ToolbarCommand::Version: trigger(a.version); break;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ui/common/byte_text.h"
 #include "core/page/scroll_banks.h"
 #include "core/page/toolbar_state.h"
+#include "ui/main_window/main_actions.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -19,7 +20,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <map>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -28,6 +29,7 @@ class QMenu;
 class QScrollBar;
 
 namespace soramit {
+
 
 class LogFile;
 
@@ -135,8 +137,7 @@ public:
     AppState& App() { return app_; }
     QPlainTextEdit* Text1() const { return text1_; }
     QScrollBar* VScroll1() const { return vscroll1_; }
-    QAction* Action(const QString& name) const;
-    QMenu* Menu(const QString& name) const;
+    const MainActions& Actions() const { return *actions_; }
     const ByteText& PageBytes() const { return page_; }
     QTimer* Timer1() { return &timer1_; }
     QTimer* Timer2() { return &timer2_; }
@@ -150,11 +151,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void BuildMenus();
+    void ConnectMenus();
+    void ConnectConvertMenu();
     void BuildWidgets();
-    QAction* AddAction(QMenu* menu, const char* name, const char* caption, const QKeySequence& key = {});
-    QMenu* AddMenu(QMenuBar* bar, const char* name, const char* caption);
-    QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);
     void SetFileCommandsEnabled(bool enabled);
     void ApplySettingsToWindow();
     void RecomputeHeights();
@@ -168,7 +167,6 @@ private:
     bool ToolbarShown() const;
     bool RulerShown() const;
     bool StatusShown() const;
-    QAction* DisplayCodeItem(int code) const;
     // Checks the item of code and no other display-code item.
     void CheckDisplayCode(int code);
 
@@ -194,8 +192,7 @@ private:
     QWidget* picture3_ = nullptr;
     QLabel* label8_ = nullptr;
 
-    std::map<QString, QAction*> actions_;
-    std::map<QString, QMenu*> menus_;
+    std::unique_ptr<MainActions> actions_;
 
     QTimer timer1_;
     QTimer timer2_;

@@ -6,6 +6,7 @@
 
 #include "core/convert/delete_entries.h"
 #include "ui/dialogs/line_sea.h"
+#include "ui/main_window/main_actions.h"
 #include "core/files/replace.h"
 #include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
@@ -41,8 +42,8 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
 
     const int codeBefore = file.DisplayCode;
     if (rules.code == CodeHandling::ResetBefore) ResetDisplayCode();
-    if (rules.code == CodeHandling::ResetAfter && DisplayCodeItem(codeBefore) != nullptr) {
-        DisplayCodeItem(codeBefore)->setChecked(false);
+    if (rules.code == CodeHandling::ResetAfter && actions_->DisplayCodeItem(codeBefore) != nullptr) {
+        actions_->DisplayCodeItem(codeBefore)->setChecked(false);
     }
 
     std::vector<DeleteEntry> entries;

@@ -7,6 +7,7 @@
 #include "core/convert/line_range.h"
 #include "core/dump/dump_files.h"
 #include "ui/dump/dump_window.h"
+#include "ui/main_window/main_actions.h"
 #include "core/dump/restore.h"
 
 #include <QAction>
@@ -24,7 +25,7 @@ void LogFile::CommandBinaryDisplay() {
         app_.prompter.Message(EmptyFileText, Icon::Exclamation, Buttons::Ok);
         return;
     }
-    app_.view.BinaryDisplayRequest = Dump::ResultNone;
+    app_.view.BinaryDisplayRequest = DumpRequest::None;
     {
         Dump dump(app_, this);
         dump.exec();
@@ -33,10 +34,10 @@ void LogFile::CommandBinaryDisplay() {
 }
 
 void LogFile::ActOnBinaryDisplayRequest() {
-    const int request = app_.view.BinaryDisplayRequest;
-    if (request != Dump::ResultDisplay && request != Dump::ResultDisplayAndPrint) return;
+    const DumpRequest request = app_.view.BinaryDisplayRequest;
+    if (request == DumpRequest::None) return;
     // A request is acted on once; a later Open finds none.
-    app_.view.BinaryDisplayRequest = Dump::ResultNone;
+    app_.view.BinaryDisplayRequest = DumpRequest::None;
 
     // The dump file takes the open file's place, as if opened from the menu.
     CommandClose();
@@ -44,9 +45,9 @@ void LogFile::ActOnBinaryDisplayRequest() {
     if (!ReopenFile()) return;  // reported; the window is left without a file
     RefreshPage();
 
-    if (request == Dump::ResultDisplayAndPrint) {
+    if (request == DumpRequest::OpenAndPrint) {
         // Printing starts exactly as from the File menu's print item.
-        if (QAction* print = Action("Menu_File_Print"); print != nullptr && print->isEnabled()) print->trigger();
+        if (actions_->filePrint->isEnabled()) actions_->filePrint->trigger();
     }
 }
 

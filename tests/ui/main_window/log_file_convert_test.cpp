@@ -2,6 +2,7 @@
 
 #include "core/convert/delete_entries.h"
 #include "support/faulty_file_system.h"
+#include "support/named.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/viewer_window.h"
@@ -90,7 +91,7 @@ TEST(Rewrite, CancelChangesNothing) {
         win.w->SetDisplayCode(1);
         win.prompter.Clear();
         win.prompter.QueueAnswer(Answer::Cancel);
-        win.w->Action(row.action)->trigger();
+        win.Action(row.action)->trigger();
         ASSERT_EQ(win.prompter.Records().size(), 1u);
         EXPECT_EQ(win.prompter.Records()[0].text, row.confirmation);
         EXPECT_EQ(win.prompter.Records()[0].buttons, Buttons::OkCancel);
@@ -109,7 +110,7 @@ TEST(Rewrite, EachRowRunsAndCompletes) {
         Window win(Lines(60), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; }, {Entry("line 1", 2)});
         if (std::string(row.action) == "Menu_Trans_Nippon") win.w->SetDisplayCode(1);
         win.prompter.Clear();
-        win.w->Action(row.action)->trigger();
+        win.Action(row.action)->trigger();
         ASSERT_EQ(win.prompter.Records().size(), 2u);
         EXPECT_EQ(win.prompter.Records()[1].text, "LOG.TXTを変換しました。");
         EXPECT_EQ(win.prompter.Records()[1].icon, row.completionIcon);
@@ -124,7 +125,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
         // The newline commands switch the code off first: the file's own bytes.
         Window win(euc);
         win.w->SetDisplayCode(1);
-        win.w->Action("Menu_Trans_B1")->trigger();
+        win.Action("Menu_Trans_B1")->trigger();
         EXPECT_EQ(ReadFile(win.path), "\xA4\xA2%41\n");
         EXPECT_EQ(win.app.file.DisplayCode, 0);
         EXPECT_TRUE(win.Checked(0));
@@ -133,7 +134,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
         // Percent decoding keeps the code: converted, then decoded.
         Window win(euc);
         win.w->SetDisplayCode(1);
-        win.w->Action("Menu_Trans_Mm")->trigger();
+        win.Action("Menu_Trans_Mm")->trigger();
         EXPECT_EQ(ReadFile(win.path), "\x82\xA0" "A\r\n");
         EXPECT_EQ(win.app.file.DisplayCode, 1);
         EXPECT_TRUE(win.Checked(1));
@@ -143,7 +144,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
         Window win(euc);
         win.w->SetDisplayCode(1);
         const std::string shown = win.w->PageBytes().Bytes();
-        win.w->Action("Menu_Trans_Nippon")->trigger();
+        win.Action("Menu_Trans_Nippon")->trigger();
         EXPECT_EQ(ReadFile(win.path), shown);
         EXPECT_EQ(win.app.file.DisplayCode, 0);
         EXPECT_TRUE(win.Checked(0));
@@ -153,7 +154,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
     {
         // Under 標準 the Japanese conversion is refused.
         Window win(euc);
-        win.w->Action("Menu_Trans_Nippon")->trigger();
+        win.Action("Menu_Trans_Nippon")->trigger();
         ASSERT_EQ(win.prompter.Records().size(), 1u);
         EXPECT_EQ(win.prompter.Records()[0].text, "標準値のままでは日本語変換できません。");
         EXPECT_EQ(win.prompter.Records()[0].icon, Icon::Stop);
@@ -165,7 +166,7 @@ TEST(Rewrite, PagePositionAfterwards) {
     {
         Window win(Lines(100, "\n"));
         win.w->ShowTopLine(50);
-        win.w->Action("Menu_Trans_Bb")->trigger();
+        win.Action("Menu_Trans_Bb")->trigger();
         EXPECT_EQ(win.app.file.TopLine, 50);
         EXPECT_EQ(win.FirstRow(), "line 50");
     }
@@ -173,21 +174,21 @@ TEST(Rewrite, PagePositionAfterwards) {
         // Line deletion that shortened the file shows the last page.
         Window win(Lines(100), {}, {Entry("line", 1)});
         win.w->ShowTopLine(70);
-        win.w->Action("Menu_Trans_Nif")->trigger();
+        win.Action("Menu_Trans_Nif")->trigger();
         EXPECT_EQ(ReadFile(win.path), "");
         EXPECT_EQ(win.app.file.TopLine, 1);
     }
     {
         Window win(Lines(100), {}, {Entry("line 9", 1)});  // line 9 and 90-99 go
         win.w->ShowTopLine(79);
-        win.w->Action("Menu_Trans_Nif")->trigger();
+        win.Action("Menu_Trans_Nif")->trigger();
         EXPECT_EQ(win.app.file.LineCount, 89);
         EXPECT_EQ(win.app.file.TopLine, 68);
     }
     {
         Window win(Lines(100), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; });
         win.w->ShowTopLine(30);
-        win.w->Action("Menu_Trans_Muf")->trigger();
+        win.Action("Menu_Trans_Muf")->trigger();
         EXPECT_EQ(win.app.file.TopLine, 1);
         EXPECT_EQ(win.FirstRow(), "line 49");
     }
@@ -196,7 +197,7 @@ TEST(Rewrite, PagePositionAfterwards) {
 TEST(Rewrite, BackupsAsTheSettingsSay) {
     {
         Window win(Lines(60, "\n"), [](SettingsRecord& r) { r.NoBackup = FalseValue; });
-        win.w->Action("Menu_Trans_Bb")->trigger();
+        win.Action("Menu_Trans_Bb")->trigger();
         EXPECT_EQ(ReadFile(win.dir.File("LOG.bak")), Lines(60, "\n"));
         EXPECT_EQ(ReadFile(win.path), Lines(60, "\r\n"));
     }
@@ -205,7 +206,7 @@ TEST(Rewrite, BackupsAsTheSettingsSay) {
             r.NoBackup = FalseValue;
             r.HiddenMode = HiddenModeValue;
         });
-        win.w->Action("Menu_Trans_Muf")->trigger();
+        win.Action("Menu_Trans_Muf")->trigger();
         EXPECT_FALSE(FileExists(win.dir.File("LOG.bak")));
     }
 }
@@ -214,7 +215,7 @@ TEST(Rewrite, LineDeletionRefusesAFileInUse) {
     Window win(Lines(30), {}, {Entry("line 1", 1)});
     const int other = ::open(win.path.c_str(), O_RDONLY);
     ASSERT_EQ(::flock(other, LOCK_SH), 0);
-    win.w->Action("Menu_Trans_Nif")->trigger();
+    win.Action("Menu_Trans_Nif")->trigger();
     ASSERT_EQ(win.prompter.Records().size(), 2u);
     EXPECT_EQ(win.prompter.Records()[1].text, "「LOG.TXT」は、他のアプリケーションで使用中のため更新できません。");
     EXPECT_EQ(win.prompter.Records()[1].icon, Icon::Exclamation);
@@ -234,7 +235,7 @@ TEST(Rewrite, FailuresAreReportedAndChangeNothing) {
             win.prompter.Clear();
             win.fs().ResetCounts();
             win.fs().FailAt(op, 1, op == Op::Write ? ENOSPC : EIO);
-            win.w->Action(row.action)->trigger();
+            win.Action(row.action)->trigger();
             ASSERT_EQ(win.prompter.Records().size(), 2u);
             EXPECT_NE(win.prompter.Records()[1].text.find(op == Op::Write ? "No space left on device" : "Input/output error"),
                       std::string::npos)
@@ -261,7 +262,7 @@ TEST(Rewrite, WorkFileThatIsTheOpenFileIsRefused) {
     {
         LogFile w(app);
         w.Start(path, false);
-        w.Action("Menu_Trans_Bb")->trigger();
+        test::ActionNamed(w, "Menu_Trans_Bb")->trigger();
         ASSERT_EQ(prompter.Records().size(), 2u);
         EXPECT_NE(prompter.Records()[1].text.find("作業ファイル"), std::string::npos);
         EXPECT_EQ(ReadFile(path), Lines(5));

@@ -1,5 +1,6 @@
 #include "ui/main_window/log_file.h"
 
+#include "support/named.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/viewer_window.h"
@@ -55,8 +56,8 @@ TEST(LogFileWindow, PageTextInEachWay) {
     win.w->SetDisplayCode(2);
     EXPECT_EQ(win.FirstRow(), QString::fromUtf8("あ"));
     EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("日本語２"));
-    EXPECT_TRUE(win.w->Action("Menu_Disp_Nippon_2")->isChecked());
-    EXPECT_FALSE(win.w->Action("Menu_Disp_Nippon_0")->isChecked());
+    EXPECT_TRUE(win.Action("Menu_Disp_Nippon_2")->isChecked());
+    EXPECT_FALSE(win.Action("Menu_Disp_Nippon_0")->isChecked());
     win.w->SetDisplayCode(0);
 
     win.w->ToggleLineNumbers();
@@ -76,8 +77,8 @@ TEST(LogFileWindow, FailedDisplayConversionMovesTheCheckMarkToStandard) {
     Window win("\xA1\x20\r\n");  // no EUC second byte
     win.w->SetDisplayCode(1);
     EXPECT_EQ(win.app.file.DisplayCode, 0);
-    EXPECT_TRUE(win.w->Action("Menu_Disp_Nippon_0")->isChecked());
-    EXPECT_FALSE(win.w->Action("Menu_Disp_Nippon_1")->isChecked());
+    EXPECT_TRUE(win.Action("Menu_Disp_Nippon_0")->isChecked());
+    EXPECT_FALSE(win.Action("Menu_Disp_Nippon_1")->isChecked());
 }
 
 TEST(LogFileWindow, BankSwitchOnA40000LineFile) {
@@ -167,31 +168,31 @@ TEST(LogFileWindow, EnabledSetsForOpenAndClosedFile) {
                             "Menu_H_V"};
     Window win(NumberedLines(5), [](SettingsRecord& r) { r.DeleteEntryCount = 1; });
     for (const char* name : fileCommands) EXPECT_TRUE(win.Enabled(name)) << name;
-    EXPECT_TRUE(win.w->Menu("Menu_Edit")->menuAction()->isEnabled());
+    EXPECT_TRUE(win.w->Actions().editMenu->menuAction()->isEnabled());
     EXPECT_TRUE(win.w->VScroll1()->isEnabled());
-    emit win.w->Menu("Menu_Trans")->aboutToShow();
+    emit win.w->Actions().convertMenu->aboutToShow();
     EXPECT_TRUE(win.Enabled("Menu_Trans_Nif"));
-    emit win.w->Menu("Menu_Edit")->aboutToShow();
+    emit win.w->Actions().editMenu->aboutToShow();
     EXPECT_FALSE(win.Enabled("Menu_Sea_Down"));
     EXPECT_FALSE(win.Enabled("Menu_Sea_Up"));
 
     win.w->CommandClose();
     for (const char* name : fileCommands) EXPECT_FALSE(win.Enabled(name)) << name;
     for (const char* name : always) EXPECT_TRUE(win.Enabled(name)) << name;
-    EXPECT_FALSE(win.w->Menu("Menu_Edit")->menuAction()->isEnabled());
+    EXPECT_FALSE(win.w->Actions().editMenu->menuAction()->isEnabled());
     EXPECT_FALSE(win.w->Text1()->isEnabled());
     EXPECT_FALSE(win.w->VScroll1()->isEnabled());
     EXPECT_EQ(win.w->windowTitle(), "Soramit");
     EXPECT_EQ(win.Label("Label4"), "");
-    emit win.w->Menu("Menu_Trans")->aboutToShow();
+    emit win.w->Actions().convertMenu->aboutToShow();
     EXPECT_FALSE(win.Enabled("Menu_Trans_Nif"));
-    EXPECT_FALSE(win.w->Action("Menu_Trans_Muf")->isVisible());
-    EXPECT_FALSE(win.w->Action("Menu_Disp_Nippon_3")->isVisible());
+    EXPECT_FALSE(win.Action("Menu_Trans_Muf")->isVisible());
+    EXPECT_FALSE(win.Action("Menu_Disp_Nippon_3")->isVisible());
 }
 
 TEST(LogFileWindow, HiddenModeShowsTheBoardCleanUp) {
     Window win(NumberedLines(5), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; });
-    EXPECT_TRUE(win.w->Action("Menu_Trans_Muf")->isVisible());
+    EXPECT_TRUE(win.Action("Menu_Trans_Muf")->isVisible());
 }
 
 TEST(LogFileWindow, CommandLineThatCannotBeOpened) {
@@ -212,7 +213,7 @@ TEST(LogFileWindow, CommandLineThatCannotBeOpened) {
         ASSERT_EQ(prompter.Records().size(), 1u);
         EXPECT_EQ(prompter.Records()[0].text, message);
         EXPECT_EQ(w.windowTitle(), "Soramit");
-        EXPECT_FALSE(w.Action("Menu_File_Close")->isEnabled());
+        EXPECT_FALSE(test::ActionNamed(w, "Menu_File_Close")->isEnabled());
         std::filesystem::current_path(startDir);
     }
 }
@@ -226,7 +227,7 @@ TEST(LogFileWindow, DeleteAskedTwice) {
             win.prompter.QueueAnswer(Answer::Ok);
             win.prompter.QueueAnswer(Answer::Cancel);
         }
-        win.w->Action("Menu_File_Del")->trigger();
+        win.Action("Menu_File_Del")->trigger();
         const auto& r = win.prompter.Records();
         ASSERT_GE(r.size(), 1u);
         EXPECT_EQ(r[0].text, "LOG.TXTを削除します！");
@@ -256,7 +257,7 @@ TEST(LogFileWindow, CopyGivesTheSelectedBytes) {
     win.w->CommandCopy();
     EXPECT_EQ(win.app.search.SearchText, "b\x82\xA0\x80" "cd");
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("bあ\xEF\xBF\xBD" "cd"));
-    emit win.w->Menu("Menu_Edit")->aboutToShow();
+    emit win.w->Actions().editMenu->aboutToShow();
     EXPECT_TRUE(win.Enabled("Menu_Sea_Down"));
 }
 
@@ -278,7 +279,7 @@ int FaceX(int button) { return ToolbarButtonLeftPixels(button) + 11; }
 
 TEST(LogFileWindow, ToolbarPressDragRelease) {
     Window win(NumberedLines(100), [](SettingsRecord& r) { r.ToolbarShown = TrueValue; });
-    ASSERT_TRUE(win.w->Action("Menu_Disp_Tool")->isChecked());
+    ASSERT_TRUE(win.Action("Menu_Disp_Tool")->isChecked());
     auto* strip = win.w->findChild<ToolbarWidget*>("Toolbar");
     ASSERT_NE(strip, nullptr);
     Mouse m{strip};
@@ -347,8 +348,8 @@ TEST(LogFileWindow, SwitchesChangeTheFixedHeightAndAreStored) {
         r.RulerShown = FalseValue;
         r.StatusBarShown = TrueValue;
     });
-    EXPECT_FALSE(win.w->Action("Menu_Disp_Tool")->isChecked());
-    EXPECT_TRUE(win.w->Action("Menu_Disp_Stat")->isChecked());
+    EXPECT_FALSE(win.Action("Menu_Disp_Tool")->isChecked());
+    EXPECT_TRUE(win.Action("Menu_Disp_Stat")->isChecked());
     const int base = win.w->height();
     win.w->ToggleRuler();
     const int withRuler = win.w->height();

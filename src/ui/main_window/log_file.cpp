@@ -11,7 +11,7 @@
 #include "core/page/page_text.h"
 #include "core/page/start_path.h"
 #include "ui/main_window/main_actions.h"
-#include "ui/main_window/toolbar_faces.h"
+#include "ui/main_window/toolbar_strip.h"
 #include "ui/common/window_placement.h"
 #include "ui/main_window/zoom_open.h"
 
@@ -41,7 +41,6 @@ namespace {
 
 const QColor LightYellow = QColor::fromRgb(0xFFFF80);
 
-constexpr int ToolbarHeightTwips = 420;
 constexpr int StatusHeightTwips = 360;
 constexpr int Picture1WidthTwips = 4950;
 constexpr int Picture2WidthTwips = 4005;
@@ -81,107 +80,6 @@ QLabel* MakeValue(QWidget* parent, const char* name) {
 }
 
 }  // namespace
-
-// =====================================================================
-// ToolbarWidget
-
-ToolbarWidget::ToolbarWidget(LogFile* window) : QWidget(nullptr), window_(window) {
-    setObjectName("Toolbar");
-    setMouseTracking(true);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, WindowGrey());
-    setPalette(p);
-}
-
-void ToolbarWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (!state_.FrameShown()) {
-        painter.drawPixmap(0, 0, ToolbarStripPicture());
-        return;
-    }
-    // The pressed frame: the outline of the held face, inverted.
-    QImage image = ToolbarStripPicture().toImage().convertToFormat(QImage::Format_RGB32);
-    const int left = ToolbarButtonLeftPixels(state_.Held());
-    const QRect frame(left, 2, 24, 22);
-    auto invert = [&](int x, int y) {
-        if (x >= 0 && y >= 0 && x < image.width() && y < image.height()) {
-            image.setPixel(x, y, image.pixel(x, y) ^ 0x00FFFFFFu);
-        }
-    };
-    for (int x = frame.left(); x <= frame.right(); ++x) {
-        invert(x, frame.top());
-        invert(x, frame.bottom());
-    }
-    for (int y = frame.top() + 1; y < frame.bottom(); ++y) {
-        invert(frame.left(), y);
-        invert(frame.right(), y);
-    }
-    painter.drawImage(0, 0, image);
-}
-
-void ToolbarWidget::mouseMoveEvent(QMouseEvent* e) {
-    const bool wasShown = state_.FrameShown();
-    state_.Move(e->position().toPoint().x(), e->position().toPoint().y());
-    window_->ShowFloatingText(state_.Hover());
-    if (wasShown != state_.FrameShown()) update();
-}
-
-void ToolbarWidget::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return;
-    state_.Move(e->position().toPoint().x(), e->position().toPoint().y());
-    if (const int held = state_.Press(); held != 0) {
-        window_->SetStatusDescription(Q(ToolbarStatusLine(held, window_->FileOpen())));
-        update();
-    }
-}
-
-void ToolbarWidget::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return;
-    state_.Move(e->position().toPoint().x(), e->position().toPoint().y());
-    const ToolbarCommand command = state_.Release(window_->FileOpen());
-    window_->SetStatusDescription(window_->CurrentDisplayCodeName());
-    update();
-    window_->RunToolbarCommand(command);
-}
-
-// =====================================================================
-// ImageButton
-
-ImageButton::ImageButton(LogFile* window, int button, QWidget* parent)
-    : QLabel(parent), window_(window), button_(button) {
-    setObjectName(button == EditorButton ? "Image2_0" : "Image1_0");
-    ShowFace(false);
-}
-
-void ImageButton::ShowFace(bool pressed) {
-    setPixmap(button_ == EditorButton ? EditorFace(pressed) : VersionFace(pressed));
-}
-
-void ImageButton::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return;
-    held_ = true;
-    ShowFace(true);
-    window_->SetStatusDescription(Q(ToolbarStatusLine(button_, window_->FileOpen())));
-}
-
-void ImageButton::mouseMoveEvent(QMouseEvent* e) {
-    if (!held_) return;
-    const QPoint p = e->position().toPoint();
-    const bool inside = p.x() >= 0 && p.y() >= 0 && p.x() <= window_->Px(360) && p.y() <= window_->Px(315);
-    ShowFace(inside);
-    window_->ShowFloatingText(button_);
-}
-
-void ImageButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || !held_) return;
-    held_ = false;
-    ShowFace(false);
-    window_->SetStatusDescription({});
-    if (rect().contains(e->position().toPoint())) {
-        window_->RunToolbarCommand(button_ == EditorButton ? ToolbarCommand::Editor : ToolbarCommand::Version);
-    }
-}
 
 // =====================================================================
 // LogFile
@@ -264,11 +162,11 @@ void LogFile::BuildWidgets() {
     setPalette(grey);
     setCentralWidget(client_);
 
-    toolbar_ = new ToolbarWidget(this);
-    toolbar_->setParent(client_);
-    toolbar_->setVisible(false);
-    image2_ = new ImageButton(this, EditorButton, toolbar_);
-    image1_ = new ImageButton(this, VersionButton, toolbar_);
+    toolbar_ = new ToolbarStrip(app_.settings, [this] { return FileOpen(); }, client_);
+    connect(toolbar_, &ToolbarStrip::StatusText, this, &LogFile::SetStatusDescription);
+    connect(toolbar_, &ToolbarStrip::StatusTextEnded, this,
+            [this] { SetStatusDescription(CurrentDisplayCodeName()); });
+    connect(toolbar_, &ToolbarStrip::CommandChosen, this, &LogFile::RunToolbarCommand);
 
     label9_ = new QLabel(RulerText(), client_);
     label9_->setObjectName("Label9");
@@ -326,17 +224,6 @@ void LogFile::BuildWidgets() {
     label4_ = MakeValue(picture2_, "Label4");
     caption("Label3", "ｻｲｽﾞ");
     label7_ = MakeValue(picture2_, "Label7");
-
-    picture3_ = new QFrame(client_);
-    picture3_->setObjectName("Picture3");
-    static_cast<QFrame*>(picture3_)->setFrameStyle(QFrame::Box | QFrame::Plain);
-    picture3_->setAutoFillBackground(true);
-    picture3_->setPalette(yellow);
-    label8_ = new QLabel(picture3_);
-    label8_->setObjectName("Label8");
-    label8_->setPalette(yellow);
-    label8_->move(2, 1);
-    picture3_->setVisible(false);
 }
 
 // ---------------------------------------------------------------------
@@ -422,7 +309,7 @@ void LogFile::ApplySettingsToWindow() {
 
 void LogFile::RecomputeHeights() {
     text1HeightTwips_ = lineHeightTwips_ * app_.settings.RowsPerPage + 255;
-    int top = ToolbarShown() ? ToolbarHeightTwips + 1 : 1;
+    int top = ToolbarShown() ? ToolbarStrip::HeightTwips + 1 : 1;
     if (RulerShown()) top += rulerHeightTwips_;
     const int clientTwips = top + text1HeightTwips_ + (StatusShown() ? StatusHeightTwips : 0);
     const int menuHeight = menuBar()->sizeHint().height();
@@ -442,10 +329,8 @@ void LogFile::LayOut() {
     const int width = client_->width() > 0 ? client_->width() : this->width();
     int topTwips = 1;
     if (ToolbarShown()) {
-        toolbar_->setGeometry(0, 0, width, Px(ToolbarHeightTwips));
-        image2_->setGeometry(Px(5340), Px(30), Px(375), Px(330));
-        image1_->setGeometry(Px(5775), Px(30), Px(375), Px(330));
-        topTwips = ToolbarHeightTwips + 1;
+        toolbar_->LayOut(width);
+        topTwips = ToolbarStrip::HeightTwips + 1;
     }
     if (RulerShown()) {
         label9_->setGeometry(0, Px(topTwips), width, Px(rulerHeightTwips_));
@@ -480,7 +365,6 @@ void LogFile::LayOut() {
     place("Label5_2", label2_, unit * 4 + 6);
     place("Label5_0", label4_, unit * 5 + 6);
     place("Label3", label7_, std::max(unit * 7, picture2_->width() - x - 4 - picture2_->findChild<QLabel*>("Label3")->sizeHint().width() - 2));
-    picture3_->raise();
 }
 
 void LogFile::resizeEvent(QResizeEvent* e) {
@@ -654,7 +538,7 @@ void LogFile::Timer1Tick() {
         line5_->move(Px(charWidthTwips_ * column + 10), 0);
         lastShownColumn_ = column;
     }
-    text1_->setEnabled(!picture3_->isVisible());
+    text1_->setEnabled(!toolbar_->DescriptionShown());
 }
 
 void LogFile::Timer2Tick() {
@@ -898,22 +782,7 @@ void LogFile::RunToolbarCommand(ToolbarCommand command) {
     }
 }
 
-void LogFile::ShowFloatingText(int button) {
-    if (app_.settings.ToolbarTips != 1) return;
-    const QString text = Q(ToolbarButton(button).floatingText);
-    if (text.isEmpty()) {
-        picture3_->setVisible(false);
-        return;
-    }
-    label8_->setText(text);
-    label8_->adjustSize();
-    picture3_->resize(label8_->width() + 4, label8_->height() + 2);
-    picture3_->move(Px(ToolbarButton(button).panelLeftTwips), Px(ToolbarHeightTwips));
-    picture3_->setVisible(true);
-    picture3_->raise();
-}
-
-void LogFile::HideFloatingText() { picture3_->setVisible(false); }
+void LogFile::HideFloatingText() { toolbar_->HideDescription(); }
 
 void LogFile::SetStatusDescription(const QString& text) { label6_->setText(text); }
 

@@ -31,44 +31,7 @@ class QScrollBar;
 namespace soramit {
 
 
-class LogFile;
-
-// The toolbar strip: one picture of twelve faces, a pressed frame drawn by
-// inverting a rectangle, commands on release over the pressed face.
-class ToolbarWidget final : public QWidget {
-    Q_OBJECT
-public:
-    explicit ToolbarWidget(LogFile* window);
-    const ToolbarState& State() const { return state_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    LogFile* window_;
-    ToolbarState state_;
-};
-
-// One of the two picture buttons inside the strip (simple editor, version).
-class ImageButton final : public QLabel {
-    Q_OBJECT
-public:
-    ImageButton(LogFile* window, int button, QWidget* parent);
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    void ShowFace(bool pressed);
-    LogFile* window_;
-    int button_;
-    bool held_ = false;
-};
+class ToolbarStrip;
 
 class LogFile final : public QMainWindow {
     Q_OBJECT
@@ -128,7 +91,6 @@ public:
     void RunToolbarCommand(ToolbarCommand command);
 
     // ---- toolbar helpers -------------------------------------------------
-    void ShowFloatingText(int button);
     void HideFloatingText();
     void SetStatusDescription(const QString& text);
     QString CurrentDisplayCodeName() const;
@@ -174,9 +136,7 @@ private:
     ByteText page_;
 
     QWidget* client_ = nullptr;
-    ToolbarWidget* toolbar_ = nullptr;
-    ImageButton* image2_ = nullptr;  // simple editor
-    ImageButton* image1_ = nullptr;  // version
+    ToolbarStrip* toolbar_ = nullptr;
     QLabel* label9_ = nullptr;       // ruler
     QFrame* line3_ = nullptr;
     QFrame* line5_ = nullptr;
@@ -189,8 +149,6 @@ private:
     QLabel* label2_ = nullptr;
     QLabel* label4_ = nullptr;
     QLabel* label7_ = nullptr;
-    QWidget* picture3_ = nullptr;
-    QLabel* label8_ = nullptr;
 
     std::unique_ptr<MainActions> actions_;
 

@@ -1,4 +1,5 @@
 #include "ui/main_window/log_file.h"
+#include "ui/main_window/toolbar_strip.h"
 
 #include "support/named.h"
 #include "support/scripted_prompter.h"
@@ -280,7 +281,7 @@ int FaceX(int button) { return ToolbarButtonLeftPixels(button) + 11; }
 TEST(LogFileWindow, ToolbarPressDragRelease) {
     Window win(NumberedLines(100), [](SettingsRecord& r) { r.ToolbarShown = TrueValue; });
     ASSERT_TRUE(win.Action("Menu_Disp_Tool")->isChecked());
-    auto* strip = win.w->findChild<ToolbarWidget*>("Toolbar");
+    auto* strip = win.w->findChild<ToolbarStrip*>("Toolbar");
     ASSERT_NE(strip, nullptr);
     Mouse m{strip};
     auto* floating = win.w->findChild<QWidget*>("Picture3");
@@ -333,7 +334,7 @@ TEST(LogFileWindow, NoFloatingDescriptionWhenTipsAreOff) {
         r.ToolbarShown = TrueValue;
         r.ToolbarTips = 0;
     });
-    auto* strip = win.w->findChild<ToolbarWidget*>("Toolbar");
+    auto* strip = win.w->findChild<ToolbarStrip*>("Toolbar");
     Mouse m{strip};
     m.Move(FaceX(3), 12, false);
     m.Press(FaceX(3), 12);

@@ -1,9 +1,10 @@
-// The page view: RefreshPage for a 32-row page at line 60,000 of a 64 MiB
+// The page view: a refresh of a 32-row page at line 60,000 of a 64 MiB
 // file in each of its four ways, and start-up to the first drawn page.
 #include "bench_data.h"
 #include "ui/common/app_state.h"
 #include "ui/common/fonts.h"
 #include "ui/main_window/log_file.h"
+#include "ui/main_window/page_view.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -49,12 +50,11 @@ void Refresh(benchmark::State& state, int way, const std::string& path = bench::
     if (way == 1) window.ToggleLineNumbers();
     if (way == 2) window.ToggleOneByteNewline();
     if (way == 3) app.file.DisplayCode = 9;
-    window.ShowTopLine(top);
+    window.Page().ShowTopLine(top);
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        app.file.TopLine = top;
-        window.RefreshPage();
-        bytes += static_cast<std::int64_t>(window.PageBytes().Bytes().size());
+        window.Page().Refresh();
+        bytes += static_cast<std::int64_t>(window.Page().PageBytes().Bytes().size());
     }
     state.SetBytesProcessed(bytes);
     state.counters["rows"] = window.Text1()->document()->blockCount();

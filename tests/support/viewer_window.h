@@ -8,6 +8,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "ui/main_window/log_file.h"
+#include "ui/main_window/page_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,7 +73,7 @@ struct ViewerWindow {
         QTextCursor c = w->Text1()->textCursor();
         c.setPosition(w->Text1()->document()->findBlockByNumber(row).position());
         w->Text1()->setTextCursor(c);
-        w->Timer1Tick();
+        w->Page().Timer1Tick();
     }
 };
 

@@ -62,6 +62,8 @@ struct AppState {
     ViewState view;
 
     AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f) {}
+
+    bool FileOpen() const { return file.OpenFileNumber != 0; }
 };
 
 }  // namespace soramit

@@ -1,98 +1,34 @@
 #include "ui/main_window/log_file.h"
 
-#include "core/text/display_codes.h"
-#include "ui/dialogs/help_menu.h"
-#include "core/files/replace.h"
 #include "core/document/exclusive_use.h"
-#include "core/convert/line_range.h"
-#include "ui/common/fonts.h"
+#include "core/page/start_path.h"
+#include "core/text/display_codes.h"
 #include "ui/common/palette.h"
 #include "ui/common/utf8.h"
-#include "core/page/page_text.h"
-#include "core/page/start_path.h"
-#include "ui/main_window/main_actions.h"
-#include "ui/main_window/toolbar_strip.h"
 #include "ui/common/window_placement.h"
+#include "ui/main_window/page_view.h"
+#include "ui/main_window/status_panel.h"
+#include "ui/main_window/toolbar_strip.h"
 #include "ui/main_window/zoom_open.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QFrame>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
-#include <QScrollBar>
-#include <QStyle>
-#include <QAbstractTextDocumentLayout>
-#include <QTextBlock>
 
 #include <algorithm>
-#include <cmath>
 #include <unistd.h>
 
 namespace soramit {
-
-namespace {
-
-const QColor LightYellow = QColor::fromRgb(0xFFFF80);
-
-constexpr int StatusHeightTwips = 360;
-constexpr int Picture1WidthTwips = 4950;
-constexpr int Picture2WidthTwips = 4005;
-
-// "----+----1----+----2 …" for 300 columns.
-QString RulerText() {
-    QString text;
-    for (int i = 1; i <= 30; ++i) text += QStringLiteral("----+----") + QString::number(i % 10);
-    return text;
-}
-
-// Names are shown in upper case (ASCII letters only: the bytes of other
-// characters stay as they are).
-std::string UpperName(std::string name) {
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return name;
-}
-
-QFrame* MakeLine(QWidget* parent, const char* name, QFrame::Shape shape) {
-    auto* line = new QFrame(parent);
-    line->setObjectName(name);
-    line->setFrameShape(shape);
-    line->setFrameShadow(QFrame::Plain);
-    line->setLineWidth(1);
-    return line;
-}
-
-QLabel* MakeValue(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setAutoFillBackground(true);
-    return label;
-}
-
-}  // namespace
-
-// =====================================================================
-// LogFile
 
 LogFile::LogFile(AppState& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     setObjectName("LogFile");
     setWindowTitle("Soramit");
     actions_ = std::make_unique<MainActions>(menuBar());
+    BuildParts();
     ConnectMenus();
-    BuildWidgets();
-    timer1_.setInterval(100);
-    connect(&timer1_, &QTimer::timeout, this, &LogFile::Timer1Tick);
-    connect(&timer2_, &QTimer::timeout, this, &LogFile::Timer2Tick);
     // A conversion that fails while reading switches the code off: 標準 is checked.
     app_.file.DisplayCodeSwitchedOff = [this] { ResetDisplayCode(); };
     ResetWindow();
@@ -104,10 +40,44 @@ int LogFile::Px(int twips) const { return TwipsToPixels(this, twips); }
 
 int LogFile::Twips(int pixels) const { return PixelsToTwips(this, pixels); }
 
+QPlainTextEdit* LogFile::Text1() const { return page_->Text1(); }
+
+QScrollBar* LogFile::VScroll1() const { return page_->VScroll1(); }
+
+// ---------------------------------------------------------------------
+// The parts and how they are wired
+
+void LogFile::BuildParts() {
+    client_ = new QWidget(this);
+    client_->setObjectName("client");
+    client_->setMouseTracking(true);
+    client_->installEventFilter(this);
+    client_->setAutoFillBackground(true);
+    QPalette grey = client_->palette();
+    grey.setColor(QPalette::Window, WindowGrey());
+    client_->setPalette(grey);
+    setPalette(grey);
+    setCentralWidget(client_);
+
+    toolbar_ = new ToolbarStrip(app_.settings, [this] { return FileOpen(); }, client_);
+    page_ = new PageView(app_, client_);
+    status_ = new StatusPanel(client_);
+
+    connect(toolbar_, &ToolbarStrip::StatusText, this, &LogFile::SetStatusDescription);
+    connect(toolbar_, &ToolbarStrip::StatusTextEnded, this,
+            [this] { SetStatusDescription(CurrentDisplayCodeName()); });
+    connect(toolbar_, &ToolbarStrip::CommandChosen, this, &LogFile::RunToolbarCommand);
+    connect(page_, &PageView::LineShown, status_, &StatusPanel::ShowLine);
+    connect(page_, &PageView::LineCleared, status_, &StatusPanel::ClearLine);
+    connect(page_, &PageView::ColumnShown, status_, &StatusPanel::ShowColumn);
+    // The text box takes no input while the floating description covers it.
+    page_->SetCoveredWhen([this] { return toolbar_->DescriptionShown(); });
+}
+
 void LogFile::ConnectMenus() {
     const MainActions& a = *actions_;
     // Every command first hides the floating description.
-    for (QAction* item : a.Commands()) connect(item, &QAction::triggered, this, [this] { HideFloatingText(); });
+    for (QAction* item : a.Commands()) connect(item, &QAction::triggered, this, &LogFile::HideFloatingText);
     auto on = [this](QAction* item, auto slot) { connect(item, &QAction::triggered, this, slot); };
     on(a.fileClose, &LogFile::CommandClose);
     on(a.fileDelete, &LogFile::CommandDelete);
@@ -150,81 +120,27 @@ void LogFile::ConnectConvertMenu() {
     });
 }
 
-void LogFile::BuildWidgets() {
-    client_ = new QWidget(this);
-    client_->setObjectName("client");
-    client_->setMouseTracking(true);
-    client_->installEventFilter(this);
-    client_->setAutoFillBackground(true);
-    QPalette grey = client_->palette();
-    grey.setColor(QPalette::Window, WindowGrey());
-    client_->setPalette(grey);
-    setPalette(grey);
-    setCentralWidget(client_);
-
-    toolbar_ = new ToolbarStrip(app_.settings, [this] { return FileOpen(); }, client_);
-    connect(toolbar_, &ToolbarStrip::StatusText, this, &LogFile::SetStatusDescription);
-    connect(toolbar_, &ToolbarStrip::StatusTextEnded, this,
-            [this] { SetStatusDescription(CurrentDisplayCodeName()); });
-    connect(toolbar_, &ToolbarStrip::CommandChosen, this, &LogFile::RunToolbarCommand);
-
-    label9_ = new QLabel(RulerText(), client_);
-    label9_->setObjectName("Label9");
-    label9_->setAutoFillBackground(true);
-    QPalette yellow = label9_->palette();
-    yellow.setColor(QPalette::Window, LightYellow);
-    yellow.setColor(QPalette::WindowText, Qt::black);
-    label9_->setPalette(yellow);
-    label9_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label9_->setVisible(false);
-    line3_ = MakeLine(client_, "Line3", QFrame::HLine);
-    line3_->setVisible(false);
-    line5_ = MakeLine(label9_, "Line5", QFrame::VLine);
-
-    text1_ = new QPlainTextEdit(client_);
-    text1_->setObjectName("Text1");
-    text1_->setReadOnly(true);
-    text1_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text1_->setContextMenuPolicy(Qt::NoContextMenu);
-    text1_->setUndoRedoEnabled(false);
-    text1_->installEventFilter(this);
-
-    vscroll1_ = new QScrollBar(Qt::Vertical, client_);
-    vscroll1_->setObjectName("VScroll1");
-    vscroll1_->setFocusPolicy(Qt::StrongFocus);
-    vscroll1_->setSingleStep(1);
-    vscroll1_->setPageStep(20);
-    connect(vscroll1_, &QScrollBar::valueChanged, this, &LogFile::OnScrollValueChanged);
-
-    picture1_ = new QFrame(client_);
-    picture1_->setObjectName("Picture1");
-    static_cast<QFrame*>(picture1_)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label6_ = new QLabel(picture1_);
-    label6_->setObjectName("Label6");
-
-    picture2_ = new QFrame(client_);
-    picture2_->setObjectName("Picture2");
-    QFont statusFont(WindowFontName);
-    statusFont.setPixelSize(12);
-    picture2_->setFont(statusFont);
-    static_cast<QFrame*>(picture2_)->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto caption = [this](const char* name, const char* text) {
-        auto* l = new QLabel(Q(text), picture2_);
-        l->setObjectName(name);
-        return l;
-    };
-    caption("Label5_1", "行");
-    label1_ = MakeValue(picture2_, "Label1");
-    caption("Label5_2", "列");
-    label2_ = MakeValue(picture2_, "Label2");
-    caption("Label5_0", "行数");
-    label4_ = MakeValue(picture2_, "Label4");
-    caption("Label3", "ｻｲｽﾞ");
-    label7_ = MakeValue(picture2_, "Label7");
+void LogFile::SetFileCommandsEnabled(bool enabled) {
+    for (QAction* a : actions_->FileCommands()) a->setEnabled(enabled);
+    // A disabled menu also keeps the shortcuts of its items from running.
+    for (QMenu* menu : {actions_->editMenu, actions_->displayCodeMenu}) {
+        menu->menuAction()->setEnabled(enabled);
+        for (QAction* a : menu->actions()) a->setEnabled(enabled);
+    }
+    page_->SetEnabled(enabled);
+    status_->SetCaptionsEnabled(enabled);
 }
+
+bool LogFile::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == client_ && e->type() == QEvent::MouseMove) HideFloatingText();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void LogFile::HideFloatingText() { toolbar_->HideDescription(); }
+
+void LogFile::SetStatusDescription(const QString& text) { status_->ShowDescription(text); }
+
+QString LogFile::CurrentDisplayCodeName() const { return Q(DisplayCodeName(app_.file.DisplayCode)); }
 
 // ---------------------------------------------------------------------
 // Start and exit
@@ -233,9 +149,20 @@ void LogFile::Start(const std::string& commandLinePath, bool animate) {
     app_.file.LineEndChar = LineFeed;
     app_.view = ViewState{};
     app_.settings = LoadSettings(app_.fs, app_.settingsPath);
-    ApplySettingsToWindow();
+    page_->ApplySettings();
+    PlaceOnScreen();
+    if (!commandLinePath.empty()) OpenCommandLineFile(commandLinePath);
+    app_.search = SearchState{};
+    if (animate) {
+        ZoomOpen(this, true);
+    } else {
+        show();
+    }
+    ApplyStoredSwitches();
+}
 
-    // Width from the settings, centred horizontally.
+// The width from the settings, the height of the parts shown, centred.
+void LogFile::PlaceOnScreen() {
     const int widthTwips = app_.settings.WindowWidth > 0 ? app_.settings.WindowWidth : StandardWindowWidth;
     resize(Px(widthTwips), height());
     RecomputeHeights();
@@ -244,27 +171,21 @@ void LogFile::Start(const std::string& commandLinePath, bool animate) {
         move(area.x() + (area.width() - frameGeometry().width()) / 2,
              area.y() + (area.height() - frameGeometry().height()) / 2);
     }
+}
 
-    if (!commandLinePath.empty()) {
-        const StartPath start = SplitStartPath(commandLinePath);
-        std::string name = start.name;
-        if (!start.directory.empty() && ::chdir(start.directory.c_str()) != 0) {
-            // The directory is not there: keep the whole text, so that the
-            // report names what the user typed.
-            name = commandLinePath;
-        }
-        app_.file.OpenFileName = name;
-        if (ReopenFile()) RefreshPage();
+void LogFile::OpenCommandLineFile(const std::string& commandLinePath) {
+    const StartPath start = SplitStartPath(commandLinePath);
+    std::string name = start.name;
+    if (!start.directory.empty() && ::chdir(start.directory.c_str()) != 0) {
+        // The directory is not there: keep the whole text, so that the
+        // report names what the user typed.
+        name = commandLinePath;
     }
+    app_.file.OpenFileName = name;
+    if (ReopenFile()) page_->Refresh();
+}
 
-    app_.search = SearchState{};
-    if (animate) {
-        ZoomOpen(this, true);
-    } else {
-        show();
-    }
-
-    // The stored switches.
+void LogFile::ApplyStoredSwitches() {
     if (app_.settings.ToolbarShown == TrueValue) ToggleToolbar();
     if (app_.settings.RulerShown == TrueValue) ToggleRuler();
     if (app_.settings.StatusBarShown != TrueValue) ToggleStatusBar();
@@ -274,54 +195,13 @@ void LogFile::Start(const std::string& commandLinePath, bool animate) {
     }
 }
 
-void LogFile::ApplySettingsToWindow() {
-    QFont pageFont(PageFontName);
-    pageFont.setPointSizeF(app_.settings.PageFontSize);
-    pageFont.setStyleHint(QFont::TypeWriter);
-    pageFont.setFixedPitch(true);
-    // Log text needs no complex shaping or kerning; leaving them out makes
-    // laying out a page of long lines two to three times faster.
-    pageFont.setStyleStrategy(QFont::PreferNoShaping);
-    pageFont.setKerning(false);
-    text1_->setFont(pageFont);
-    QPalette p = text1_->palette();
-    p.setColor(QPalette::Base, PaletteColour(app_.settings.BackColor));
-    p.setColor(QPalette::Text, PaletteColour(app_.settings.TextColor));
-    text1_->setPalette(p);
-
-    QFont windowFont(WindowFontName);
-    windowFont.setPointSizeF(app_.settings.PageFontSize);
-    windowFont.setStyleHint(QFont::TypeWriter);
-    windowFont.setFixedPitch(true);
-    label9_->setFont(windowFont);
-
-    // A row is as high as the text box lays out one line of the page font.
-    text1_->document()->setDocumentMargin(2);
-    text1_->setPlainText(QStringLiteral("1"));
-    const int rowPixels = static_cast<int>(
-        std::ceil(text1_->document()->documentLayout()->blockBoundingRect(text1_->document()->firstBlock()).height()));
-    text1_->clear();
-    lineHeightTwips_ = Twips(std::max(1, rowPixels));
-    const QFontMetrics ruler(windowFont);
-    rulerHeightTwips_ = Twips(ruler.height() + 2);
-    charWidthTwips_ = Twips(ruler.horizontalAdvance(QStringLiteral("12"))) / 2;
-}
-
 void LogFile::RecomputeHeights() {
-    text1HeightTwips_ = lineHeightTwips_ * app_.settings.RowsPerPage + 255;
     int top = ToolbarShown() ? ToolbarStrip::HeightTwips + 1 : 1;
-    if (RulerShown()) top += rulerHeightTwips_;
-    const int clientTwips = top + text1HeightTwips_ + (StatusShown() ? StatusHeightTwips : 0);
+    if (RulerShown()) top += page_->RulerHeightTwips();
+    const int clientTwips = top + page_->TextHeightTwips() + (StatusShown() ? StatusPanel::HeightTwips : 0);
     const int menuHeight = menuBar()->sizeHint().height();
-    setFixedHeight(menuHeight + Px(clientTwips) + TextBoxExtraPixels());
+    setFixedHeight(menuHeight + Px(clientTwips) + page_->TextExtraPixels());
     LayOut();
-}
-
-int LogFile::TextBoxExtraPixels() const {
-    const int frame = text1_->frameWidth();
-    const int margin = static_cast<int>(std::ceil(text1_->document()->documentMargin()));
-    const int bar = text1_->horizontalScrollBar()->sizeHint().height();
-    return 2 * frame + 2 * margin + std::max(0, bar - Px(255));
 }
 
 void LogFile::LayOut() {
@@ -332,39 +212,8 @@ void LogFile::LayOut() {
         toolbar_->LayOut(width);
         topTwips = ToolbarStrip::HeightTwips + 1;
     }
-    if (RulerShown()) {
-        label9_->setGeometry(0, Px(topTwips), width, Px(rulerHeightTwips_));
-        topTwips += rulerHeightTwips_;
-        line3_->setGeometry(0, Px(topTwips - 10), width, 1);
-        line5_->setGeometry(line5_->x(), 0, 1, label9_->height());
-    }
-    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int textTop = Px(topTwips);
-    // The box's frame and margins come on top of its rows and the 255
-    // twips of its horizontal scroll bar.
-    const int textHeight = Px(text1HeightTwips_) + TextBoxExtraPixels();
-    text1_->setGeometry(0, textTop, std::max(1, width - barWidth), textHeight);
-    vscroll1_->setGeometry(std::max(0, width - barWidth), textTop, barWidth, std::max(1, textHeight - barWidth));
-    const int statusTop = textTop + textHeight;
-    picture1_->setGeometry(0, statusTop, Px(Picture1WidthTwips), Px(StatusHeightTwips));
-    label6_->setGeometry(4, 2, picture1_->width() - 8, picture1_->height() - 4);
-    picture2_->setGeometry(width - Px(Picture2WidthTwips), statusTop, Px(Picture2WidthTwips), Px(StatusHeightTwips));
-    // Captions and values inside the right panel.
-    const int h = picture2_->height() - 6;
-    int x = 4;
-    auto place = [&](const char* caption, QLabel* value, int valueWidth) {
-        auto* c = picture2_->findChild<QLabel*>(caption);
-        const int cw = c->sizeHint().width();
-        c->setGeometry(x, 3, cw, h);
-        x += cw + 2;
-        value->setGeometry(x, 3, valueWidth, h);
-        x += valueWidth + 4;
-    };
-    const int unit = std::max(5, picture2_->fontMetrics().horizontalAdvance(QLatin1Char('0')));
-    place("Label5_1", label1_, unit * 5 + 6);
-    place("Label5_2", label2_, unit * 4 + 6);
-    place("Label5_0", label4_, unit * 5 + 6);
-    place("Label3", label7_, std::max(unit * 7, picture2_->width() - x - 4 - picture2_->findChild<QLabel*>("Label3")->sizeHint().width() - 2));
+    const int statusTop = page_->LayOut(width, topTwips, RulerShown());
+    status_->LayOut(width, statusTop);
 }
 
 void LogFile::resizeEvent(QResizeEvent* e) {
@@ -380,10 +229,6 @@ void LogFile::resizeEvent(QResizeEvent* e) {
     }
 }
 
-bool LogFile::ToolbarShown() const { return actions_->toolbar->isChecked(); }
-bool LogFile::RulerShown() const { return actions_->ruler->isChecked(); }
-bool LogFile::StatusShown() const { return actions_->statusBar->isChecked(); }
-
 void LogFile::SaveSettingsAtExit() {
     if (settingsSaved_) return;
     settingsSaved_ = true;
@@ -396,394 +241,10 @@ void LogFile::SaveSettingsAtExit() {
 }
 
 void LogFile::closeEvent(QCloseEvent* e) {
-    timer1_.stop();
-    timer2_.stop();
+    page_->Timer1()->stop();
+    page_->Timer2()->stop();
     SaveSettingsAtExit();
     e->accept();
 }
-
-// ---------------------------------------------------------------------
-// The open file
-
-bool LogFile::FileOpen() const { return app_.file.OpenFileNumber != 0; }
-
-bool LogFile::ReopenFile() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FileError err = app_.file.ReopenFile();
-    QApplication::restoreOverrideCursor();
-    if (err) {
-        FileInUseReport(app_.prompter, app_.file.OpenFileName, ReportMode::Reference, err);
-        ResetWindow();
-        return false;
-    }
-    FileOpenedRefresh();
-    app_.file.TopLine = 1;
-    timer1_.start();
-    return true;
-}
-
-void LogFile::FileOpenedRefresh() {
-    label4_->setText(QString::number(app_.file.LineCount));
-    label7_->setText(Q(FormatThousands(app_.file.OpenFileLength)));
-    setWindowTitle(Q(UpperName(app_.file.OpenFileName) + " (" + FormatStamp(app_.file.OpenFileStamp) + ")"));
-    SetFileCommandsEnabled(true);
-    ScrollRangeForFile();
-    label1_->setText(QStringLiteral("1"));
-    lastShownLine_ = -1;
-    lastShownColumn_ = -1;
-}
-
-void LogFile::ResetWindow() {
-    label1_->clear();
-    label7_->clear();
-    label2_->clear();
-    label4_->clear();
-    SetFileCommandsEnabled(false);
-    actions_->fileOpen->setEnabled(true);
-    page_ = ByteText();
-    text1_->clear();
-    text1_->setEnabled(false);
-    setWindowTitle("Soramit");
-}
-
-void LogFile::SetFileCommandsEnabled(bool enabled) {
-    for (QAction* a : actions_->FileCommands()) a->setEnabled(enabled);
-    // A disabled menu also keeps the shortcuts of its items from running.
-    for (QMenu* menu : {actions_->editMenu, actions_->displayCodeMenu}) {
-        menu->menuAction()->setEnabled(enabled);
-        for (QAction* a : menu->actions()) a->setEnabled(enabled);
-    }
-    vscroll1_->setEnabled(enabled);
-    text1_->setEnabled(enabled);
-    for (const char* name : {"Label5_0", "Label5_1", "Label5_2", "Label3"}) {
-        picture2_->findChild<QLabel*>(name)->setEnabled(enabled);
-    }
-}
-
-// ---------------------------------------------------------------------
-// The page view
-
-void LogFile::RefreshPage() {
-    if (!FileOpen()) {
-        label1_->clear();
-        return;
-    }
-    if (app_.file.TopLine < 1) app_.file.TopLine = 1;
-    app_.file.DropCache();
-    const PageOptions options{app_.view.LineNumbers, app_.view.OneByteNewline};
-    page_ = ByteText(BuildPageText(app_.file, app_.file.TopLine, app_.settings.RowsPerPage, options));
-    text1_->setPlainText(page_.Text());
-    text1_->moveCursor(QTextCursor::Start);
-}
-
-void LogFile::ScrollRangeForFile() {
-    scroll_ = soramit::ScrollRangeForFile(app_.file.LineCount, app_.settings.RowsPerPage);
-    ApplyScrollState(scroll_);
-    vscroll1_->setEnabled(true);
-    text1_->setEnabled(true);
-    app_.file.TopLine = 1;
-}
-
-void LogFile::ApplyScrollState(const ScrollState& s) {
-    const bool blocked = vscroll1_->blockSignals(true);
-    vscroll1_->setRange(s.minimum, s.maximum);
-    vscroll1_->setValue(s.value);
-    vscroll1_->blockSignals(blocked);
-}
-
-void LogFile::OnScrollValueChanged(int value) {
-    if (inScrollHandler_ || !FileOpen()) return;
-    inScrollHandler_ = true;
-    scroll_.value = value;
-    scroll_.minimum = vscroll1_->minimum();
-    scroll_.maximum = vscroll1_->maximum();
-    const ScrollChange change =
-        OnScrollChange(app_.file.TopLine, scroll_, app_.file.LineCount, app_.settings.RowsPerPage);
-    app_.file.TopLine = change.topLine;
-    scroll_ = change.state;
-    ApplyScrollState(scroll_);
-    label1_->setText(QString::number(change.topLine));
-    RefreshPage();
-    inScrollHandler_ = false;
-}
-
-void LogFile::ShowTopLine(std::int32_t t) {
-    app_.file.TopLine = t;
-    label1_->setText(QString::number(t));
-    scroll_.minimum = vscroll1_->minimum();
-    scroll_.maximum = vscroll1_->maximum();
-    vscroll1_->setValue(ScrollValueForTopLine(t, scroll_));
-}
-
-std::int32_t LogFile::LargestTopLine() const {
-    ScrollState s{vscroll1_->minimum(), vscroll1_->maximum(), vscroll1_->value()};
-    return soramit::LargestTopLine(app_.file.TopLine, s);
-}
-
-std::int32_t LogFile::TopLineFromScrollBar() const {
-    return app_.file.TopLine <= BankSize ? vscroll1_->value() : vscroll1_->value() + BankSize;
-}
-
-void LogFile::Timer1Tick() {
-    if (!FileOpen()) return;
-    const QTextCursor cursor = text1_->textCursor();
-    const std::int32_t line = app_.file.TopLine + cursor.blockNumber();
-    if (line != lastShownLine_) {
-        label1_->setText(QString::number(line));
-        lastShownLine_ = line;
-    }
-    const int column = page_.ColumnBytes(cursor.position());
-    if (column != lastShownColumn_) {
-        label2_->setText(QString::number(column));
-        line5_->move(Px(charWidthTwips_ * column + 10), 0);
-        lastShownColumn_ = column;
-    }
-    text1_->setEnabled(!toolbar_->DescriptionShown());
-}
-
-void LogFile::Timer2Tick() {
-    if (!FileOpen()) {
-        timer2_.stop();
-        return;
-    }
-    if (app_.view.AutoScrollDown) {
-        if (vscroll1_->value() < vscroll1_->maximum()) {
-            vscroll1_->setValue(vscroll1_->value() + 1);
-        } else {
-            timer2_.stop();
-        }
-    } else {
-        if (vscroll1_->value() > vscroll1_->minimum()) {
-            vscroll1_->setValue(vscroll1_->value() - 1);
-        } else {
-            timer2_.stop();
-        }
-    }
-}
-
-bool LogFile::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == text1_) {
-        // The menu shortcuts win over the text box's own keys (its copy would
-        // not go through the program's bytes).
-        if (e->type() == QEvent::ShortcutOverride) return true;
-        if (e->type() == QEvent::KeyPress) return HandleTextKey(static_cast<QKeyEvent*>(e));
-    }
-    if (watched == client_ && e->type() == QEvent::MouseMove) HideFloatingText();
-    return QMainWindow::eventFilter(watched, e);
-}
-
-bool LogFile::HandleTextKey(QKeyEvent* e) {
-    const int rows = app_.settings.RowsPerPage;
-    const std::int32_t lines = app_.file.LineCount;
-    const std::int32_t current = label1_->text().toInt();
-    switch (e->key()) {
-        case Qt::Key_Up: {
-            if (current - 1 < app_.file.TopLine) {
-                int value = vscroll1_->value() - 1;
-                if (app_.file.TopLine < BankSize && value < 1) value = 1;
-                vscroll1_->setValue(value);
-                return true;
-            }
-            return false;
-        }
-        case Qt::Key_Down: {
-            const std::int32_t next = current + 1;
-            if (next > lines) return true;
-            if (next > app_.file.TopLine + rows - 1) {
-                const int value = std::min<int>(vscroll1_->value() + 1, std::max(1, lines - (rows - 1)));
-                vscroll1_->setValue(value);
-                // The caret goes to the start of the last row.
-                QTextCursor cursor = text1_->textCursor();
-                cursor.setPosition(page_.WidgetOfByte(page_.RowStartByte(rows - 1)));
-                text1_->setTextCursor(cursor);
-                return true;
-            }
-            return false;
-        }
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_C:
-        case Qt::Key_G:
-            return false;
-        default:
-            // Page keys and typing act on the scroll bar from now on.
-            vscroll1_->setFocus();
-            return true;
-    }
-}
-
-// ---------------------------------------------------------------------
-// Commands
-
-void LogFile::CommandClose() {
-    HideFloatingText();
-    timer2_.stop();
-    app_.file.Close();
-    timer1_.stop();
-    ResetWindow();
-}
-
-void LogFile::CommandDelete() {
-    HideFloatingText();
-    if (!FileOpen()) return;
-    const std::string name = app_.file.OpenFileName;
-    if (app_.prompter.Message(name + "を削除します！", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
-    if (app_.prompter.Message("本当に良いですか？!", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
-    CommandClose();
-    if (int err = app_.fs.Remove(name); err != 0) {
-        FileInUseReport(app_.prompter, name, ReportMode::Update, FileError::FromErrno(err, name, "を削除できません"));
-        // Nothing was deleted: show the file again.
-        app_.file.OpenFileName = name;
-        if (ReopenFile()) RefreshPage();
-        return;
-    }
-    app_.prompter.Message(name + "を削除した。", Icon::Information, Buttons::Ok);
-}
-
-void LogFile::CommandQuit() {
-    HideFloatingText();
-    app_.file.Close();
-    close();
-}
-
-void LogFile::CommandCopy() {
-    HideFloatingText();
-    if (!FileOpen()) return;
-    text1_->setEnabled(true);
-    text1_->setFocus();
-    const QTextCursor cursor = text1_->textCursor();
-    if (!cursor.hasSelection()) return;
-    const int from = cursor.selectionStart();
-    const int to = cursor.selectionEnd();
-    app_.search.SearchText = page_.BytesOfWidgetRange(from, to);
-    QApplication::clipboard()->setText(page_.Text().mid(from, to - from));
-}
-
-void LogFile::ToggleToolbar() {
-    QAction* a = actions_->toolbar;
-    // Run from the menu the action has already toggled; run at start it has not.
-    if (sender() != a) a->setChecked(!a->isChecked());
-    toolbar_->setVisible(ToolbarShown());
-    app_.settings.ToolbarShown = ToolbarShown() ? TrueValue : FalseValue;
-    app_.view.ResultListReshow = 0;
-    RecomputeHeights();
-}
-
-void LogFile::ToggleRuler() {
-    QAction* a = actions_->ruler;
-    if (sender() != a) a->setChecked(!a->isChecked());
-    label9_->setVisible(RulerShown());
-    line3_->setVisible(RulerShown());
-    app_.settings.RulerShown = RulerShown() ? TrueValue : FalseValue;
-    app_.view.ResultListReshow = 0;
-    RecomputeHeights();
-}
-
-void LogFile::ToggleStatusBar() {
-    QAction* a = actions_->statusBar;
-    if (sender() != a) a->setChecked(!a->isChecked());
-    picture1_->setVisible(StatusShown());
-    app_.settings.StatusBarShown = StatusShown() ? TrueValue : FalseValue;
-    app_.view.ResultListReshow = 0;
-    RecomputeHeights();
-}
-
-void LogFile::ToggleLineNumbers() {
-    if (!FileOpen()) return;
-    QAction* a = actions_->lineNumbers;
-    if (sender() != a) a->setChecked(!a->isChecked());
-    app_.view.LineNumbers = a->isChecked() ? 1 : 0;
-    app_.file.TopLine = TopLineFromScrollBar();
-    RefreshPage();
-}
-
-void LogFile::ToggleOneByteNewline() {
-    if (!FileOpen()) return;
-    QAction* a = actions_->oneByteNewlineView;
-    if (sender() != a) a->setChecked(!a->isChecked());
-    app_.view.OneByteNewline = a->isChecked();
-    app_.file.TopLine = TopLineFromScrollBar();
-    RefreshPage();
-}
-
-void LogFile::CheckDisplayCode(int code) {
-    for (int c : MainActions::DisplayCodes) actions_->DisplayCodeItem(c)->setChecked(c == code);
-}
-
-void LogFile::SetDisplayCode(int code) {
-    CheckDisplayCode(code);
-    app_.file.DisplayCode = static_cast<std::int16_t>(code);
-    currentDisplayCodeName_ = Q(DisplayCodeName(code));
-    app_.file.TopLine = TopLineFromScrollBar();
-    RefreshPage();
-    label6_->setText(currentDisplayCodeName_);
-}
-
-void LogFile::ResetDisplayCode() {
-    CheckDisplayCode(0);
-    app_.file.DisplayCode = 0;
-    currentDisplayCodeName_.clear();
-    label6_->clear();
-}
-
-QString LogFile::CurrentDisplayCodeName() const { return currentDisplayCodeName_; }
-
-void LogFile::ToggleAutoScroll() {
-    if (!FileOpen()) return;
-    text1_->setEnabled(true);
-    text1_->setFocus();
-    if (timer2_.isActive()) {
-        timer2_.stop();
-    } else {
-        timer2_.start(app_.view.AutoScrollInterval);
-    }
-}
-
-void LogFile::ShowVersion() {
-    HideFloatingText();
-    app_.prompter.Message(
-        "Soramit  Ver.02-00\n\n"
-        "大きなテキストファイルのためのビューア\n"
-        "ご意見・不具合のご連絡は、配布元の窓口までお寄せください。",
-        Icon::Information, Buttons::Ok, "ﾊﾞｰｼﾞｮﾝ情報");
-}
-
-void LogFile::ShowHelp(int choice) {
-    app_.view.HelpChoice = choice;
-    HelpMenu help(choice, this);
-    help.exec();
-}
-
-void LogFile::RunToolbarCommand(ToolbarCommand command) {
-    const MainActions& a = *actions_;
-    const auto trigger = [](QAction* item) {
-        if (item->isEnabled()) item->trigger();
-    };
-    switch (command) {
-        case ToolbarCommand::None: break;
-        case ToolbarCommand::Open: trigger(a.fileOpen); break;
-        case ToolbarCommand::Close: trigger(a.fileClose); break;
-        case ToolbarCommand::Print: trigger(a.filePrint); break;
-        case ToolbarCommand::Delete: trigger(a.fileDelete); break;
-        case ToolbarCommand::Quit: trigger(a.fileQuit); break;
-        case ToolbarCommand::Copy: trigger(a.copy); break;
-        case ToolbarCommand::DeleteLines: trigger(a.lineDelete); break;
-        case ToolbarCommand::Search: trigger(a.search); break;
-        case ToolbarCommand::SearchDown: trigger(a.searchDown); break;
-        case ToolbarCommand::SearchUp: trigger(a.searchUp); break;
-        case ToolbarCommand::Attributes: trigger(a.attributes); break;
-        case ToolbarCommand::AutoScroll: trigger(a.autoScroll); break;
-        case ToolbarCommand::Editor:
-            if (FileOpen()) trigger(a.editor);
-            break;
-        case ToolbarCommand::Version: trigger(a.version); break;
-    }
-}
-
-void LogFile::HideFloatingText() { toolbar_->HideDescription(); }
-
-void LogFile::SetStatusDescription(const QString& text) { label6_->setText(text); }
 
 }  // namespace soramit

@@ -1,36 +1,31 @@
-// LogFile, the main window: menus, toolbar strip, ruler, the page text box
-// with its scroll bar, and the status bar.
+// LogFile, the main window: it wires its parts together — the menus
+// (MainActions), the toolbar strip (ToolbarStrip), the page view with its
+// ruler and scroll bar (PageView) and the status bar (StatusPanel) — and
+// turns the commands into calls of the core.
 //
-// The window turns events into calls of the core (page text, scroll banks,
-// toolbar state) and shows what comes back.  Widgets carry the names the
-// program has always used for them as object names; an indexed control or
-// menu item gets its index after an underscore ("Menu_Disp_Nippon_2").
+// Widgets carry the names the program has always used for them as object
+// names; an indexed control or menu item gets its index after an underscore
+// ("Menu_Disp_Nippon_2").
 #pragma once
 
 #include "core/convert/commands.h"
-#include "ui/common/app_state.h"
-#include "ui/common/byte_text.h"
-#include "core/page/scroll_banks.h"
 #include "core/page/toolbar_state.h"
+#include "ui/common/app_state.h"
 #include "ui/main_window/main_actions.h"
 
-#include <QLabel>
 #include <QMainWindow>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QTimer>
+#include <QString>
 
 #include <memory>
 #include <string>
 
-class QAction;
-class QFrame;
-class QMenu;
+class QPlainTextEdit;
 class QScrollBar;
 
 namespace soramit {
 
-
+class PageView;
+class StatusPanel;
 class ToolbarStrip;
 
 class LogFile final : public QMainWindow {
@@ -43,23 +38,12 @@ public:
     // line (empty: none) opened, the opening animation, the stored switches.
     void Start(const std::string& commandLinePath, bool animate = true);
 
-    // ---- the page view -------------------------------------------------
-    void RefreshPage();
-    void ShowTopLine(std::int32_t t);
-    std::int32_t LargestTopLine() const;
-    // Top line that the scroll bar shows (its value, plus BankSize in bank 2).
-    std::int32_t TopLineFromScrollBar() const;
-    void ScrollRangeForFile();
-    // The caret tracker's and the auto scroll's ticks (tests call them).
-    void Timer1Tick();
-    void Timer2Tick();
-
     // ---- the open file -------------------------------------------------
     // Opens OpenFileName anew; on failure reports it and returns false.
     bool ReopenFile();
     void FileOpenedRefresh();
     void ResetWindow();
-    bool FileOpen() const;
+    bool FileOpen() const { return app_.FileOpen(); }
 
     // ---- commands ------------------------------------------------------
     void CommandClose();
@@ -69,8 +53,8 @@ public:
     // The binary display and its hand-over (log_file_dump.cpp).
     void CommandBinaryDisplay();
     void CommandRestore();
-    // After the binary display window closed: 1 opens the dump file it
-    // wrote, 2 opens and prints it.
+    // After the binary display window closed: opens the dump file it wrote,
+    // and prints it, when it asked for that.
     void ActOnBinaryDisplayRequest();
     // The display code back to 標準 (check mark and DisplayCode).
     void ResetDisplayCode();
@@ -89,20 +73,14 @@ public:
     void ShowVersion();
     void ShowHelp(int choice);
     void RunToolbarCommand(ToolbarCommand command);
-
-    // ---- toolbar helpers -------------------------------------------------
-    void HideFloatingText();
-    void SetStatusDescription(const QString& text);
     QString CurrentDisplayCodeName() const;
 
-    // ---- access for the other windows and for tests ------------------------
+    // ---- the parts, for the other windows and for tests -----------------
     AppState& App() { return app_; }
-    QPlainTextEdit* Text1() const { return text1_; }
-    QScrollBar* VScroll1() const { return vscroll1_; }
     const MainActions& Actions() const { return *actions_; }
-    const ByteText& PageBytes() const { return page_; }
-    QTimer* Timer1() { return &timer1_; }
-    QTimer* Timer2() { return &timer2_; }
+    PageView& Page() { return *page_; }
+    QPlainTextEdit* Text1() const;
+    QScrollBar* VScroll1() const;
     // Pixels for a length in twips, through the screen's logical DPI.
     int Px(int twips) const;
     int Twips(int pixels) const;
@@ -113,18 +91,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void BuildParts();
     void ConnectMenus();
     void ConnectConvertMenu();
-    void BuildWidgets();
     void SetFileCommandsEnabled(bool enabled);
-    void ApplySettingsToWindow();
+    void PlaceOnScreen();
+    void OpenCommandLineFile(const std::string& commandLinePath);
+    void ApplyStoredSwitches();
     void RecomputeHeights();
     void LayOut();
-    int TextBoxExtraPixels() const;
-    void OnScrollValueChanged(int value);
-    void ApplyScrollState(const ScrollState& s);
-    bool HandleTextKey(QKeyEvent* e);
     void SaveSettingsAtExit();
+    void HideFloatingText();
+    void SetStatusDescription(const QString& text);
     // The view switches, as their check marks say.
     bool ToolbarShown() const;
     bool RulerShown() const;
@@ -133,37 +111,11 @@ private:
     void CheckDisplayCode(int code);
 
     AppState& app_;
-    ByteText page_;
-
+    std::unique_ptr<MainActions> actions_;
     QWidget* client_ = nullptr;
     ToolbarStrip* toolbar_ = nullptr;
-    QLabel* label9_ = nullptr;       // ruler
-    QFrame* line3_ = nullptr;
-    QFrame* line5_ = nullptr;
-    QPlainTextEdit* text1_ = nullptr;
-    QScrollBar* vscroll1_ = nullptr;
-    QWidget* picture1_ = nullptr;
-    QLabel* label6_ = nullptr;
-    QWidget* picture2_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label4_ = nullptr;
-    QLabel* label7_ = nullptr;
-
-    std::unique_ptr<MainActions> actions_;
-
-    QTimer timer1_;
-    QTimer timer2_;
-
-    ScrollState scroll_;
-    bool inScrollHandler_ = false;
-    std::int32_t lastShownLine_ = -1;
-    std::int32_t lastShownColumn_ = -1;
-    int lineHeightTwips_ = 0;
-    int charWidthTwips_ = 0;
-    int rulerHeightTwips_ = 0;
-    int text1HeightTwips_ = 0;
-    QString currentDisplayCodeName_;
+    PageView* page_ = nullptr;
+    StatusPanel* status_ = nullptr;
     bool settingsSaved_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "core/convert/delete_entries.h"
 #include "ui/dialogs/line_sea.h"
 #include "ui/main_window/main_actions.h"
+#include "ui/main_window/page_view.h"
 #include "core/files/replace.h"
 #include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -58,7 +58,7 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
         }
     }
 
-    const std::int32_t topLine = file.TopLine;
+    const std::int32_t topLine = page_->TopLine();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto transform = MakeTransform(command, app_.settings.WrapBytes, std::move(entries));
     const FileError err =
@@ -80,7 +80,7 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
     app_.prompter.Message(CompletionText(name), rules.informationIcon ? Icon::Information : Icon::None, Buttons::Ok);
 
     // Show the rewritten file.
-    timer2_.stop();
+    page_->Timer2()->stop();
     file.Close();
     if (!ReopenFile()) {
         // The file was replaced but cannot be opened again: nothing shown can
@@ -88,14 +88,11 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
         close();
         return;
     }
-    RefreshPage();
+    page_->Refresh();
     if (rules.page != PageRule::FirstPage && topLine > 1) {
         // The page comes back at the same line, within what the file now has.
         const std::int32_t largest = std::max(1, file.LineCount - (app_.settings.RowsPerPage - 1));
-        const int before = vscroll1_->value();
-        ShowTopLine(std::min(topLine, largest));
-        // A value the scroll bar already had does not move the page by itself.
-        if (vscroll1_->value() == before) OnScrollValueChanged(before);
+        page_->ShowTopLine(std::min(topLine, largest));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/dump/dump_files.h"
 #include "ui/dump/dump_window.h"
 #include "ui/main_window/main_actions.h"
+#include "ui/main_window/page_view.h"
 #include "core/dump/restore.h"
 
 #include <QAction>
@@ -43,7 +44,7 @@ void LogFile::ActOnBinaryDisplayRequest() {
     CommandClose();
     app_.file.OpenFileName = app_.view.DumpFileName;
     if (!ReopenFile()) return;  // reported; the window is left without a file
-    RefreshPage();
+    page_->Refresh();
 
     if (request == DumpRequest::OpenAndPrint) {
         // Printing starts exactly as from the File menu's print item.
@@ -82,8 +83,7 @@ void LogFile::CommandRestore() {
 
     if (codeWasSet) {
         // The page was shown through the old code; show it as the file is.
-        app_.file.TopLine = TopLineFromScrollBar();
-        RefreshPage();
+        page_->RefreshAtScrollBar();
     }
     if (result.notBinaryDisplayFile) {
         app_.prompter.Message(NotBinaryDisplayText, Icon::Stop, Buttons::Ok);
@@ -94,7 +94,7 @@ void LogFile::CommandRestore() {
         return;
     }
     app_.prompter.Message(CreatedText(target), Icon::Information, Buttons::Ok);
-    timer1_.start();
+    page_->Timer1()->start();
 }
 
 }  // namespace soramit

@@ -1,4 +1,5 @@
 #include "ui/main_window/log_file.h"
+#include "ui/main_window/page_view.h"
 
 #include "core/convert/delete_entries.h"
 #include "support/faulty_file_system.h"
@@ -143,7 +144,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
         // The Japanese conversion writes what the page showed, then 標準.
         Window win(euc);
         win.w->SetDisplayCode(1);
-        const std::string shown = win.w->PageBytes().Bytes();
+        const std::string shown = win.w->Page().PageBytes().Bytes();
         win.Action("Menu_Trans_Nippon")->trigger();
         EXPECT_EQ(ReadFile(win.path), shown);
         EXPECT_EQ(win.app.file.DisplayCode, 0);
@@ -165,31 +166,31 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
 TEST(Rewrite, PagePositionAfterwards) {
     {
         Window win(Lines(100, "\n"));
-        win.w->ShowTopLine(50);
+        win.w->Page().ShowTopLine(50);
         win.Action("Menu_Trans_Bb")->trigger();
-        EXPECT_EQ(win.app.file.TopLine, 50);
+        EXPECT_EQ(win.w->Page().TopLine(), 50);
         EXPECT_EQ(win.FirstRow(), "line 50");
     }
     {
         // Line deletion that shortened the file shows the last page.
         Window win(Lines(100), {}, {Entry("line", 1)});
-        win.w->ShowTopLine(70);
+        win.w->Page().ShowTopLine(70);
         win.Action("Menu_Trans_Nif")->trigger();
         EXPECT_EQ(ReadFile(win.path), "");
-        EXPECT_EQ(win.app.file.TopLine, 1);
+        EXPECT_EQ(win.w->Page().TopLine(), 1);
     }
     {
         Window win(Lines(100), {}, {Entry("line 9", 1)});  // line 9 and 90-99 go
-        win.w->ShowTopLine(79);
+        win.w->Page().ShowTopLine(79);
         win.Action("Menu_Trans_Nif")->trigger();
         EXPECT_EQ(win.app.file.LineCount, 89);
-        EXPECT_EQ(win.app.file.TopLine, 68);
+        EXPECT_EQ(win.w->Page().TopLine(), 68);
     }
     {
         Window win(Lines(100), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; });
-        win.w->ShowTopLine(30);
+        win.w->Page().ShowTopLine(30);
         win.Action("Menu_Trans_Muf")->trigger();
-        EXPECT_EQ(win.app.file.TopLine, 1);
+        EXPECT_EQ(win.w->Page().TopLine(), 1);
         EXPECT_EQ(win.FirstRow(), "line 49");
     }
 }

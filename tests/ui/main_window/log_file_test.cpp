@@ -1,4 +1,5 @@
 #include "ui/main_window/log_file.h"
+#include "ui/main_window/page_view.h"
 #include "ui/main_window/toolbar_strip.h"
 
 #include "support/named.h"
@@ -67,11 +68,11 @@ TEST(LogFileWindow, PageTextInEachWay) {
     win.w->ToggleLineNumbers();
 
     win.w->ToggleOneByteNewline();
-    EXPECT_NE(win.w->PageBytes().Bytes().find("\r\r\nline 1\r\nline 2\r\n"), std::string::npos);
+    EXPECT_NE(win.w->Page().PageBytes().Bytes().find("\r\r\nline 1\r\nline 2\r\n"), std::string::npos);
     win.w->ToggleOneByteNewline();
 
     // Plain view: the page ends without its last row's line end.
-    EXPECT_TRUE(win.w->PageBytes().Bytes().ends_with("line 21"));
+    EXPECT_TRUE(win.w->Page().PageBytes().Bytes().ends_with("line 21"));
 }
 
 TEST(LogFileWindow, FailedDisplayConversionMovesTheCheckMarkToStandard) {
@@ -89,23 +90,23 @@ TEST(LogFileWindow, BankSwitchOnA40000LineFile) {
     EXPECT_EQ(bar->maximum(), 32761);
 
     bar->setValue(32761);
-    EXPECT_EQ(win.app.file.TopLine, 32761);
+    EXPECT_EQ(win.w->Page().TopLine(), 32761);
     EXPECT_EQ(bar->value(), 1);
     EXPECT_EQ(bar->minimum(), 0);
     EXPECT_EQ(bar->maximum(), 7219);
     EXPECT_EQ(win.FirstRow(), "line 32761");
-    EXPECT_EQ(win.w->LargestTopLine(), 39979);
+    EXPECT_EQ(win.w->Page().LargestTopLine(), 39979);
 
     bar->setValue(0);
-    EXPECT_EQ(win.app.file.TopLine, 32760);
+    EXPECT_EQ(win.w->Page().TopLine(), 32760);
     EXPECT_EQ(bar->value(), 32760);
     EXPECT_EQ(bar->minimum(), 1);
     EXPECT_EQ(bar->maximum(), 32761);
     EXPECT_EQ(win.FirstRow(), "line 32760");
 
-    win.w->ShowTopLine(35000);
+    win.w->Page().ShowTopLine(35000);
     EXPECT_EQ(bar->value(), 2240);
-    EXPECT_EQ(win.app.file.TopLine, 35000);
+    EXPECT_EQ(win.w->Page().TopLine(), 35000);
     EXPECT_EQ(win.Label("Label1"), "35000");
     EXPECT_EQ(win.FirstRow(), "line 35000");
 }
@@ -115,23 +116,34 @@ TEST(LogFileWindow, DownArrowOnTheLastRow) {
     win.CaretToRow(21);
     EXPECT_EQ(win.Label("Label1"), "22");
     win.Key(Qt::Key_Down);
-    EXPECT_EQ(win.app.file.TopLine, 2);
+    EXPECT_EQ(win.w->Page().TopLine(), 2);
     EXPECT_EQ(win.FirstRow(), "line 2");
     EXPECT_EQ(win.w->Text1()->textCursor().blockNumber(), 21);
     EXPECT_EQ(win.w->Text1()->textCursor().positionInBlock(), 0);
 
     // On the file's last line nothing moves.
-    win.w->ShowTopLine(79);
+    win.w->Page().ShowTopLine(79);
     win.CaretToRow(21);
     EXPECT_EQ(win.Label("Label1"), "100");
     win.Key(Qt::Key_Down);
-    EXPECT_EQ(win.app.file.TopLine, 79);
+    EXPECT_EQ(win.w->Page().TopLine(), 79);
     EXPECT_EQ(win.w->VScroll1()->value(), 79);
 
     // Up on the first row scrolls back by one line.
     win.CaretToRow(0);
     win.Key(Qt::Key_Up);
-    EXPECT_EQ(win.app.file.TopLine, 78);
+    EXPECT_EQ(win.w->Page().TopLine(), 78);
+}
+
+TEST(LogFileWindow, TwoQuickDownPressesFromTheNextToLastRowScroll) {
+    // The second press comes before the caret tracker's tick.
+    Window win(NumberedLines(100));
+    win.CaretToRow(20);
+    win.Key(Qt::Key_Down);
+    win.Key(Qt::Key_Down);
+    EXPECT_EQ(win.w->Page().TopLine(), 2);
+    EXPECT_EQ(win.FirstRow(), "line 2");
+    EXPECT_EQ(win.w->Text1()->textCursor().blockNumber(), 21);
 }
 
 TEST(LogFileWindow, CaretTrackerCountsBytes) {
@@ -139,7 +151,7 @@ TEST(LogFileWindow, CaretTrackerCountsBytes) {
     QTextCursor c = win.w->Text1()->textCursor();
     c.setPosition(4);  // after "ab", "あ" and "c"
     win.w->Text1()->setTextCursor(c);
-    win.w->Timer1Tick();
+    win.w->Page().Timer1Tick();
     EXPECT_EQ(win.Label("Label2"), "5");
     EXPECT_EQ(win.Label("Label1"), "1");
 }
@@ -147,16 +159,16 @@ TEST(LogFileWindow, CaretTrackerCountsBytes) {
 TEST(LogFileWindow, AutoScrollStopsAtBothEnds) {
     Window win(NumberedLines(60));
     win.w->ToggleAutoScroll();
-    EXPECT_TRUE(win.w->Timer2()->isActive());
-    for (int i = 0; i < 100 && win.w->Timer2()->isActive(); ++i) win.w->Timer2Tick();
-    EXPECT_FALSE(win.w->Timer2()->isActive());
-    EXPECT_EQ(win.app.file.TopLine, 39);
+    EXPECT_TRUE(win.w->Page().Timer2()->isActive());
+    for (int i = 0; i < 100 && win.w->Page().Timer2()->isActive(); ++i) win.w->Page().Timer2Tick();
+    EXPECT_FALSE(win.w->Page().Timer2()->isActive());
+    EXPECT_EQ(win.w->Page().TopLine(), 39);
 
     win.app.view.AutoScrollDown = false;
     win.w->ToggleAutoScroll();
-    for (int i = 0; i < 100 && win.w->Timer2()->isActive(); ++i) win.w->Timer2Tick();
-    EXPECT_FALSE(win.w->Timer2()->isActive());
-    EXPECT_EQ(win.app.file.TopLine, 1);
+    for (int i = 0; i < 100 && win.w->Page().Timer2()->isActive(); ++i) win.w->Page().Timer2Tick();
+    EXPECT_FALSE(win.w->Page().Timer2()->isActive());
+    EXPECT_EQ(win.w->Page().TopLine(), 1);
 }
 
 TEST(LogFileWindow, EnabledSetsForOpenAndClosedFile) {
@@ -295,7 +307,7 @@ TEST(LogFileWindow, ToolbarPressDragRelease) {
     m.Release(FaceX(12), 12);
     EXPECT_FALSE(strip->State().FrameShown());
     EXPECT_EQ(win.Label("Label6"), "");
-    EXPECT_TRUE(win.w->Timer2()->isActive());
+    EXPECT_TRUE(win.w->Page().Timer2()->isActive());
     win.w->ToggleAutoScroll();
 
     // Off the strip and released there: nothing runs.
@@ -304,7 +316,7 @@ TEST(LogFileWindow, ToolbarPressDragRelease) {
     m.Move(FaceX(12), 40, true);
     EXPECT_FALSE(strip->State().FrameShown());
     m.Release(FaceX(12), 40);
-    EXPECT_FALSE(win.w->Timer2()->isActive());
+    EXPECT_FALSE(win.w->Page().Timer2()->isActive());
 
     // Over another face and back: the frame goes off and on again.
     m.Move(FaceX(12), 12, false);
@@ -314,7 +326,7 @@ TEST(LogFileWindow, ToolbarPressDragRelease) {
     m.Move(FaceX(12), 12, true);
     EXPECT_TRUE(strip->State().FrameShown());
     m.Release(FaceX(12), 12);
-    EXPECT_TRUE(win.w->Timer2()->isActive());
+    EXPECT_TRUE(win.w->Page().Timer2()->isActive());
     win.w->ToggleAutoScroll();
 
     // Close (2) does nothing without a file; its status line has no note.

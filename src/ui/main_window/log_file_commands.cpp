@@ -1,0 +1,225 @@
+// The main window's commands on the open file and on the view: opening,
+// closing, deleting, copying, the view switches, the display codes, the
+// automatic scroll, help and version, and the toolbar's buttons.
+#include "ui/main_window/log_file.h"
+
+#include "core/document/exclusive_use.h"
+#include "core/text/display_codes.h"
+#include "ui/common/utf8.h"
+#include "ui/dialogs/help_menu.h"
+#include "ui/main_window/page_view.h"
+#include "ui/main_window/status_panel.h"
+#include "ui/main_window/toolbar_strip.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+
+namespace soramit {
+
+namespace {
+
+// Names are shown in upper case (ASCII letters only: the bytes of other
+// characters stay as they are).
+std::string UpperName(std::string name) {
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return name;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------
+// The open file
+
+bool LogFile::ReopenFile() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const FileError err = app_.file.ReopenFile();
+    QApplication::restoreOverrideCursor();
+    if (err) {
+        FileInUseReport(app_.prompter, app_.file.OpenFileName, ReportMode::Reference, err);
+        ResetWindow();
+        return false;
+    }
+    FileOpenedRefresh();
+    page_->Timer1()->start();
+    return true;
+}
+
+void LogFile::FileOpenedRefresh() {
+    status_->ShowFile(app_.file.LineCount, app_.file.OpenFileLength);
+    setWindowTitle(Q(UpperName(app_.file.OpenFileName) + " (" + FormatStamp(app_.file.OpenFileStamp) + ")"));
+    SetFileCommandsEnabled(true);
+    page_->ShowNewFile();
+}
+
+void LogFile::ResetWindow() {
+    status_->ClearValues();
+    SetFileCommandsEnabled(false);
+    actions_->fileOpen->setEnabled(true);
+    page_->Clear();
+    setWindowTitle("Soramit");
+}
+
+void LogFile::CommandClose() {
+    HideFloatingText();
+    page_->Timer2()->stop();
+    app_.file.Close();
+    page_->Timer1()->stop();
+    ResetWindow();
+}
+
+void LogFile::CommandDelete() {
+    HideFloatingText();
+    if (!FileOpen()) return;
+    const std::string name = app_.file.OpenFileName;
+    if (app_.prompter.Message(name + "を削除します！", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
+    if (app_.prompter.Message("本当に良いですか？!", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
+    CommandClose();
+    if (int err = app_.fs.Remove(name); err != 0) {
+        FileInUseReport(app_.prompter, name, ReportMode::Update, FileError::FromErrno(err, name, "を削除できません"));
+        // Nothing was deleted: show the file again.
+        app_.file.OpenFileName = name;
+        if (ReopenFile()) page_->Refresh();
+        return;
+    }
+    app_.prompter.Message(name + "を削除した。", Icon::Information, Buttons::Ok);
+}
+
+void LogFile::CommandQuit() {
+    HideFloatingText();
+    app_.file.Close();
+    close();
+}
+
+void LogFile::CommandCopy() {
+    HideFloatingText();
+    if (!FileOpen()) return;
+    page_->FocusText();
+    const std::optional<PageView::Selection> selection = page_->TakeSelection();
+    if (!selection) return;
+    app_.search.SearchText = selection->bytes;
+    QApplication::clipboard()->setText(selection->text);
+}
+
+// ---------------------------------------------------------------------
+// The view
+
+void LogFile::ToggleToolbar() {
+    QAction* a = actions_->toolbar;
+    // Run from the menu the action has already toggled; run at start it has not.
+    if (sender() != a) a->setChecked(!a->isChecked());
+    toolbar_->setVisible(ToolbarShown());
+    app_.settings.ToolbarShown = ToolbarShown() ? TrueValue : FalseValue;
+    app_.view.ResultListReshow = 0;
+    RecomputeHeights();
+}
+
+void LogFile::ToggleRuler() {
+    QAction* a = actions_->ruler;
+    if (sender() != a) a->setChecked(!a->isChecked());
+    page_->SetRulerShown(RulerShown());
+    app_.settings.RulerShown = RulerShown() ? TrueValue : FalseValue;
+    app_.view.ResultListReshow = 0;
+    RecomputeHeights();
+}
+
+void LogFile::ToggleStatusBar() {
+    QAction* a = actions_->statusBar;
+    if (sender() != a) a->setChecked(!a->isChecked());
+    status_->SetShown(StatusShown());
+    app_.settings.StatusBarShown = StatusShown() ? TrueValue : FalseValue;
+    app_.view.ResultListReshow = 0;
+    RecomputeHeights();
+}
+
+void LogFile::ToggleLineNumbers() {
+    if (!FileOpen()) return;
+    QAction* a = actions_->lineNumbers;
+    if (sender() != a) a->setChecked(!a->isChecked());
+    app_.view.LineNumbers = a->isChecked() ? 1 : 0;
+    page_->RefreshAtScrollBar();
+}
+
+void LogFile::ToggleOneByteNewline() {
+    if (!FileOpen()) return;
+    QAction* a = actions_->oneByteNewlineView;
+    if (sender() != a) a->setChecked(!a->isChecked());
+    app_.view.OneByteNewline = a->isChecked();
+    page_->RefreshAtScrollBar();
+}
+
+bool LogFile::ToolbarShown() const { return actions_->toolbar->isChecked(); }
+bool LogFile::RulerShown() const { return actions_->ruler->isChecked(); }
+bool LogFile::StatusShown() const { return actions_->statusBar->isChecked(); }
+
+void LogFile::CheckDisplayCode(int code) {
+    for (int c : MainActions::DisplayCodes) actions_->DisplayCodeItem(c)->setChecked(c == code);
+}
+
+void LogFile::SetDisplayCode(int code) {
+    CheckDisplayCode(code);
+    app_.file.DisplayCode = static_cast<std::int16_t>(code);
+    page_->RefreshAtScrollBar();
+    // A code that fails while the page is read is switched off again.
+    status_->ShowDescription(CurrentDisplayCodeName());
+}
+
+void LogFile::ResetDisplayCode() {
+    CheckDisplayCode(0);
+    app_.file.DisplayCode = 0;
+    status_->ShowDescription({});
+}
+
+void LogFile::ToggleAutoScroll() {
+    if (!FileOpen()) return;
+    page_->ToggleAutoScroll();
+}
+
+// ---------------------------------------------------------------------
+// Help, version and the toolbar
+
+void LogFile::ShowVersion() {
+    HideFloatingText();
+    app_.prompter.Message(
+        "Soramit  Ver.02-00\n\n"
+        "大きなテキストファイルのためのビューア\n"
+        "ご意見・不具合のご連絡は、配布元の窓口までお寄せください。",
+        Icon::Information, Buttons::Ok, "ﾊﾞｰｼﾞｮﾝ情報");
+}
+
+void LogFile::ShowHelp(int choice) {
+    app_.view.HelpChoice = choice;
+    HelpMenu help(choice, this);
+    help.exec();
+}
+
+void LogFile::RunToolbarCommand(ToolbarCommand command) {
+    const MainActions& a = *actions_;
+    const auto trigger = [](QAction* item) {
+        if (item->isEnabled()) item->trigger();
+    };
+    switch (command) {
+        case ToolbarCommand::None: break;
+        case ToolbarCommand::Open: trigger(a.fileOpen); break;
+        case ToolbarCommand::Close: trigger(a.fileClose); break;
+        case ToolbarCommand::Print: trigger(a.filePrint); break;
+        case ToolbarCommand::Delete: trigger(a.fileDelete); break;
+        case ToolbarCommand::Quit: trigger(a.fileQuit); break;
+        case ToolbarCommand::Copy: trigger(a.copy); break;
+        case ToolbarCommand::DeleteLines: trigger(a.lineDelete); break;
+        case ToolbarCommand::Search: trigger(a.search); break;
+        case ToolbarCommand::SearchDown: trigger(a.searchDown); break;
+        case ToolbarCommand::SearchUp: trigger(a.searchUp); break;
+        case ToolbarCommand::Attributes: trigger(a.attributes); break;
+        case ToolbarCommand::AutoScroll: trigger(a.autoScroll); break;
+        case ToolbarCommand::Editor:
+            if (FileOpen()) trigger(a.editor);
+            break;
+        case ToolbarCommand::Version: trigger(a.version); break;
+    }
+}
+
+}  // namespace soramit

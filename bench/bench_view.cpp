@@ -47,8 +47,8 @@ void Refresh(benchmark::State& state, int way, const std::string& path = bench::
     app.settingsPath = SettingsFile();
     LogFile window(app);
     window.Start(path, false);
-    if (way == 1) window.ToggleLineNumbers();
-    if (way == 2) window.ToggleOneByteNewline();
+    if (way == 1) app.options.Set(ViewOption::LineNumbers, true);
+    if (way == 2) app.options.Set(ViewOption::OneByteNewline, true);
     if (way == 3) app.file.DisplayCode = 9;
     window.Page().ShowTopLine(top);
     std::int64_t bytes = 0;

@@ -5,6 +5,7 @@
 #include "core/document/open_file.h"
 #include "core/document/prompt.h"
 #include "core/document/settings.h"
+#include "ui/common/view_options.h"
 
 #include <cstdint>
 #include <string>
@@ -31,10 +32,8 @@ enum class ChooserMode { Open, New, SaveAs };
 // What the line-range dialog does with the lines.
 enum class RangeDialogMode { Copy, Delete };
 
-// The page view's options and the window state of the main window.
+// The window state of the main window (its view switches are ViewOptions).
 struct ViewState {
-    int LineNumbers = 0;          // 1: rows start with their line number
-    bool OneByteNewline = false;  // show line feeds as CR LF
     bool AutoScrollDown = true;
     int AutoScrollInterval = 100;  // milliseconds
     ChooserMode FileChooserMode = ChooserMode::Open;
@@ -60,6 +59,7 @@ struct AppState {
     std::string settingsPath;
     SearchState search;
     ViewState view;
+    ViewOptions options;
 
     AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f) {}
 

@@ -88,11 +88,12 @@ void LogFile::ConnectMenus() {
         actions_->searchDown->setEnabled(haveText);
         actions_->searchUp->setEnabled(haveText);
     });
-    on(a.toolbar, &LogFile::ToggleToolbar);
-    on(a.ruler, &LogFile::ToggleRuler);
-    on(a.statusBar, &LogFile::ToggleStatusBar);
-    on(a.lineNumbers, &LogFile::ToggleLineNumbers);
-    on(a.oneByteNewlineView, &LogFile::ToggleOneByteNewline);
+    BindAction(a.toolbar, app_.options, ViewOption::Toolbar);
+    BindAction(a.ruler, app_.options, ViewOption::Ruler);
+    BindAction(a.statusBar, app_.options, ViewOption::StatusBar);
+    BindAction(a.lineNumbers, app_.options, ViewOption::LineNumbers);
+    BindAction(a.oneByteNewlineView, app_.options, ViewOption::OneByteNewline);
+    connect(&app_.options, &ViewOptions::Changed, this, &LogFile::ShowViewOption);
     for (int code : MainActions::DisplayCodes) on(a.DisplayCodeItem(code), [this, code] { SetDisplayCode(code); });
     on(a.autoScroll, &LogFile::ToggleAutoScroll);
     ConnectConvertMenu();
@@ -148,6 +149,7 @@ QString LogFile::CurrentDisplayCodeName() const { return Q(DisplayCodeName(app_.
 void LogFile::Start(const std::string& commandLinePath, bool animate) {
     app_.file.LineEndChar = LineFeed;
     app_.view = ViewState{};
+    app_.options.Reset();
     app_.settings = LoadSettings(app_.fs, app_.settingsPath);
     page_->ApplySettings();
     PlaceOnScreen();
@@ -186,9 +188,9 @@ void LogFile::OpenCommandLineFile(const std::string& commandLinePath) {
 }
 
 void LogFile::ApplyStoredSwitches() {
-    if (app_.settings.ToolbarShown == TrueValue) ToggleToolbar();
-    if (app_.settings.RulerShown == TrueValue) ToggleRuler();
-    if (app_.settings.StatusBarShown != TrueValue) ToggleStatusBar();
+    app_.options.Set(ViewOption::Toolbar, app_.settings.ToolbarShown == TrueValue);
+    app_.options.Set(ViewOption::Ruler, app_.settings.RulerShown == TrueValue);
+    app_.options.Set(ViewOption::StatusBar, app_.settings.StatusBarShown == TrueValue);
     if (app_.settings.HiddenMode == HiddenModeValue) {
         actions_->boardCleanUp->setVisible(true);
         app_.view.FileTypeChoice = 0;
@@ -196,9 +198,10 @@ void LogFile::ApplyStoredSwitches() {
 }
 
 void LogFile::RecomputeHeights() {
-    int top = ToolbarShown() ? ToolbarStrip::HeightTwips + 1 : 1;
-    if (RulerShown()) top += page_->RulerHeightTwips();
-    const int clientTwips = top + page_->TextHeightTwips() + (StatusShown() ? StatusPanel::HeightTwips : 0);
+    int top = Shown(ViewOption::Toolbar) ? ToolbarStrip::HeightTwips + 1 : 1;
+    if (Shown(ViewOption::Ruler)) top += page_->RulerHeightTwips();
+    const int status = Shown(ViewOption::StatusBar) ? StatusPanel::HeightTwips : 0;
+    const int clientTwips = top + page_->TextHeightTwips() + status;
     const int menuHeight = menuBar()->sizeHint().height();
     setFixedHeight(menuHeight + Px(clientTwips) + page_->TextExtraPixels());
     LayOut();
@@ -208,11 +211,11 @@ void LogFile::LayOut() {
     if (client_ == nullptr) return;
     const int width = client_->width() > 0 ? client_->width() : this->width();
     int topTwips = 1;
-    if (ToolbarShown()) {
+    if (Shown(ViewOption::Toolbar)) {
         toolbar_->LayOut(width);
         topTwips = ToolbarStrip::HeightTwips + 1;
     }
-    const int statusTop = page_->LayOut(width, topTwips, RulerShown());
+    const int statusTop = page_->LayOut(width, topTwips, Shown(ViewOption::Ruler));
     status_->LayOut(width, statusTop);
 }
 

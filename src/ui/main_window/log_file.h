@@ -63,11 +63,6 @@ public:
     void RewriteOpenFile(RewriteCommand command);
     void CommandJapaneseConversion();
     void CommandDeleteLineList();
-    void ToggleToolbar();
-    void ToggleRuler();
-    void ToggleStatusBar();
-    void ToggleLineNumbers();
-    void ToggleOneByteNewline();
     void SetDisplayCode(int code);
     void ToggleAutoScroll();
     void ShowVersion();
@@ -103,10 +98,9 @@ private:
     void SaveSettingsAtExit();
     void HideFloatingText();
     void SetStatusDescription(const QString& text);
-    // The view switches, as their check marks say.
-    bool ToolbarShown() const;
-    bool RulerShown() const;
-    bool StatusShown() const;
+    // A view switch changed: the part shown or hidden, the page shown anew.
+    void ShowViewOption(ViewOption option, bool on);
+    bool Shown(ViewOption option) const;
     // Checks the item of code and no other display-code item.
     void CheckDisplayCode(int code);
 

@@ -107,53 +107,31 @@ void LogFile::CommandCopy() {
 // ---------------------------------------------------------------------
 // The view
 
-void LogFile::ToggleToolbar() {
-    QAction* a = actions_->toolbar;
-    // Run from the menu the action has already toggled; run at start it has not.
-    if (sender() != a) a->setChecked(!a->isChecked());
-    toolbar_->setVisible(ToolbarShown());
-    app_.settings.ToolbarShown = ToolbarShown() ? TrueValue : FalseValue;
+void LogFile::ShowViewOption(ViewOption option, bool on) {
+    const std::int16_t stored = on ? TrueValue : FalseValue;
+    switch (option) {
+        case ViewOption::Toolbar:
+            toolbar_->setVisible(on);
+            app_.settings.ToolbarShown = stored;
+            break;
+        case ViewOption::Ruler:
+            page_->SetRulerShown(on);
+            app_.settings.RulerShown = stored;
+            break;
+        case ViewOption::StatusBar:
+            status_->SetShown(on);
+            app_.settings.StatusBarShown = stored;
+            break;
+        case ViewOption::LineNumbers:
+        case ViewOption::OneByteNewline:
+            if (FileOpen()) page_->RefreshAtScrollBar();
+            return;
+    }
     app_.view.ResultListReshow = 0;
     RecomputeHeights();
 }
 
-void LogFile::ToggleRuler() {
-    QAction* a = actions_->ruler;
-    if (sender() != a) a->setChecked(!a->isChecked());
-    page_->SetRulerShown(RulerShown());
-    app_.settings.RulerShown = RulerShown() ? TrueValue : FalseValue;
-    app_.view.ResultListReshow = 0;
-    RecomputeHeights();
-}
-
-void LogFile::ToggleStatusBar() {
-    QAction* a = actions_->statusBar;
-    if (sender() != a) a->setChecked(!a->isChecked());
-    status_->SetShown(StatusShown());
-    app_.settings.StatusBarShown = StatusShown() ? TrueValue : FalseValue;
-    app_.view.ResultListReshow = 0;
-    RecomputeHeights();
-}
-
-void LogFile::ToggleLineNumbers() {
-    if (!FileOpen()) return;
-    QAction* a = actions_->lineNumbers;
-    if (sender() != a) a->setChecked(!a->isChecked());
-    app_.view.LineNumbers = a->isChecked() ? 1 : 0;
-    page_->RefreshAtScrollBar();
-}
-
-void LogFile::ToggleOneByteNewline() {
-    if (!FileOpen()) return;
-    QAction* a = actions_->oneByteNewlineView;
-    if (sender() != a) a->setChecked(!a->isChecked());
-    app_.view.OneByteNewline = a->isChecked();
-    page_->RefreshAtScrollBar();
-}
-
-bool LogFile::ToolbarShown() const { return actions_->toolbar->isChecked(); }
-bool LogFile::RulerShown() const { return actions_->ruler->isChecked(); }
-bool LogFile::StatusShown() const { return actions_->statusBar->isChecked(); }
+bool LogFile::Shown(ViewOption option) const { return app_.options.On(option); }
 
 void LogFile::CheckDisplayCode(int code) {
     for (int c : MainActions::DisplayCodes) actions_->DisplayCodeItem(c)->setChecked(c == code);

@@ -209,7 +209,8 @@ void PageView::Refresh() {
         return;
     }
     app_.file.DropCache();
-    const PageOptions options{app_.view.LineNumbers, app_.view.OneByteNewline};
+    const PageOptions options{app_.options.On(ViewOption::LineNumbers) ? 1 : 0,
+                              app_.options.On(ViewOption::OneByteNewline)};
     page_ = ByteText(BuildPageText(app_.file, nav_.TopLine(), nav_.Rows(), options));
     text1_->setPlainText(page_.Text());
     text1_->moveCursor(QTextCursor::Start);

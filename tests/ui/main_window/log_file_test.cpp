@@ -62,17 +62,42 @@ TEST(LogFileWindow, PageTextInEachWay) {
     EXPECT_FALSE(win.Action("Menu_Disp_Nippon_0")->isChecked());
     win.w->SetDisplayCode(0);
 
-    win.w->ToggleLineNumbers();
+    win.w->Actions().lineNumbers->trigger();
     EXPECT_EQ(win.FirstRow(), QString::fromUtf8("0001:\xEF\xBF\xBD$B$\"\xEF\xBF\xBD(B"));
     EXPECT_EQ(win.w->Text1()->document()->findBlockByNumber(1).text(), "0002:line 1");
-    win.w->ToggleLineNumbers();
+    win.w->Actions().lineNumbers->trigger();
 
-    win.w->ToggleOneByteNewline();
+    win.w->Actions().oneByteNewlineView->trigger();
     EXPECT_NE(win.w->Page().PageBytes().Bytes().find("\r\r\nline 1\r\nline 2\r\n"), std::string::npos);
-    win.w->ToggleOneByteNewline();
+    win.w->Actions().oneByteNewlineView->trigger();
 
     // Plain view: the page ends without its last row's line end.
     EXPECT_TRUE(win.w->Page().PageBytes().Bytes().ends_with("line 21"));
+}
+
+// The view switches live in ViewOptions: a change there moves the check mark
+// and the view, and the menu item changes the switch.
+TEST(LogFileWindow, CheckMarksAndViewFollowTheViewOptions) {
+    Window win(NumberedLines(30));
+    const std::pair<ViewOption, const char*> items[] = {
+        {ViewOption::Toolbar, "Menu_Disp_Tool"},      {ViewOption::Ruler, "Menu_Disp_Memo"},
+        {ViewOption::StatusBar, "Menu_Disp_Stat"},    {ViewOption::LineNumbers, "Menu_Disp_Ari"},
+        {ViewOption::OneByteNewline, "Menu_Disp_byte"},
+    };
+    for (const auto& [option, name] : items) {
+        SCOPED_TRACE(name);
+        const bool before = win.app.options.On(option);
+        EXPECT_EQ(win.Action(name)->isChecked(), before);
+        win.app.options.Toggle(option);
+        EXPECT_EQ(win.Action(name)->isChecked(), !before);
+        win.Action(name)->trigger();
+        EXPECT_EQ(win.app.options.On(option), before);
+        EXPECT_EQ(win.Action(name)->isChecked(), before);
+    }
+    win.app.options.Set(ViewOption::Ruler, true);
+    EXPECT_TRUE(win.w->findChild<QWidget*>("Label9")->isVisible());
+    win.app.options.Set(ViewOption::LineNumbers, true);
+    EXPECT_EQ(win.FirstRow(), "0001:line 1");
 }
 
 TEST(LogFileWindow, FailedDisplayConversionMovesTheCheckMarkToStandard) {
@@ -364,12 +389,12 @@ TEST(LogFileWindow, SwitchesChangeTheFixedHeightAndAreStored) {
     EXPECT_FALSE(win.Action("Menu_Disp_Tool")->isChecked());
     EXPECT_TRUE(win.Action("Menu_Disp_Stat")->isChecked());
     const int base = win.w->height();
-    win.w->ToggleRuler();
+    win.w->Actions().ruler->trigger();
     const int withRuler = win.w->height();
     EXPECT_GT(withRuler, base);
-    win.w->ToggleToolbar();
+    win.w->Actions().toolbar->trigger();
     EXPECT_EQ(win.w->height(), withRuler + win.w->Px(420));
-    win.w->ToggleStatusBar();
+    win.w->Actions().statusBar->trigger();
     EXPECT_EQ(win.w->height(), withRuler + win.w->Px(420) - win.w->Px(360));
     EXPECT_EQ(win.w->minimumHeight(), win.w->maximumHeight());
     win.w->close();

@@ -26,6 +26,13 @@
 
 namespace soramit::test {
 
+// "line 1", "line 2" … each followed by end.
+inline std::string NumberedLines(int count, const char* end = "\r\n") {
+    std::string s;
+    for (int i = 1; i <= count; ++i) s += "line " + std::to_string(i) + end;
+    return s;
+}
+
 struct ViewerWindow {
     TempDir dir;
     ScriptedPrompter prompter;

@@ -461,12 +461,19 @@ void Dump::CreateAndDisplay(DumpRequest request) {
     if (!written) return;
     app_.view.DumpFileName = *written;
     app_.view.BinaryDisplayRequest = request;
-    close();
+    accept();
 }
 
 void Dump::CloseWindow() {
     app_.view.BinaryDisplayRequest = DumpRequest::None;
     close();
+}
+
+void Dump::done(int result) {
+    // Only the two create commands hand something over; every other way of
+    // closing the window (its menu, its close box) leaves no request.
+    if (result != QDialog::Accepted) app_.view.BinaryDisplayRequest = DumpRequest::None;
+    QDialog::done(result);
 }
 
 }  // namespace soramit

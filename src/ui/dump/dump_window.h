@@ -68,6 +68,8 @@ public:
     // Pixels for a length in twips, through the screen's logical DPI.
     int Px(int twips) const;
 
+    void done(int result) override;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

@@ -376,6 +376,8 @@ TEST(DumpWindow, CloseCommandAndCloseBoxLeaveNoRequest) {
         SCOPED_TRACE(closeBox);
         DumpWindow d(Pattern(300));
         Dump& w = d.Open();
+        // A request left from before must not survive the window.
+        d.app.view.BinaryDisplayRequest = DumpRequest::OpenAndPrint;
         if (closeBox) {
             w.close();
         } else {

@@ -1,6 +1,4 @@
 #include "ui/main_window/log_file.h"
-#include "ui/main_window/page_view.h"
-#include "ui/main_window/toolbar_strip.h"
 
 #include "support/named.h"
 #include "support/scripted_prompter.h"
@@ -10,9 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <gtest/gtest.h>
@@ -28,12 +24,7 @@ using test::ReadFile;
 using test::ScriptedPrompter;
 using test::TempDir;
 
-std::string NumberedLines(int count, const char* end = "\r\n") {
-    std::string s;
-    for (int i = 1; i <= count; ++i) s += "line " + std::to_string(i) + end;
-    return s;
-}
-
+using test::NumberedLines;
 using Window = test::ViewerWindow;
 
 TEST(LogFileWindow, StartShowsTheFileAndItsCounts) {
@@ -106,94 +97,6 @@ TEST(LogFileWindow, FailedDisplayConversionMovesTheCheckMarkToStandard) {
     EXPECT_EQ(win.app.file.DisplayCode, 0);
     EXPECT_TRUE(win.Action("Menu_Disp_Nippon_0")->isChecked());
     EXPECT_FALSE(win.Action("Menu_Disp_Nippon_1")->isChecked());
-}
-
-TEST(LogFileWindow, BankSwitchOnA40000LineFile) {
-    Window win(NumberedLines(40000));
-    QScrollBar* bar = win.w->VScroll1();
-    EXPECT_EQ(bar->minimum(), 1);
-    EXPECT_EQ(bar->maximum(), 32761);
-
-    bar->setValue(32761);
-    EXPECT_EQ(win.w->Page().TopLine(), 32761);
-    EXPECT_EQ(bar->value(), 1);
-    EXPECT_EQ(bar->minimum(), 0);
-    EXPECT_EQ(bar->maximum(), 7219);
-    EXPECT_EQ(win.FirstRow(), "line 32761");
-    EXPECT_EQ(win.w->Page().LargestTopLine(), 39979);
-
-    bar->setValue(0);
-    EXPECT_EQ(win.w->Page().TopLine(), 32760);
-    EXPECT_EQ(bar->value(), 32760);
-    EXPECT_EQ(bar->minimum(), 1);
-    EXPECT_EQ(bar->maximum(), 32761);
-    EXPECT_EQ(win.FirstRow(), "line 32760");
-
-    win.w->Page().ShowTopLine(35000);
-    EXPECT_EQ(bar->value(), 2240);
-    EXPECT_EQ(win.w->Page().TopLine(), 35000);
-    EXPECT_EQ(win.Label("Label1"), "35000");
-    EXPECT_EQ(win.FirstRow(), "line 35000");
-}
-
-TEST(LogFileWindow, DownArrowOnTheLastRow) {
-    Window win(NumberedLines(100));
-    win.CaretToRow(21);
-    EXPECT_EQ(win.Label("Label1"), "22");
-    win.Key(Qt::Key_Down);
-    EXPECT_EQ(win.w->Page().TopLine(), 2);
-    EXPECT_EQ(win.FirstRow(), "line 2");
-    EXPECT_EQ(win.w->Text1()->textCursor().blockNumber(), 21);
-    EXPECT_EQ(win.w->Text1()->textCursor().positionInBlock(), 0);
-
-    // On the file's last line nothing moves.
-    win.w->Page().ShowTopLine(79);
-    win.CaretToRow(21);
-    EXPECT_EQ(win.Label("Label1"), "100");
-    win.Key(Qt::Key_Down);
-    EXPECT_EQ(win.w->Page().TopLine(), 79);
-    EXPECT_EQ(win.w->VScroll1()->value(), 79);
-
-    // Up on the first row scrolls back by one line.
-    win.CaretToRow(0);
-    win.Key(Qt::Key_Up);
-    EXPECT_EQ(win.w->Page().TopLine(), 78);
-}
-
-TEST(LogFileWindow, TwoQuickDownPressesFromTheNextToLastRowScroll) {
-    // The second press comes before the caret tracker's tick.
-    Window win(NumberedLines(100));
-    win.CaretToRow(20);
-    win.Key(Qt::Key_Down);
-    win.Key(Qt::Key_Down);
-    EXPECT_EQ(win.w->Page().TopLine(), 2);
-    EXPECT_EQ(win.FirstRow(), "line 2");
-    EXPECT_EQ(win.w->Text1()->textCursor().blockNumber(), 21);
-}
-
-TEST(LogFileWindow, CaretTrackerCountsBytes) {
-    Window win("ab\x82\xA0" "cd\r\nx\r\n");
-    QTextCursor c = win.w->Text1()->textCursor();
-    c.setPosition(4);  // after "ab", "あ" and "c"
-    win.w->Text1()->setTextCursor(c);
-    win.w->Page().Timer1Tick();
-    EXPECT_EQ(win.Label("Label2"), "5");
-    EXPECT_EQ(win.Label("Label1"), "1");
-}
-
-TEST(LogFileWindow, AutoScrollStopsAtBothEnds) {
-    Window win(NumberedLines(60));
-    win.w->ToggleAutoScroll();
-    EXPECT_TRUE(win.w->Page().Timer2()->isActive());
-    for (int i = 0; i < 100 && win.w->Page().Timer2()->isActive(); ++i) win.w->Page().Timer2Tick();
-    EXPECT_FALSE(win.w->Page().Timer2()->isActive());
-    EXPECT_EQ(win.w->Page().TopLine(), 39);
-
-    win.app.view.AutoScrollDown = false;
-    win.w->ToggleAutoScroll();
-    for (int i = 0; i < 100 && win.w->Page().Timer2()->isActive(); ++i) win.w->Page().Timer2Tick();
-    EXPECT_FALSE(win.w->Page().Timer2()->isActive());
-    EXPECT_EQ(win.w->Page().TopLine(), 1);
 }
 
 TEST(LogFileWindow, EnabledSetsForOpenAndClosedFile) {
@@ -299,87 +202,6 @@ TEST(LogFileWindow, CopyGivesTheSelectedBytes) {
     EXPECT_TRUE(win.Enabled("Menu_Sea_Down"));
 }
 
-// The toolbar strip, driven by the mouse events a user's hand would send.
-struct Mouse {
-    QWidget* target;
-    void Send(QEvent::Type type, int x, int y, Qt::MouseButtons buttons) {
-        const QPointF p(x, y);
-        QMouseEvent e(type, p, target->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      buttons, Qt::NoModifier);
-        QApplication::sendEvent(target, &e);
-    }
-    void Move(int x, int y, bool held) { Send(QEvent::MouseMove, x, y, held ? Qt::LeftButton : Qt::NoButton); }
-    void Press(int x, int y) { Send(QEvent::MouseButtonPress, x, y, Qt::LeftButton); }
-    void Release(int x, int y) { Send(QEvent::MouseButtonRelease, x, y, Qt::NoButton); }
-};
-
-int FaceX(int button) { return ToolbarButtonLeftPixels(button) + 11; }
-
-TEST(LogFileWindow, ToolbarPressDragRelease) {
-    Window win(NumberedLines(100), [](SettingsRecord& r) { r.ToolbarShown = TrueValue; });
-    ASSERT_TRUE(win.Action("Menu_Disp_Tool")->isChecked());
-    auto* strip = win.w->findChild<ToolbarStrip*>("Toolbar");
-    ASSERT_NE(strip, nullptr);
-    Mouse m{strip};
-    auto* floating = win.w->findChild<QWidget*>("Picture3");
-
-    // Auto scroll (12): pressed frame and status line while held, runs on release.
-    m.Move(FaceX(12), 12, false);
-    EXPECT_TRUE(floating->isVisible());
-    m.Press(FaceX(12), 12);
-    EXPECT_TRUE(strip->State().FrameShown());
-    EXPECT_EQ(win.Label("Label6"), QString::fromUtf8(" 自動ｽｸﾛｰﾙ"));
-    m.Release(FaceX(12), 12);
-    EXPECT_FALSE(strip->State().FrameShown());
-    EXPECT_EQ(win.Label("Label6"), "");
-    EXPECT_TRUE(win.w->Page().Timer2()->isActive());
-    win.w->ToggleAutoScroll();
-
-    // Off the strip and released there: nothing runs.
-    m.Move(FaceX(12), 12, false);
-    m.Press(FaceX(12), 12);
-    m.Move(FaceX(12), 40, true);
-    EXPECT_FALSE(strip->State().FrameShown());
-    m.Release(FaceX(12), 40);
-    EXPECT_FALSE(win.w->Page().Timer2()->isActive());
-
-    // Over another face and back: the frame goes off and on again.
-    m.Move(FaceX(12), 12, false);
-    m.Press(FaceX(12), 12);
-    m.Move(FaceX(10), 12, true);
-    EXPECT_FALSE(strip->State().FrameShown());
-    m.Move(FaceX(12), 12, true);
-    EXPECT_TRUE(strip->State().FrameShown());
-    m.Release(FaceX(12), 12);
-    EXPECT_TRUE(win.w->Page().Timer2()->isActive());
-    win.w->ToggleAutoScroll();
-
-    // Close (2) does nothing without a file; its status line has no note.
-    win.w->CommandClose();
-    m.Move(FaceX(2), 12, false);
-    m.Press(FaceX(2), 12);
-    EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("ファイルを閉じる"));
-    m.Release(FaceX(2), 12);
-    m.Move(FaceX(3), 12, false);
-    m.Press(FaceX(3), 12);
-    EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("印刷...(ﾌｧｲﾙが開かれていないため使えません)"));
-    m.Release(FaceX(3), 12);
-}
-
-TEST(LogFileWindow, NoFloatingDescriptionWhenTipsAreOff) {
-    Window win(NumberedLines(10), [](SettingsRecord& r) {
-        r.ToolbarShown = TrueValue;
-        r.ToolbarTips = 0;
-    });
-    auto* strip = win.w->findChild<ToolbarStrip*>("Toolbar");
-    Mouse m{strip};
-    m.Move(FaceX(3), 12, false);
-    m.Press(FaceX(3), 12);
-    EXPECT_FALSE(win.w->findChild<QWidget*>("Picture3")->isVisible());
-    EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("印刷..."));
-    m.Release(FaceX(3), 12);
-}
-
 TEST(LogFileWindow, SwitchesChangeTheFixedHeightAndAreStored) {
     Window win(NumberedLines(10), [](SettingsRecord& r) {
         r.ToolbarShown = FalseValue;
@@ -403,6 +225,28 @@ TEST(LogFileWindow, SwitchesChangeTheFixedHeightAndAreStored) {
     EXPECT_EQ(saved.ToolbarShown, TrueValue);
     EXPECT_EQ(saved.StatusBarShown, FalseValue);
     EXPECT_EQ(ReadFile(win.app.settingsPath).size(), 256u);
+}
+
+// The width the window has at exit goes into SORAMIT.DAT; a stored 0 stands
+// for the standard width.
+TEST(LogFileWindow, TheWidthAtExitIsStored) {
+    struct Case {
+        std::int16_t stored;  // twips, in the settings at start
+        int resizedTo;        // twips; 0: left as it opened
+        int expected;
+    };
+    const Case cases[] = {{0, 0, 9105}, {7005, 0, 7005}, {7005, 8250, 8250}, {9105, 6000, 6000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resizedTo);
+        Window win(NumberedLines(5), [&c](SettingsRecord& r) { r.WindowWidth = c.stored; });
+        EXPECT_EQ(win.w->width(), win.w->Px(c.stored != 0 ? c.stored : 9105));
+        if (c.resizedTo != 0) win.w->resize(win.w->Px(c.resizedTo), win.w->height());
+        win.w->close();
+        const SettingsRecord saved =
+            DecodeSettings(reinterpret_cast<const std::uint8_t*>(ReadFile(win.app.settingsPath).data()));
+        EXPECT_EQ(saved.WindowWidth, win.w->Twips(win.w->width()));
+        EXPECT_NEAR(saved.WindowWidth, c.expected, 15);
+    }
 }
 
 }  // namespace

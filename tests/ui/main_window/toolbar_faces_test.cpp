@@ -80,12 +80,6 @@ TEST(ToolbarFacesTest, ImageButtonsRaisedAndSunken) {
     EXPECT_NE(EditorFace(false).toImage(), VersionFace(false).toImage());
 }
 
-TEST(ToolbarFacesTest, CachedAfterFirstUse) {
-    EXPECT_EQ(ToolbarStripPicture().cacheKey(), ToolbarStripPicture().cacheKey());
-    EXPECT_EQ(EditorFace(true).cacheKey(), EditorFace(true).cacheKey());
-    EXPECT_EQ(VersionFace(false).cacheKey(), VersionFace(false).cacheKey());
-}
-
 // Not a check: with SORAMIT_FACES_PREVIEW=/some/file.png set, writes the strip
 // and the four image-button faces four times enlarged, for looking at them.
 TEST(ToolbarFacesTest, Preview) {

@@ -182,8 +182,32 @@ void Dump::BuildControls() {
     label2_ = label("Label2", "1頁256ﾊﾞｲﾄ表示", 210, 45, 1695, 225, false);
     label3_ = label("Label3", "1", 5670, 40, 1380, 225, true);
 
-    // Frame lines: the top and left edges black, the bottom and right edges
-    // white, so the two labels look sunk into the strip.
+    BuildFrameLines();
+
+    hscroll1_ = new QScrollBar(Qt::Horizontal, client_);
+    hscroll1_->setObjectName(QStringLiteral("HScroll1"));
+    hscroll1_->setGeometry(Px(2625), Px(0), Px(2955), Px(270));
+    hscroll1_->setRange(1, 1);
+    hscroll1_->setSingleStep(1);
+    hscroll1_->setPageStep(10);
+    hscroll1_->setValue(1);
+    // Tracking is on: dragging renders every page the thumb passes.
+    hscroll1_->setTracking(true);
+    connect(hscroll1_, &QScrollBar::valueChanged, this, &Dump::OnScrollValueChanged);
+
+    text1_ = new QPlainTextEdit(client_);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setReadOnly(true);
+    text1_->setUndoRedoEnabled(false);
+    text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setFont(GothicFont(12));
+}
+
+// Frame lines: the top and left edges black, the bottom and right edges
+// white, so the two labels look sunk into the strip.
+void Dump::BuildFrameLines() {
     auto line = [this](const QString& name, int x1, int y1, int x2, int y2, const QColor& colour) {
         auto* l = new QWidget(client_);
         l->setObjectName(name);
@@ -209,26 +233,6 @@ void Dump::BuildControls() {
     frame("Line2", 95, 105, 1785, 20, 260);
     // The separator under the strip, just above the text box's top edge.
     line(QStringLiteral("Line3"), 1, StripTwips - 15, 11000, StripTwips - 15, Qt::darkGray);
-
-    hscroll1_ = new QScrollBar(Qt::Horizontal, client_);
-    hscroll1_->setObjectName(QStringLiteral("HScroll1"));
-    hscroll1_->setGeometry(Px(2625), Px(0), Px(2955), Px(270));
-    hscroll1_->setRange(1, 1);
-    hscroll1_->setSingleStep(1);
-    hscroll1_->setPageStep(10);
-    hscroll1_->setValue(1);
-    // Tracking is on: dragging renders every page the thumb passes.
-    hscroll1_->setTracking(true);
-    connect(hscroll1_, &QScrollBar::valueChanged, this, &Dump::OnScrollValueChanged);
-
-    text1_ = new QPlainTextEdit(client_);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setReadOnly(true);
-    text1_->setUndoRedoEnabled(false);
-    text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1_->setFont(GothicFont(12));
 }
 
 // ---------------------------------------------------------------------

@@ -77,6 +77,7 @@ protected:
 private:
     void BuildMenus();
     void BuildControls();
+    void BuildFrameLines();
     void Load();
     // The option's state, check marks, window size and font; no rendering.
     void ApplyLineOption(int bytes);

@@ -1,6 +1,5 @@
 #include "ui/main_window/log_file.h"
 
-#include "core/document/exclusive_use.h"
 #include "core/page/start_path.h"
 #include "core/text/display_codes.h"
 #include "ui/common/palette.h"

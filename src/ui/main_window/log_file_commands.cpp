@@ -4,7 +4,6 @@
 #include "ui/main_window/log_file.h"
 
 #include "core/document/exclusive_use.h"
-#include "core/text/display_codes.h"
 #include "ui/common/utf8.h"
 #include "ui/dialogs/help_menu.h"
 #include "ui/main_window/page_view.h"

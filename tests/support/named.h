@@ -8,9 +8,7 @@
 
 namespace soramit::test {
 
-inline QAction* ActionNamed(const QObject& window, const QString& name) {
-    return window.findChild<QAction*>(name);
-}
+inline QAction* ActionNamed(const QObject& window, const QString& name) { return window.findChild<QAction*>(name); }
 
 inline QMenu* MenuNamed(const QObject& window, const QString& name) { return window.findChild<QMenu*>(name); }
 

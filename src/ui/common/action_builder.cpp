@@ -33,8 +33,7 @@ QAction* MenuBuilder::Item(QMenu* menu, const char* name, const char* caption, c
     return action;
 }
 
-QAction* MenuBuilder::Check(QMenu* menu, const char* name, const char* caption, bool checked,
-                            const QKeySequence& key) {
+QAction* MenuBuilder::Check(QMenu* menu, const char* name, const char* caption, bool checked, const QKeySequence& key) {
     QAction* action = Item(menu, name, caption, key);
     action->setCheckable(true);
     action->setChecked(checked);

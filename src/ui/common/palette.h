@@ -30,8 +30,8 @@ inline constexpr QRgb White = 0xFFFFFFFF;
 
 // The colours in the order of their numbers.
 inline constexpr std::array<QRgb, 16> Palette16 = {
-    palette::Black, palette::Navy, palette::Green, palette::Teal,  palette::Maroon, palette::Purple,
-    palette::Olive, palette::Silver, palette::Grey, palette::Blue, palette::Lime,   palette::Cyan,
+    palette::Black, palette::Navy,    palette::Green,  palette::Teal,  palette::Maroon, palette::Purple,
+    palette::Olive, palette::Silver,  palette::Grey,   palette::Blue,  palette::Lime,   palette::Cyan,
     palette::Red,   palette::Magenta, palette::Yellow, palette::White,
 };
 

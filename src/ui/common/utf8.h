@@ -9,8 +9,6 @@
 namespace soramit {
 
 // A UTF-8 text as Qt shows it.
-inline QString Q(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
+inline QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 }  // namespace soramit

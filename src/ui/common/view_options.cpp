@@ -21,9 +21,8 @@ void ViewOptions::Reset() {
 void BindAction(QAction* action, ViewOptions& options, ViewOption option) {
     action->setCheckable(true);
     action->setChecked(options.On(option));
-    QObject::connect(action, &QAction::triggered, &options, [&options, option](bool checked) {
-        options.Set(option, checked);
-    });
+    QObject::connect(action, &QAction::triggered, &options,
+                     [&options, option](bool checked) { options.Set(option, checked); });
     QObject::connect(&options, &ViewOptions::Changed, action, [action, option](ViewOption changed, bool on) {
         if (changed == option) action->setChecked(on);
     });

@@ -17,8 +17,8 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
 
 namespace soramit {
 
@@ -58,13 +58,13 @@ void LogFile::BuildParts() {
     setPalette(grey);
     setCentralWidget(client_);
 
-    toolbar_ = new ToolbarStrip(app_.settings, [this] { return FileOpen(); }, client_);
+    toolbar_ = new ToolbarStrip(
+        app_.settings, [this] { return FileOpen(); }, client_);
     page_ = new PageView(app_, client_);
     status_ = new StatusPanel(client_);
 
     connect(toolbar_, &ToolbarStrip::StatusText, this, &LogFile::SetStatusDescription);
-    connect(toolbar_, &ToolbarStrip::StatusTextEnded, this,
-            [this] { SetStatusDescription(CurrentDisplayCodeName()); });
+    connect(toolbar_, &ToolbarStrip::StatusTextEnded, this, [this] { SetStatusDescription(CurrentDisplayCodeName()); });
     connect(toolbar_, &ToolbarStrip::CommandChosen, this, &LogFile::RunToolbarCommand);
     connect(page_, &PageView::LineShown, status_, &StatusPanel::ShowLine);
     connect(page_, &PageView::LineCleared, status_, &StatusPanel::ClearLine);
@@ -105,11 +105,17 @@ void LogFile::ConnectConvertMenu() {
     const MainActions& a = *actions_;
     auto on = [this](QAction* item, auto slot) { connect(item, &QAction::triggered, this, slot); };
     const std::pair<QAction*, RewriteCommand> rewrites[] = {
-        {a.boardCleanUp, RewriteCommand::BoardCleanUp}, {a.runDeleteLines, RewriteCommand::DeleteLines},
-        {a.twoByteNewline, RewriteCommand::TwoByteNewline}, {a.mimeDecode, RewriteCommand::MimeDecode},
-        {a.wordWrap, RewriteCommand::WordWrap},         {a.oneByteNewline, RewriteCommand::OneByteNewline},
+        {a.boardCleanUp, RewriteCommand::BoardCleanUp},
+        {a.runDeleteLines, RewriteCommand::DeleteLines},
+        {a.twoByteNewline, RewriteCommand::TwoByteNewline},
+        {a.mimeDecode, RewriteCommand::MimeDecode},
+        {a.wordWrap, RewriteCommand::WordWrap},
+        {a.oneByteNewline, RewriteCommand::OneByteNewline},
     };
-    for (const auto& [item, command] : rewrites) on(item, [this, command] { RewriteOpenFile(command); });
+    for (const auto& rewrite : rewrites) {
+        const RewriteCommand command = rewrite.second;
+        on(rewrite.first, [this, command] { RewriteOpenFile(command); });
+    }
     on(a.deleteLineList, &LogFile::CommandDeleteLineList);
     on(a.japanese, &LogFile::CommandJapaneseConversion);
     on(a.binaryDisplay, &LogFile::CommandBinaryDisplay);

@@ -89,6 +89,8 @@ private:
     void BuildParts();
     void ConnectMenus();
     void ConnectConvertMenu();
+    // After a rewrite: the file opened again, the page where the rule says.
+    void ShowRewrittenFile(PageRule page, std::int32_t topLine);
     void SetFileCommandsEnabled(bool enabled);
     void PlaceOnScreen();
     void OpenCommandLineFile(const std::string& commandLinePath);

@@ -78,10 +78,12 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
 
     if (rules.code == CodeHandling::ResetAfter) ResetDisplayCode();
     app_.prompter.Message(CompletionText(name), rules.informationIcon ? Icon::Information : Icon::None, Buttons::Ok);
+    ShowRewrittenFile(rules.page, topLine);
+}
 
-    // Show the rewritten file.
+void LogFile::ShowRewrittenFile(PageRule page, std::int32_t topLine) {
     page_->Timer2()->stop();
-    file.Close();
+    app_.file.Close();
     if (!ReopenFile()) {
         // The file was replaced but cannot be opened again: nothing shown can
         // be trusted any more, so the program ends after the message.
@@ -89,9 +91,9 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
         return;
     }
     page_->Refresh();
-    if (rules.page != PageRule::FirstPage && topLine > 1) {
+    if (page != PageRule::FirstPage && topLine > 1) {
         // The page comes back at the same line, within what the file now has.
-        const std::int32_t largest = std::max(1, file.LineCount - (app_.settings.RowsPerPage - 1));
+        const std::int32_t largest = std::max(1, app_.file.LineCount - (app_.settings.RowsPerPage - 1));
         page_->ShowTopLine(std::min(topLine, largest));
     }
 }

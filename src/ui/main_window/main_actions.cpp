@@ -55,19 +55,20 @@ void MainActions::BuildOptions(MenuBuilder& build) {
     attributes = build.Item(optionsMenu, "Menu_Disp_Hyoji", "属性(&H)...");
     build.Separator(optionsMenu, "Menu_Disp_b");
     lineNumbers = build.Check(optionsMenu, "Menu_Disp_Ari", "行番号あり(&A)", false, QKeySequence(Qt::Key_F6));
-    oneByteNewlineView = build.Check(optionsMenu, "Menu_Disp_byte", "1ﾊﾞｲﾄ改行を2ﾊﾞｲﾄ改行へ(&K)", false,
-                                     QKeySequence(Qt::Key_F7));
+    oneByteNewlineView =
+        build.Check(optionsMenu, "Menu_Disp_byte", "1ﾊﾞｲﾄ改行を2ﾊﾞｲﾄ改行へ(&K)", false, QKeySequence(Qt::Key_F7));
     displayCodeMenu = build.Submenu(optionsMenu, "Menu_Disp_Nippon0", "日本語変換(&N)");
     const struct {
         const char* caption;
         const char* key;
     } codes[DisplayCodes.size()] = {
-        {"標準(&0)", "Ctrl+B"}, {"日本語１(&1)", "Ctrl+N"}, {"日本語２(&2)", "Ctrl+M"},
+        {"標準(&0)", "Ctrl+B"}, {"日本語１(&1)", "Ctrl+N"},     {"日本語２(&2)", "Ctrl+M"},
         {"MIMEｺｰﾄﾞ(&3)", ""},   {"不正ﾃﾞｰﾀ補正(&9)", "Ctrl+H"},
     };
     for (std::size_t i = 0; i < DisplayCodes.size(); ++i) {
         const std::string name = "Menu_Disp_Nippon_" + std::to_string(DisplayCodes[i]);
-        displayCodes[i] = build.Check(displayCodeMenu, name.c_str(), codes[i].caption, i == 0, QKeySequence(codes[i].key));
+        displayCodes[i] =
+            build.Check(displayCodeMenu, name.c_str(), codes[i].caption, i == 0, QKeySequence(codes[i].key));
     }
     DisplayCodeItem(3)->setVisible(false);
     build.Separator(optionsMenu, "Menu_Disp_C");
@@ -107,8 +108,8 @@ QAction* MainActions::DisplayCodeItem(int code) const {
 }
 
 std::vector<QAction*> MainActions::FileCommands() const {
-    return {fileClose,      fileSave,       filePrint, fileDelete, lineNumbers, oneByteNewlineView, autoScroll,
-            binaryDisplay,  twoByteNewline, japanese,  mimeDecode, wordWrap,    oneByteNewline,     restore};
+    return {fileClose,     fileSave,       filePrint, fileDelete, lineNumbers, oneByteNewlineView, autoScroll,
+            binaryDisplay, twoByteNewline, japanese,  mimeDecode, wordWrap,    oneByteNewline,     restore};
 }
 
 std::vector<QAction*> MainActions::Commands() const {

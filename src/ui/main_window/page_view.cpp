@@ -147,9 +147,7 @@ void PageView::ApplySettings() {
     charWidthTwips_ = Twips(ruler.horizontalAdvance(QStringLiteral("12"))) / 2;
 }
 
-int PageView::TextHeightTwips() const {
-    return lineHeightTwips_ * app_.settings.RowsPerPage + TextScrollBarTwips;
-}
+int PageView::TextHeightTwips() const { return lineHeightTwips_ * app_.settings.RowsPerPage + TextScrollBarTwips; }
 
 int PageView::TextExtraPixels() const {
     const int frame = text1_->frameWidth();

@@ -78,8 +78,7 @@ void StatusPanel::LayOut(int width, int top) {
     place(lineCaption_, label1_, unit * 5 + 6);
     place(columnCaption_, label2_, unit * 4 + 6);
     place(countCaption_, label4_, unit * 5 + 6);
-    place(sizeCaption_, label7_,
-          std::max(unit * 7, picture2_->width() - x - 4 - sizeCaption_->sizeHint().width() - 2));
+    place(sizeCaption_, label7_, std::max(unit * 7, picture2_->width() - x - 4 - sizeCaption_->sizeHint().width() - 2));
 }
 
 void StatusPanel::SetShown(bool shown) {

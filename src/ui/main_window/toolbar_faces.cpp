@@ -323,11 +323,10 @@ void DrawEditor(Pixels& px) {
             if (a < 0 || t > kEnd + 1 || std::abs(d) > 2) continue;
             const int width = a < 8 ? a / 4 : 2;  // the point widens into the body
             if (std::abs(d) > width) continue;
+            const bool outline = (std::abs(d) == width && a >= 1) || a < 3;  // the outline and the lead
             QRgb c;
-            if (std::abs(d) == width && a >= 1) c = palette::Black;
-            else if (a < 3) c = palette::Black;                  // the lead
+            if (outline || (a >= 8 && t >= kEnd)) c = palette::Black;  // … and the end
             else if (a < 8) c = palette::White;                  // bare wood
-            else if (t >= kEnd) c = palette::Black;              // the end
             else if (t >= kEnd - 3) c = palette::Magenta;        // the rubber
             else if (t >= kEnd - 5) c = palette::Silver;         // its band
             else c = d > 0 ? palette::Olive : palette::Yellow;           // the painted body

@@ -65,9 +65,9 @@ private:
     const SettingsRecord& settings_;
     std::function<bool()> fileOpen_;
     ToolbarState state_;
-    ImageButton* editor_ = nullptr;   // Image2
-    ImageButton* version_ = nullptr;  // Image1
-    QFrame* description_ = nullptr;   // Picture3
+    ImageButton* editor_ = nullptr;      // Image2
+    ImageButton* version_ = nullptr;     // Image1
+    QFrame* description_ = nullptr;      // Picture3
     QLabel* descriptionText_ = nullptr;  // Label8
 };
 

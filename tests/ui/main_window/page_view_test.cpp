@@ -3,12 +3,12 @@
 #include "support/viewer_window.h"
 #include "ui/main_window/log_file.h"
 
+#include <gtest/gtest.h>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <gtest/gtest.h>
 
 namespace soramit {
 namespace {
@@ -80,7 +80,9 @@ TEST(PageViewWindow, TwoQuickDownPressesFromTheNextToLastRowScroll) {
 }
 
 TEST(PageViewWindow, CaretTrackerCountsBytes) {
-    Window win("ab\x82\xA0" "cd\r\nx\r\n");
+    Window win(
+        "ab\x82\xA0"
+        "cd\r\nx\r\n");
     QTextCursor c = win.w->Text1()->textCursor();
     c.setPosition(4);  // after "ab", "あ" and "c"
     win.w->Text1()->setTextCursor(c);
@@ -107,7 +109,10 @@ TEST(PageViewWindow, AutoScrollStopsAtBothEnds) {
 // The ruler's marker (Line5) stands at the caret's column counted in bytes:
 // a double-byte character moves it two columns of the scale.
 TEST(PageViewWindow, RulerMarkerFollowsTheCaretsByteColumn) {
-    Window win("ab\x82\xA0" "cd\r\nx\r\n", [](SettingsRecord& r) { r.RulerShown = TrueValue; });
+    Window win(
+        "ab\x82\xA0"
+        "cd\r\nx\r\n",
+        [](SettingsRecord& r) { r.RulerShown = TrueValue; });
     auto* ruler = win.w->findChild<QLabel*>("Label9");
     ASSERT_TRUE(ruler->isVisible());
     auto* marker = ruler->findChild<QFrame*>("Line5");

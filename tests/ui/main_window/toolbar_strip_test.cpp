@@ -4,10 +4,10 @@
 #include "ui/main_window/log_file.h"
 #include "ui/main_window/page_view.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace soramit {
 namespace {

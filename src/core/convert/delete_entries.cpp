@@ -1,6 +1,7 @@
 #include "core/convert/delete_entries.h"
 
 #include "core/document/settings.h"
+#include "core/text/ascii.h"
 #include "core/text/shift_jis.h"
 
 #include <algorithm>
@@ -10,9 +11,7 @@
 namespace soramit {
 
 std::string DeleteEntry::Match() const {
-    std::string s = text;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    return TrimTrailingBlanks(text);
 }
 
 std::string DeleteField(const std::string& text) {

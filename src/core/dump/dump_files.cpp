@@ -118,13 +118,6 @@ std::string DefaultOutputName(const std::string& name, const std::string& extens
     return name.substr(0, dot + 1) + extension;
 }
 
-std::string UpperCaseName(std::string name) {
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return name;
-}
-
 bool IsSourceName(FileSystem& fs, const std::string& typed, const std::string& source) {
     if (UpperCaseName(typed) == UpperCaseName(source)) return true;
     // Another spelling of the same file ("./a.log", a link) is the source too.

@@ -1,5 +1,6 @@
 #include "core/document/settings.h"
 
+#include "core/files/file_checks.h"
 #include "core/text/shift_jis.h"
 
 #include <algorithm>
@@ -96,13 +97,11 @@ bool ReadRecord(FileSystem& fs, const std::string& path, std::uint8_t* bytes) {
     // Opening for reading and writing creates the empty file that the save at
     // exit fills.  Where that is not allowed (a read-only directory or file),
     // the record is still read when the file can be read.
+    // What went wrong is not reported: the defaults stand in for the record.
     Handle h = -1;
-    if (fs.Open(path, OpenMode::ReadWrite, &h) != 0 && fs.Open(path, OpenMode::Read, &h) != 0) {
-        return false;
-    }
     FileInfo opened;
-    if (fs.StatHandle(h, &opened) != 0 || !opened.isRegular) {
-        fs.Close(h);
+    if (OpenRegularFile(fs, path, &h, &opened, OpenMode::ReadWrite) &&
+        OpenRegularFile(fs, path, &h, &opened, OpenMode::Read)) {
         return false;
     }
     std::size_t got = 0;

@@ -1,5 +1,6 @@
 #include "core/dump/dump_files.h"
 
+#include "core/files/file_checks.h"
 #include "core/text/hex.h"
 
 #include <algorithm>
@@ -121,10 +122,7 @@ std::string DefaultOutputName(const std::string& name, const std::string& extens
 bool IsSourceName(FileSystem& fs, const std::string& typed, const std::string& source) {
     if (UpperCaseName(typed) == UpperCaseName(source)) return true;
     // Another spelling of the same file ("./a.log", a link) is the source too.
-    FileInfo a;
-    FileInfo b;
-    if (fs.Stat(typed, &a) != 0 || fs.Stat(source, &b) != 0) return false;
-    return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+    return SameFile(fs, typed, source);
 }
 
 OutputNameCheck CheckOutputName(FileSystem& fs, const std::string& typed, const std::string& source) {

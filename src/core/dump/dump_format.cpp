@@ -1,10 +1,10 @@
 #include "core/dump/dump_format.h"
 
+#include "core/files/file_checks.h"
 #include "core/text/hex.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 
 namespace soramit {
@@ -193,37 +193,11 @@ std::string LastBlockText(const std::uint8_t* block, int present, std::int32_t b
 
 FileError OpenDumpFile(FileSystem& fs, const std::string& name, Handle* handle, FileInfo* info) {
     Handle h = -1;
-    if (int err = fs.Open(name, OpenMode::Read, &h); err != 0) {
-        if (err == ENOENT) {
-            FileError missing = FileError::Message("「" + name + "」が見つかりません。");
-            missing.code = err;
-            return missing;
-        }
-        return FileError::FromErrno(err, name, "を開けません");
-    }
     FileInfo st;
-    if (int err = fs.StatHandle(h, &st); err != 0) {
+    if (FileError err = OpenRegularFile(fs, name, &h, &st)) return err;
+    if (FileError err = LockForReading(fs, h, LockMode::Shared, name)) {
         fs.Close(h);
-        return FileError::FromErrno(err, name, "を開けません");
-    }
-    if (st.isDirectory) {
-        fs.Close(h);
-        return FileError::Message("「" + name + "」はディレクトリです。ファイルを指定してください。");
-    }
-    if (!st.isRegular) {
-        fs.Close(h);
-        return FileError::Message("「" + name + "」は通常のファイルではないため開けません。");
-    }
-    if (int err = fs.Lock(h, LockMode::Shared); err != 0) {
-        if (err == EWOULDBLOCK) {
-            fs.Close(h);
-            return FileError::InUse(err);
-        }
-        // A file system without locks is read all the same.
-        if (err != ENOLCK && err != EOPNOTSUPP && err != EINVAL) {
-            fs.Close(h);
-            return FileError::FromErrno(err, name, "を開けません");
-        }
+        return err;
     }
     *handle = h;
     if (info != nullptr) *info = st;

@@ -1,5 +1,6 @@
 #include "core/files/replace.h"
 
+#include "core/files/file_checks.h"
 #include "core/files/output_file.h"
 #include "core/files/work_file.h"
 
@@ -26,7 +27,7 @@ FileError CheckWorkFile(FileSystem& fs, const std::string& openFileName, const s
     FileInfo work;
     fs.Stat(openFileName, &open);
     fs.Stat(workPath, &work);
-    if (work.exists && open.exists && work.device == open.device && work.inode == open.inode) {
+    if (SameFile(work, open)) {
         return FileError::Message("「" + openFileName + "」は作業ファイル「" + NameOf(workPath) +
                                   "」と同じ名前のため書き換えられません。別の名前にしてから実行してください。");
     }

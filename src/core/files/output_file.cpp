@@ -53,8 +53,7 @@ FileError OutputFile::Write(const void* bytes, std::size_t n) {
 FileError OutputFile::Commit() {
     if (!work_ || committed_) return FileError::Message("「" + name_ + "」は書き込みのために開かれていません。");
     if (FileError err = work_->Finish(mode_)) {
-        work_->Abandon();
-        return err.code != 0 ? FileError::FromErrno(err.code, name_, "に書き込めません") : err;
+        return work_->AbandonAfter(err.code != 0 ? FileError::FromErrno(err.code, name_, "に書き込めません") : err);
     }
     if (int err = fs_.Rename(workPath_, target_); err != 0) {
         fs_.Remove(workPath_);

@@ -66,7 +66,7 @@ FileError CopyFile(FileSystem& fs, const std::string& from, const std::string& t
     }
     fs.Close(in);
     if (!result) result = out.Finish(mode);
-    if (result) out.Abandon();
+    if (result) result = out.AbandonAfter(result);
     return result;
 }
 
@@ -104,9 +104,7 @@ FileError KeepBackup(FileSystem& fs, const std::string& target, const std::strin
 }
 
 FileError Abort(FileSystem& fs, const std::string& workPath, FileError error) {
-    if (int err = fs.Remove(workPath); err != 0 && err != ENOENT) {
-        error.text += "\n（作業ファイル「" + workPath + "」を削除できませんでした: " + ErrorText(err) + "）";
-    }
+    if (int err = fs.Remove(workPath); err != 0 && err != ENOENT) return WithRemovalNote(std::move(error), workPath, err);
     return error;
 }
 

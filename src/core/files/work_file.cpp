@@ -11,7 +11,11 @@ constexpr std::size_t BufferCapacity = 256 * 1024;
 WorkFile::WorkFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
 
 WorkFile::~WorkFile() {
-    if (created_ && !finished_) Abandon();
+    // Nothing can be reported from here.  A pass that ends early returns its
+    // own error and leaves the removal to the destructor; a removal that
+    // fails then only leaves a work file behind, and the commands that must
+    // say so call AbandonAfter themselves.
+    if (created_ && !finished_) static_cast<void>(Abandon());
 }
 
 FileError WorkFile::Create() {
@@ -82,6 +86,16 @@ FileError WorkFile::Finish(unsigned mode) {
     }
     finished_ = true;
     return {};
+}
+
+FileError WithRemovalNote(FileError error, const std::string& path, int err) {
+    error.text += "\n（作業ファイル「" + path + "」を削除できませんでした: " + ErrorText(err) + "）";
+    return error;
+}
+
+FileError WorkFile::AbandonAfter(FileError error) {
+    if (FileError cleanup = Abandon()) return WithRemovalNote(std::move(error), path_, cleanup.code);
+    return error;
 }
 
 FileError WorkFile::Abandon() {

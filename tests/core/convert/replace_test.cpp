@@ -246,7 +246,7 @@ TEST(ProbeExclusive, AnotherHolderGivesTheInUseReportAndKeepsTheFileViewable) {
     const FileError err = ProbeExclusive(f.file);
     ASSERT_EQ(err.kind, FileError::Kind::InUse);
     ScriptedPrompter prompter;
-    RecoverFromProbe(f.file, prompter, err);
+    EXPECT_FALSE(RecoverFromProbe(f.file, prompter, err));
     ASSERT_EQ(prompter.Records().size(), 1u);
     EXPECT_EQ(prompter.Records()[0].text, "「" + f.path + "」は、他のアプリケーションで使用中のため更新できません。");
     EXPECT_EQ(prompter.Records()[0].icon, Icon::Exclamation);
@@ -263,6 +263,52 @@ TEST(ProbeExclusive, AnotherHolderGivesTheInUseReportAndKeepsTheFileViewable) {
     EndExclusive(f.file);
     EXPECT_EQ(::flock(third, LOCK_SH | LOCK_NB), 0);
     ::close(third);
+}
+
+// A probe that loses the file: whatever cannot be opened again is
+// reported, and the file is closed rather than left open without a handle.
+TEST(RecoverFromProbe, AFileThatCannotBeOpenedAgainIsReportedAndClosed) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> openFaults;  // (nth open, the fixture's first, errno)
+        bool removed;
+        bool recovered;
+        std::size_t messages;
+    };
+    const std::vector<Case> cases = {
+        {"the probe fails, the reopen works", {{2, EIO}}, false, true, 1},
+        {"both fail alike", {{2, EACCES}, {3, EACCES}}, false, false, 1},
+        {"the reopen fails otherwise", {{2, EACCES}, {3, EIO}}, false, false, 2},
+        {"the file was removed", {}, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultyFileSystem fs;
+        Fixture f(ThreeLines(), fs);
+        for (const auto& [nth, err] : c.openFaults) fs.FailAt(Op::Open, nth, err);
+        if (c.removed) {
+            ASSERT_EQ(::unlink(f.path.c_str()), 0);
+        }
+        const FileError probe = ProbeExclusive(f.file);
+        ASSERT_TRUE(probe);
+        ScriptedPrompter prompter;
+        const FileError reopen = RecoverFromProbe(f.file, prompter, probe);
+        ASSERT_EQ(prompter.Records().size(), c.messages);
+        EXPECT_EQ(prompter.Records()[0].text, probe.text);
+        EXPECT_EQ(f.file.OpenFileNumber != 0, c.recovered);
+        EXPECT_EQ(f.file.RawHandle() >= 0, c.recovered);
+        EXPECT_EQ(static_cast<bool>(reopen), !c.recovered);
+        if (c.messages == 2) {
+            EXPECT_EQ(prompter.Records()[1].text, reopen.text);
+            EXPECT_EQ(reopen.code, EIO);
+        }
+        if (c.recovered) {
+            f.file.Seek(f.file.LineStartOffset(2));
+            f.file.ReadLine();
+            EXPECT_EQ(f.file.LineLength, 10);
+        }
+        EXPECT_EQ(fs.Opened(), fs.Calls(Op::Close) + (c.recovered ? 1 : 0));
+    }
 }
 
 TEST(FileInUseReport, Texts) {

@@ -251,6 +251,34 @@ TEST(Rewrite, FailuresAreReportedAndChangeNothing) {
     }
 }
 
+// The probe closes the file to take it back exclusively; when it cannot be
+// opened at all any more, the window shows that no file is open.
+TEST(Rewrite, LineDeletionOnAFileThatCannotBeOpenedAgainLeavesNoFileOpen) {
+    for (const bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "removed" : "no permission");
+        Window win(Lines(30), {}, {Entry("line 1", 1)});
+        if (removed) {
+            ASSERT_EQ(::unlink(win.path.c_str()), 0);
+        } else {
+            win.fs().FailAll(Op::Open, EACCES);
+        }
+        win.w->Action("Menu_Trans_Nif")->trigger();
+        ASSERT_EQ(win.prompter.Records().size(), 2u);
+        EXPECT_EQ(win.prompter.Records()[1].text,
+                  removed ? std::string("「LOG.TXT」が見つかりません。")
+                          : FileError::FromErrno(EACCES, "LOG.TXT", "を開けません").text);
+        EXPECT_FALSE(win.w->FileOpen());
+        EXPECT_EQ(win.app.file.RawHandle(), -1);
+        EXPECT_EQ(win.w->windowTitle(), "Soramit");
+        EXPECT_EQ(win.Text(), "");
+        EXPECT_FALSE(win.Enabled("Menu_File_Close"));
+        EXPECT_TRUE(win.Enabled("Menu_File_Open"));
+        if (!removed) {
+            EXPECT_EQ(ReadFile(win.path), Lines(30));
+        }
+    }
+}
+
 TEST(Rewrite, WorkFileThatIsTheOpenFileIsRefused) {
     TempDir dir;
     ScriptedPrompter prompter;

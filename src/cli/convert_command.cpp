@@ -33,7 +33,9 @@ const std::map<std::string, RewriteCommand>& Modes() {
 FileError ReadEntries(const std::string& settingsPath, std::vector<DeleteEntry>* entries) {
     FileSystem& fs = SystemFileSystem();
     FileInfo info;
-    fs.Stat(settingsPath, &info);
+    if (int err = fs.Stat(settingsPath, &info); err != 0) {
+        return FileError::FromErrno(err, settingsPath, "を開けません");
+    }
     if (!info.exists) return FileError::Message("「" + settingsPath + "」が見つかりません。");
     if (!info.isRegular) return FileError::Message("「" + settingsPath + "」は設定ファイルではありません。");
     Handle h = -1;
@@ -43,7 +45,7 @@ FileError ReadEntries(const std::string& settingsPath, std::vector<DeleteEntry>*
     std::uint8_t record[SettingsRecordSize] = {};
     std::size_t got = 0;
     const int err = ReadFully(fs, h, 0, record, sizeof record, &got);
-    fs.Close(h);
+    CloseReadOnly(fs, h);
     if (err != 0) return FileError::FromErrno(err, settingsPath, "を読み込めません");
     const SettingsRecord settings = DecodeSettings(record);
     if (got < SettingsRecordSize || settings.DeleteEntryCount <= 0) {

@@ -29,7 +29,10 @@ FileError ReadDeleteEntries(FileSystem& fs, const std::string& path, std::int32_
         return FileError::FromErrno(err, path, "を開けません");
     }
     FileInfo info;
-    fs.StatHandle(h, &info);
+    if (int err = fs.StatHandle(h, &info); err != 0) {
+        CloseReadOnly(fs, h);
+        return FileError::FromErrno(err, path, "を読み込めません");
+    }
     const std::int64_t present = DeleteEntriesPresent(info.size);
     const std::int64_t n = std::min<std::int64_t>(count, present);
     FileError result;
@@ -48,7 +51,7 @@ FileError ReadDeleteEntries(FileSystem& fs, const std::string& path, std::int32_
                                                 (static_cast<unsigned char>(record[63]) << 8));
         out->push_back(std::move(e));
     }
-    fs.Close(h);
+    CloseReadOnly(fs, h);
     if (result) out->clear();
     return result;
 }

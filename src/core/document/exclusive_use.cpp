@@ -24,7 +24,7 @@ FileError RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& 
     FileInUseReport(prompter, file.OpenFileName, ReportMode::Update, error);
     if (file.OpenFileNumber == 0) return {};
     if (file.RawHandle() >= 0) {
-        file.Files().Lock(file.RawHandle(), LockMode::Shared);
+        EndExclusive(file);
         return {};
     }
     // The probe lost the file altogether; open it again for viewing,
@@ -40,7 +40,10 @@ FileError RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& 
 }
 
 void EndExclusive(OpenFile& file) {
-    if (file.RawHandle() >= 0) file.Files().Lock(file.RawHandle(), LockMode::Shared);
+    // Back to the shared lock of viewing.  Should that fail, the file is
+    // still open and readable, only held by no lock or still by the
+    // exclusive one, which keeps other viewers out until it is closed.
+    if (file.RawHandle() >= 0) static_cast<void>(file.Files().Lock(file.RawHandle(), LockMode::Shared));
 }
 
 }  // namespace soramit

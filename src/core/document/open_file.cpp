@@ -26,14 +26,14 @@ OpenFile::OpenFile(FileSystem& fs) : fs_(fs) {
 OpenFile::~OpenFile() { Close(); }
 
 void OpenFile::Close() {
-    if (handle_ >= 0) fs_.Close(handle_);
+    if (handle_ >= 0) CloseReadOnly(fs_, handle_);
     handle_ = -1;
     OpenFileNumber = 0;
     DropCache();
 }
 
 void OpenFile::CloseHandleKeepNumber() {
-    if (handle_ >= 0) fs_.Close(handle_);
+    if (handle_ >= 0) CloseReadOnly(fs_, handle_);
     handle_ = -1;
     DropCache();
 }
@@ -49,7 +49,7 @@ FileError OpenFile::OpenHandle(LockMode lock, bool takeInfo) {
             handle_ = h;
             return err;
         }
-        fs_.Close(h);
+        CloseReadOnly(fs_, h);
         return err;
     }
     handle_ = h;

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -106,7 +105,7 @@ bool ReadRecord(FileSystem& fs, const std::string& path, std::uint8_t* bytes) {
     }
     std::size_t got = 0;
     const int err = ReadFully(fs, h, 0, bytes, SettingsRecordSize, &got);
-    fs.Close(h);
+    CloseReadOnly(fs, h);
     if (err != 0) {
         std::memset(bytes, 0, SettingsRecordSize);
         return false;
@@ -166,14 +165,14 @@ SettingsRecord Settle(const std::uint8_t* bytes, bool existing) {
 }
 
 // Creates dir and every missing directory above it.
-int MakeDirectories(const std::string& dir) {
+int MakeDirectories(FileSystem& fs, const std::string& dir) {
     if (dir.empty()) return 0;
     std::size_t pos = 0;
     for (;;) {
         pos = dir.find('/', pos + 1);
         const std::string part = dir.substr(0, pos);
-        if (!part.empty() && part != "/" && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return errno;
+        if (!part.empty() && part != "/") {
+            if (const int err = fs.MakeDirectory(part, 0700); err != 0 && err != EEXIST) return err;
         }
         if (pos == std::string::npos) return 0;
     }
@@ -253,7 +252,7 @@ FileError SaveSettings(FileSystem& fs, const std::string& path, const SettingsRe
     int err = fs.Open(path, OpenMode::ReadWrite, &h);
     if (err == ENOENT) {
         const std::string dir = DirectoryOf(path);
-        if (const int dirErr = MakeDirectories(dir); dirErr != 0) {
+        if (const int dirErr = MakeDirectories(fs, dir); dirErr != 0) {
             return FileError::FromErrno(dirErr, dir, "を作成できません");
         }
         err = fs.Open(path, OpenMode::ReadWrite, &h);

@@ -215,7 +215,7 @@ FileError WriteDumpText(FileSystem& fs, const DumpSource& source, DumpFileKind k
         }
         offset += static_cast<std::int64_t>(want);
     }
-    fs.Close(h);
+    CloseReadOnly(fs, h);
     return result;
 }
 

@@ -196,7 +196,7 @@ FileError OpenDumpFile(FileSystem& fs, const std::string& name, Handle* handle, 
     FileInfo st;
     if (FileError err = OpenRegularFile(fs, name, &h, &st)) return err;
     if (FileError err = LockForReading(fs, h, LockMode::Shared, name)) {
-        fs.Close(h);
+        CloseReadOnly(fs, h);
         return err;
     }
     *handle = h;
@@ -211,7 +211,7 @@ FileError LoadDumpSource(FileSystem& fs, const std::string& name, DumpSource* so
     Handle h = -1;
     FileInfo info;
     if (FileError err = OpenDumpFile(fs, name, &h, &info)) return err;
-    fs.Close(h);
+    CloseReadOnly(fs, h);
     source->size = info.size;
     const std::int32_t blocks = BlockCount(info.size);
     if (blocks < 0) {
@@ -239,7 +239,7 @@ FileError PageText(FileSystem& fs, const DumpSource& source, std::int32_t page, 
     std::size_t got = 0;
     const std::int64_t offset = std::int64_t{DumpBlockSize} * (first - 1);
     const int err = ReadFully(fs, h, offset, bytes, want, &got);
-    fs.Close(h);
+    CloseReadOnly(fs, h);
     if (err != 0) return FileError::FromErrno(err, source.name, "を読み込めません");
     if (got < want) return FileError::Message("「" + source.name + "」を読み込めません: ファイルが短くなっています");
 

@@ -24,7 +24,7 @@ FileError OpenRegularFile(FileSystem& fs, const std::string& name, Handle* handl
         refusal = FileError::Message("「" + name + "」は通常のファイルではないため開けません。");
     }
     if (refusal) {
-        fs.Close(h);
+        CloseReadOnly(fs, h);
         return refusal;
     }
     *handle = h;

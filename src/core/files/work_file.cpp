@@ -1,12 +1,18 @@
 #include "core/files/work_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace soramit {
 
 namespace {
+
 constexpr std::size_t BufferCapacity = 256 * 1024;
-}
+
+// The errors of a file system that has no permission bits to set.
+bool PermissionsUnsupported(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
+
+}  // namespace
 
 WorkFile::WorkFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
 
@@ -73,9 +79,11 @@ FileError WorkFile::TruncateTo(std::int64_t size) {
 FileError WorkFile::Finish(unsigned mode) {
     if (handle_ < 0) return FileError::Message("「" + path_ + "」は書き込みのために開かれていません。");
     if (FileError err = FlushBuffer()) return err;
-    // Permission bits are best effort: a file system without them still
-    // takes the contents.
-    fs_.SetPermissions(handle_, mode);
+    // The work file takes the place of the open file, so it must have its
+    // permissions.  A file system that keeps none still takes the contents.
+    if (int err = fs_.SetPermissions(handle_, mode); err != 0 && !PermissionsUnsupported(err)) {
+        return FileError::FromErrno(err, path_, "のアクセス権を設定できません");
+    }
     if (int err = fs_.Flush(handle_); err != 0) {
         return FileError::FromErrno(err, path_, "をディスクに書き込めません");
     }
@@ -100,7 +108,8 @@ FileError WorkFile::AbandonAfter(FileError error) {
 
 FileError WorkFile::Abandon() {
     if (handle_ >= 0) {
-        fs_.Close(handle_);
+        // The file is removed next; what its close says no longer matters.
+        static_cast<void>(fs_.Close(handle_));
         handle_ = -1;
     }
     buffer_.clear();

@@ -225,6 +225,59 @@ TEST(ReplaceLineRange, NoFailingStepLosesOrChangesTheFile) {
     }
 }
 
+// Looking files up, setting the work file's permissions and syncing the
+// directory, each failed in turn (the backup also by copy): a failure
+// before the rename is reported and changes nothing; the directory sync
+// after it is best effort, as is the clean-up of a staging name.
+TEST(ReplaceLineRange, FailingLookUpsPermissionsAndSyncs) {
+    for (const bool copied : {false, true}) {
+        auto prepare = [&](FaultyFileSystem& fs, std::unique_ptr<Fixture>& f) {
+            f = std::make_unique<Fixture>(ThreeLines(), fs);
+            f->dir.Write("LOG.bak", "older");
+            fs.ResetCounts();
+            if (copied) fs.FailAt(Op::Link, 1, EPERM);
+        };
+        auto run = [](Fixture& f) { return ReplaceLineRange(f.file, 2, 2, RangeMode::Delete, "", false); };
+        FaultyFileSystem counter;
+        std::unique_ptr<Fixture> clean;
+        prepare(counter, clean);
+        ASSERT_FALSE(run(*clean));
+        ASSERT_GE(counter.Calls(Op::Stat), 3);
+
+        std::vector<std::pair<Op, int>> steps;
+        for (const Op op : {Op::Stat, Op::SetPermissions, Op::SyncDirectory}) {
+            for (int nth = 1; nth <= counter.Calls(op); ++nth) steps.emplace_back(op, nth);
+        }
+        for (const auto& [op, nth] : steps) {
+            SCOPED_TRACE(std::string(copied ? "copied backup, " : "") + test::OpName(op) + " #" +
+                         std::to_string(nth));
+            FaultyFileSystem fs;
+            std::unique_ptr<Fixture> f;
+            prepare(fs, f);
+            const auto before = f->dir.Entries();
+            fs.FailAt(op, nth, EIO);
+            const FileError err = run(*f);
+            ASSERT_GE(fs.Fired(), 1);
+            if (op == Op::SetPermissions) {
+                EXPECT_TRUE(err);
+            }
+            if (op == Op::SyncDirectory) {
+                EXPECT_FALSE(err) << err.text;
+            }
+            if (err) {
+                EXPECT_EQ(err.code, EIO);
+                EXPECT_NE(err.text.find(ErrorText(EIO)), std::string::npos) << err.text;
+                EXPECT_EQ(ReadFile(f->path), ThreeLines());
+                EXPECT_EQ(ReadFile(f->dir.File("LOG.bak")), "older");
+                EXPECT_EQ(f->dir.Entries(), before);
+            } else {
+                EXPECT_EQ(ReadFile(f->path), "line one\r\nline three\r\n");
+                EXPECT_EQ(ReadFile(f->dir.File("LOG.bak")), ThreeLines());
+            }
+        }
+    }
+}
+
 TEST(ReplaceLineRange, FailedCleanupIsReportedAndTheFileKept) {
     FaultyFileSystem fs;
     Fixture f(ThreeLines(), fs);

@@ -6,6 +6,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -266,7 +267,7 @@ TEST(ReplaceLineRange, FailingLookUpsPermissionsAndSyncs) {
             }
             if (err) {
                 EXPECT_EQ(err.code, EIO);
-                EXPECT_NE(err.text.find(ErrorText(EIO)), std::string::npos) << err.text;
+                EXPECT_NE(err.text.find(std::strerror(EIO)), std::string::npos) << err.text;
                 EXPECT_EQ(ReadFile(f->path), ThreeLines());
                 EXPECT_EQ(ReadFile(f->dir.File("LOG.bak")), "older");
                 EXPECT_EQ(f->dir.Entries(), before);
@@ -286,7 +287,7 @@ TEST(ReplaceLineRange, FailedCleanupIsReportedAndTheFileKept) {
     fs.FailAt(Op::Remove, 1, EACCES);
     const FileError err = ReplaceLineRange(f.file, 1, 1, RangeMode::Delete, "", true);
     ASSERT_TRUE(err);
-    EXPECT_NE(err.text.find("No space left on device"), std::string::npos) << err.text;
+    EXPECT_NE(err.text.find(std::strerror(ENOSPC)), std::string::npos) << err.text;
     EXPECT_NE(err.text.find(LineRangeWorkName), std::string::npos) << err.text;
     EXPECT_EQ(ReadFile(f.path), ThreeLines());
 }
@@ -371,7 +372,7 @@ TEST(FileInUseReport, Texts) {
     ASSERT_EQ(prompter.Records().size(), 2u);
     EXPECT_EQ(prompter.Records()[0].text, "「A.LOG」は、他のアプリケーションで使用中のため参照できません。");
     EXPECT_EQ(prompter.Records()[0].icon, Icon::Exclamation);
-    EXPECT_EQ(prompter.Records()[1].text, "「Temp.log」に書き込めません: No space left on device");
+    EXPECT_EQ(prompter.Records()[1].text, std::string("「Temp.log」に書き込めません: ") + std::strerror(ENOSPC));
     EXPECT_EQ(prompter.Records()[1].icon, Icon::None);
 }
 

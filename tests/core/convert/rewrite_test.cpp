@@ -6,6 +6,7 @@
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace soramit {
@@ -139,7 +140,7 @@ TEST(RewritePass, AWorkFileThatCannotBeRemovedIsNamed) {
         const FileError err = WriteRewrite(o.file, 1, t, o.work);
         ASSERT_TRUE(err);
         EXPECT_EQ(err.code, EIO);
-        EXPECT_NE(err.text.find("作業ファイル「" + o.work + "」を削除できませんでした: " + ErrorText(EACCES)),
+        EXPECT_NE(err.text.find("作業ファイル「" + o.work + "」を削除できませんでした: " + std::strerror(EACCES)),
                   std::string::npos)
             << err.text;
         EXPECT_EQ(ReadFile(o.file.OpenFileName), Lines(1, 100));

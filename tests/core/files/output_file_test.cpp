@@ -3,6 +3,7 @@
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -47,7 +48,7 @@ TEST(OutputFile, FailingLookUpPermissionsAndSync) {
         if (err) {
             EXPECT_EQ(err.code, c.err);
             EXPECT_NE(err.text.find("「" + target + "」"), std::string::npos) << err.text;
-            EXPECT_NE(err.text.find(ErrorText(c.err)), std::string::npos) << err.text;
+            EXPECT_NE(err.text.find(std::strerror(c.err)), std::string::npos) << err.text;
         }
         EXPECT_EQ(ReadFile(target), c.written ? "new" : "old");
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});

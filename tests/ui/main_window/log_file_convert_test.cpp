@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -236,7 +237,7 @@ TEST(Rewrite, FailuresAreReportedAndChangeNothing) {
             win.fs().FailAt(op, 1, op == Op::Write ? ENOSPC : EIO);
             win.w->Action(row.action)->trigger();
             ASSERT_EQ(win.prompter.Records().size(), 2u);
-            EXPECT_NE(win.prompter.Records()[1].text.find(op == Op::Write ? "No space left on device" : "Input/output error"),
+            EXPECT_NE(win.prompter.Records()[1].text.find(std::strerror(op == Op::Write ? ENOSPC : EIO)),
                       std::string::npos)
                 << win.prompter.Records()[1].text;
             EXPECT_EQ(ReadFile(win.path), Lines(60));
@@ -266,7 +267,7 @@ TEST(Rewrite, LineDeletionOnAFileThatCannotBeOpenedAgainLeavesNoFileOpen) {
         ASSERT_EQ(win.prompter.Records().size(), 2u);
         EXPECT_EQ(win.prompter.Records()[1].text,
                   removed ? std::string("「LOG.TXT」が見つかりません。")
-                          : FileError::FromErrno(EACCES, "LOG.TXT", "を開けません").text);
+                          : std::string("「LOG.TXT」を開けません: ") + std::strerror(EACCES));
         EXPECT_FALSE(win.w->FileOpen());
         EXPECT_EQ(win.app.file.RawHandle(), -1);
         EXPECT_EQ(win.w->windowTitle(), "Soramit");

@@ -43,7 +43,7 @@ FileError OpenFile::OpenHandle(LockMode lock, bool takeInfo) {
     Handle h = -1;
     FileInfo info;
     if (FileError err = OpenRegularFile(fs_, OpenFileName, &h, &info)) return err;
-    if (FileError err = LockForReading(fs_, h, lock, OpenFileName)) {
+    if (FileError err = TakeLock(fs_, h, lock, OpenFileName)) {
         if (err.kind == FileError::Kind::InUse) {
             // Keep the handle: the caller decides whether to go on unlocked.
             handle_ = h;

@@ -195,7 +195,7 @@ FileError OpenDumpFile(FileSystem& fs, const std::string& name, Handle* handle, 
     Handle h = -1;
     FileInfo st;
     if (FileError err = OpenRegularFile(fs, name, &h, &st)) return err;
-    if (FileError err = LockForReading(fs, h, LockMode::Shared, name)) {
+    if (FileError err = TakeLock(fs, h, LockMode::Shared, name)) {
         CloseReadOnly(fs, h);
         return err;
     }

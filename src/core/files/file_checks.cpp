@@ -31,7 +31,7 @@ FileError OpenRegularFile(FileSystem& fs, const std::string& name, Handle* handl
     return {};
 }
 
-FileError LockForReading(FileSystem& fs, Handle h, LockMode mode, const std::string& name) {
+FileError TakeLock(FileSystem& fs, Handle h, LockMode mode, const std::string& name) {
     const int err = fs.Lock(h, mode);
     if (err == 0 || err == ENOLCK || err == EOPNOTSUPP || err == EINVAL) return {};
     // EWOULDBLOCK becomes Kind::InUse there.

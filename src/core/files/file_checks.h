@@ -19,7 +19,7 @@ FileError OpenRegularFile(FileSystem& fs, const std::string& name, Handle* handl
 // Takes the lock asked for on an open handle.  A holder that prevents it
 // gives Kind::InUse; a file system without locks is no error (the file is
 // read unlocked).  The handle stays open either way.
-FileError LockForReading(FileSystem& fs, Handle h, LockMode mode, const std::string& name);
+FileError TakeLock(FileSystem& fs, Handle h, LockMode mode, const std::string& name);
 
 // Whether a and b describe one existing file (the same device and inode),
 // whatever names it was reached by.

@@ -45,7 +45,7 @@ TEST(OpenRegularFile, RefusesAllButRegularFilesAndLeavesNothingOpen) {
     }
 }
 
-TEST(LockForReading, InUseWhenHeldAndNoErrorWithoutLocks) {
+TEST(TakeLock, InUseWhenHeldAndNoErrorWithoutLocks) {
     TempDir dir;
     const std::string file = dir.Write("a.log", "abc");
     struct Case {
@@ -71,7 +71,7 @@ TEST(LockForReading, InUseWhenHeldAndNoErrorWithoutLocks) {
         }
         Handle h = -1;
         ASSERT_EQ(fs.Open(file, OpenMode::Read, &h), 0);
-        const FileError err = LockForReading(fs, h, LockMode::Shared, file);
+        const FileError err = TakeLock(fs, h, LockMode::Shared, file);
         EXPECT_EQ(err.kind, c.kind) << err.text;
         if (c.kind == FileError::Kind::Other) {
             EXPECT_EQ(err.code, c.fault);

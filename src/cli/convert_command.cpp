@@ -108,7 +108,9 @@ int RunConvert(int argc, char** argv) {
     const auto transform = MakeTransform(command, wrap, std::move(entries));
 
     if (const std::string* out = args.Value("-o")) {
-        if (SameFile(SystemFileSystem(), *out, path)) return Fail("-o names FILE itself; leave -o out to rewrite FILE in place");
+        if (SameFile(SystemFileSystem(), *out, path)) {
+            return Fail("-o names FILE itself; leave -o out to rewrite FILE in place");
+        }
         // Written beside OUT and renamed into place, so OUT is whole or untouched.
         OutputFile output(SystemFileSystem(), *out);
         if (FileError err = output.Create()) return Fail(err.text);

@@ -4,8 +4,7 @@
 
 namespace soramit {
 
-FileError OpenRegularFile(FileSystem& fs, const std::string& name, Handle* handle, FileInfo* info,
-                          OpenMode mode) {
+FileError OpenRegularFile(FileSystem& fs, const std::string& name, Handle* handle, FileInfo* info, OpenMode mode) {
     Handle h = -1;
     if (int err = fs.Open(name, mode, &h); err != 0) {
         if (err == ENOENT) {

@@ -250,8 +250,7 @@ TEST(ReplaceLineRange, FailingLookUpsPermissionsAndSyncs) {
             for (int nth = 1; nth <= counter.Calls(op); ++nth) steps.emplace_back(op, nth);
         }
         for (const auto& [op, nth] : steps) {
-            SCOPED_TRACE(std::string(copied ? "copied backup, " : "") + test::OpName(op) + " #" +
-                         std::to_string(nth));
+            SCOPED_TRACE(std::string(copied ? "copied backup, " : "") + test::OpName(op) + " #" + std::to_string(nth));
             FaultyFileSystem fs;
             std::unique_ptr<Fixture> f;
             prepare(fs, f);

@@ -1,5 +1,6 @@
 #include "core/document/open_file.h"
 
+#include "core/files/file_checks.h"
 #include "core/text/converters.h"
 
 #include <algorithm>
@@ -25,14 +26,14 @@ OpenFile::OpenFile(FileSystem& fs) : fs_(fs) {
 OpenFile::~OpenFile() { Close(); }
 
 void OpenFile::Close() {
-    if (handle_ >= 0) fs_.Close(handle_);
+    if (handle_ >= 0) CloseReadOnly(fs_, handle_);
     handle_ = -1;
     OpenFileNumber = 0;
     DropCache();
 }
 
 void OpenFile::CloseHandleKeepNumber() {
-    if (handle_ >= 0) fs_.Close(handle_);
+    if (handle_ >= 0) CloseReadOnly(fs_, handle_);
     handle_ = -1;
     DropCache();
 }
@@ -40,38 +41,16 @@ void OpenFile::CloseHandleKeepNumber() {
 FileError OpenFile::OpenHandle(LockMode lock, bool takeInfo) {
     CloseHandleKeepNumber();
     Handle h = -1;
-    if (int err = fs_.Open(OpenFileName, OpenMode::Read, &h); err != 0) {
-        if (err == ENOENT) {
-            FileError missing = FileError::Message("「" + OpenFileName + "」が見つかりません。");
-            missing.code = err;
-            return missing;
-        }
-        return FileError::FromErrno(err, OpenFileName, "を開けません");
-    }
     FileInfo info;
-    if (int err = fs_.StatHandle(h, &info); err != 0) {
-        fs_.Close(h);
-        return FileError::FromErrno(err, OpenFileName, "を開けません");
-    }
-    if (info.isDirectory) {
-        fs_.Close(h);
-        return FileError::Message("「" + OpenFileName + "」はディレクトリです。ファイルを指定してください。");
-    }
-    if (!info.isRegular) {
-        fs_.Close(h);
-        return FileError::Message("「" + OpenFileName + "」は通常のファイルではないため開けません。");
-    }
-    if (int err = fs_.Lock(h, lock); err != 0) {
-        if (err == EWOULDBLOCK) {
+    if (FileError err = OpenRegularFile(fs_, OpenFileName, &h, &info)) return err;
+    if (FileError err = TakeLock(fs_, h, lock, OpenFileName)) {
+        if (err.kind == FileError::Kind::InUse) {
             // Keep the handle: the caller decides whether to go on unlocked.
             handle_ = h;
-            return FileError::InUse(err);
+            return err;
         }
-        // Locks unsupported by the file system: go on without one.
-        if (err != ENOLCK && err != EOPNOTSUPP && err != EINVAL) {
-            fs_.Close(h);
-            return FileError::FromErrno(err, OpenFileName, "を開けません");
-        }
+        CloseReadOnly(fs_, h);
+        return err;
     }
     handle_ = h;
     if (takeInfo) {

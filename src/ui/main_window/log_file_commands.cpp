@@ -4,6 +4,7 @@
 #include "ui/main_window/log_file.h"
 
 #include "core/document/exclusive_use.h"
+#include "core/text/ascii.h"
 #include "ui/common/utf8.h"
 #include "ui/dialogs/help_menu.h"
 #include "ui/main_window/page_view.h"
@@ -16,19 +17,6 @@
 #include <QMenu>
 
 namespace soramit {
-
-namespace {
-
-// Names are shown in upper case (ASCII letters only: the bytes of other
-// characters stay as they are).
-std::string UpperName(std::string name) {
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return name;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------
 // The open file
@@ -49,7 +37,7 @@ bool LogFile::ReopenFile() {
 
 void LogFile::FileOpenedRefresh() {
     status_->ShowFile(app_.file.LineCount, app_.file.OpenFileLength);
-    setWindowTitle(Q(UpperName(app_.file.OpenFileName) + " (" + FormatStamp(app_.file.OpenFileStamp) + ")"));
+    setWindowTitle(Q(UpperCaseName(app_.file.OpenFileName) + " (" + FormatStamp(app_.file.OpenFileStamp) + ")"));
     SetFileCommandsEnabled(true);
     page_->ShowNewFile();
 }

@@ -49,11 +49,11 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
     std::vector<DeleteEntry> entries;
     if (rules.probeFirst) {
         if (FileError err = ProbeExclusive(file)) {
-            RecoverFromProbe(file, app_.prompter, err);
+            if (RecoverFromProbe(file, app_.prompter, err)) CommandClose();
             return;
         }
         if (FileError err = ReadDeleteEntries(app_.fs, app_.settingsPath, app_.settings.DeleteEntryCount, &entries)) {
-            RecoverFromProbe(file, app_.prompter, err);
+            if (RecoverFromProbe(file, app_.prompter, err)) CommandClose();
             return;
         }
     }
@@ -68,7 +68,7 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
     if (err) {
         // Nothing was replaced: the file is still open and shown as it was.
         if (rules.probeFirst) {
-            RecoverFromProbe(file, app_.prompter, err);
+            if (RecoverFromProbe(file, app_.prompter, err)) CommandClose();
         } else {
             FileInUseReport(app_.prompter, name, ReportMode::Update, err);
         }

@@ -59,7 +59,7 @@ void Pass(benchmark::State& state, RewriteCommand command, const std::string& en
     const std::string work = std::filesystem::path(file.OpenFileName).parent_path().string() + "/Temp.log";
     std::int64_t written = 0;
     for (auto _ : state) {
-        file.DisplayCode = static_cast<std::int16_t>(displayCode);
+        file.DisplayCode = static_cast<DisplayCode>(displayCode);
         file.DropCache();
         auto transform = MakeTransform(command, 80, entries);
         WorkFile out(SystemFileSystem(), work);

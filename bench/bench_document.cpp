@@ -69,7 +69,7 @@ void ReadLinePass(benchmark::State& state, const std::string& path, int displayC
     OpenFile file;
     Open(file, path);
     for (auto _ : state) {
-        file.DisplayCode = static_cast<std::int16_t>(displayCode);
+        file.DisplayCode = static_cast<DisplayCode>(displayCode);
         file.DropCache();
         for (std::int32_t n = 1; n <= file.LineCount; ++n) {
             file.Seek(file.LineStartOffset(n));

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <map>
+#include <optional>
 
 namespace soramit::cli {
 
@@ -80,15 +81,16 @@ int RunConvert(int argc, char** argv) {
     const RewriteRules rules = RulesFor(command);
     const std::string& path = args.positional[1];
 
-    std::int32_t code = 0;
+    DisplayCode code = DisplayCode::Standard;
     if (const std::string* text = args.Value("--code")) {
-        if (!ParseNumber(*text, &code) || !(code == 0 || code == 1 || code == 2 || code == 3 || code == 9)) {
-            return Fail("--code must be 1, 2, 3 or 9, not " + *text);
-        }
+        std::int32_t number = 0;
+        const std::optional<DisplayCode> given = ParseNumber(*text, &number) ? DisplayCodeFromNumber(number) : std::nullopt;
+        if (!given) return Fail("--code must be 1, 2, 3 or 9, not " + *text);
+        code = *given;
     }
-    if (command == RewriteCommand::Japanese && code == 0) return Fail(JapaneseNeedsCode);
+    if (command == RewriteCommand::Japanese && code == DisplayCode::Standard) return Fail(JapaneseNeedsCode);
     // The newline and word-wrap commands work on the file's own bytes.
-    if (rules.code == CodeHandling::ResetBefore) code = 0;
+    if (rules.code == CodeHandling::ResetBefore) code = DisplayCode::Standard;
 
     std::int32_t wrap = 80;
     if (const std::string* text = args.Value("--wrap")) {
@@ -109,7 +111,7 @@ int RunConvert(int argc, char** argv) {
     if (FileError err = OpenForBatch(file, path, args.Has("--cr") ? CarriageReturn : LineFeed, false)) {
         return Fail(err.text);
     }
-    file.DisplayCode = static_cast<std::int16_t>(code);
+    file.DisplayCode = code;
     const auto transform = MakeTransform(command, wrap, std::move(entries));
 
     if (const std::string* out = args.Value("-o")) {

@@ -26,7 +26,8 @@ RewriteRules RulesFor(RewriteCommand command) {
     return {"Temp.log", 1, CodeHandling::Keep, false, true, PageRule::Restore, false};
 }
 
-std::string ConfirmationText(RewriteCommand command, const std::string& name, int wrapBytes, int displayCode) {
+std::string ConfirmationText(RewriteCommand command, const std::string& name, int wrapBytes,
+                             DisplayCode displayCode) {
     const std::string quoted = "「" + name + "」";
     switch (command) {
         case RewriteCommand::OneByteNewline:

@@ -39,7 +39,7 @@ RewriteRules RulesFor(RewriteCommand command);
 // The confirmation text.  wrapBytes is used by the word wrap, displayCode by
 // the Japanese conversion.
 std::string ConfirmationText(RewriteCommand command, const std::string& openFileName, int wrapBytes,
-                             int displayCode);
+                             DisplayCode displayCode);
 
 // The completion text.
 std::string CompletionText(const std::string& openFileName);

@@ -198,14 +198,14 @@ void OpenFile::ReadLine() {
     const std::size_t keep = std::min(m, static_cast<std::size_t>(length) + BytesAfterLine);
     std::memcpy(LineBuffer.data.data(), bytes, keep);
     LineBuffer.size = static_cast<int>(keep);
-    if (DisplayCode != 0) {
+    if (DisplayCode != soramit::DisplayCode::Standard) {
         int converted = length;
         if (ConvertForDisplay(DisplayCode, LineBuffer, converted)) {
             length = converted;
         } else {
             // The converter left the line as read; show it unconverted and
             // stop converting until the user picks a code again.
-            DisplayCode = 0;
+            DisplayCode = soramit::DisplayCode::Standard;
             if (DisplayCodeSwitchedOff) DisplayCodeSwitchedOff();
         }
     }

@@ -10,6 +10,7 @@
 
 #include "core/files/file_error.h"
 #include "core/files/file_system.h"
+#include "core/text/display_codes.h"
 #include "core/text/line_buffer.h"
 
 #include <cstdint>
@@ -51,8 +52,8 @@ public:
     std::int32_t TopLine = 0;
     LineBytes LineBuffer;
     std::int32_t LineLength = 0;
-    // Display-time conversion applied by ReadLine: 0 none, 1, 2, 3, 9.
-    std::int16_t DisplayCode = 0;
+    // Display-time conversion applied by ReadLine.
+    soramit::DisplayCode DisplayCode = soramit::DisplayCode::Standard;
 
     // Called when a display conversion fails and ReadLine switches it off,
     // so that the window can move its check mark.

@@ -43,7 +43,7 @@ std::string BuildPageText(OpenFile& file, std::int32_t topLine, int rows, const 
     const std::int32_t saved = file.TopLine;
     std::string page;
 
-    if (options.lineNumbers == 1 || options.oneByteNewline || file.DisplayCode != 0) {
+    if (options.lineNumbers == 1 || options.oneByteNewline || file.DisplayCode != DisplayCode::Standard) {
         for (std::int32_t n = topLine; n < topLine + rows && n <= count; ++n) {
             file.Seek(file.LineStartOffset(n));
             file.ReadLine();

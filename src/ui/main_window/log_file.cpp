@@ -945,8 +945,10 @@ void LogFile::CheckDisplayCode(int code) {
 
 void LogFile::SetDisplayCode(int code) {
     CheckDisplayCode(code);
-    app_.file.DisplayCode = static_cast<std::int16_t>(code);
-    currentDisplayCodeName_ = Q(DisplayCodeName(code));
+    // The menu's number of the code; its items exist for the five codes only.
+    const DisplayCode chosen = DisplayCodeFromNumber(code).value_or(DisplayCode::Standard);
+    app_.file.DisplayCode = chosen;
+    currentDisplayCodeName_ = Q(DisplayCodeName(chosen));
     app_.file.TopLine = TopLineFromScrollBar();
     RefreshPage();
     label6_->setText(currentDisplayCodeName_);
@@ -954,7 +956,7 @@ void LogFile::SetDisplayCode(int code) {
 
 void LogFile::ResetDisplayCode() {
     CheckDisplayCode(0);
-    app_.file.DisplayCode = 0;
+    app_.file.DisplayCode = DisplayCode::Standard;
     currentDisplayCodeName_.clear();
     label6_->clear();
 }

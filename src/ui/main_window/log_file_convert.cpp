@@ -22,7 +22,7 @@ namespace soramit {
 void LogFile::CommandJapaneseConversion() {
     HideFloatingText();
     if (!FileOpen()) return;
-    if (app_.file.DisplayCode == 0) {
+    if (app_.file.DisplayCode == DisplayCode::Standard) {
         app_.prompter.Message(JapaneseNeedsCode, Icon::Stop, Buttons::Ok);
         return;
     }
@@ -39,7 +39,7 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
     const std::string confirmation = ConfirmationText(command, name, app_.settings.WrapBytes, file.DisplayCode);
     if (app_.prompter.Message(confirmation, Icon::None, Buttons::OkCancel) != Answer::Ok) return;
 
-    const int codeBefore = file.DisplayCode;
+    const int codeBefore = DisplayCodeNumber(file.DisplayCode);
     if (rules.code == CodeHandling::ResetBefore) ResetDisplayCode();
     if (rules.code == CodeHandling::ResetAfter && DisplayCodeItem(codeBefore) != nullptr) {
         DisplayCodeItem(codeBefore)->setChecked(false);
@@ -71,7 +71,7 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
         } else {
             FileInUseReport(app_.prompter, name, ReportMode::Update, err);
         }
-        if (rules.code == CodeHandling::ResetAfter) CheckDisplayCode(file.DisplayCode);
+        if (rules.code == CodeHandling::ResetAfter) CheckDisplayCode(DisplayCodeNumber(file.DisplayCode));
         return;
     }
 

@@ -72,7 +72,7 @@ void LogFile::CommandRestore() {
 
     // As after every conversion the display code goes back to 標準, here
     // before the pass, so that the pairs are read as the file holds them.
-    const bool codeWasSet = app_.file.DisplayCode != 0;
+    const bool codeWasSet = app_.file.DisplayCode != DisplayCode::Standard;
     ResetDisplayCode();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);

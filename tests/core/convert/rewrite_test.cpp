@@ -83,7 +83,7 @@ TEST(RewritePass, FirstLineAndEmptyFiles) {
 
 TEST(RewritePass, DisplayCodeAppliesToTheLines) {
     Opened o("\xA4\xA2\r\n\xB0\xA1\r\n");
-    o.file.DisplayCode = 1;
+    o.file.DisplayCode = DisplayCode::Euc;
     CopyTransform t;
     EXPECT_EQ(o.Rewrite(t), "\x82\xA0\r\n\x88\x9F\r\n");
 }

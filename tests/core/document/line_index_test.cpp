@@ -138,7 +138,7 @@ TEST(LineIndex, FailedDisplayConversionShowsTheLineUnconverted) {
     Opened o(good + bad + good);
     int switchedOff = 0;
     o.file.DisplayCodeSwitchedOff = [&] { ++switchedOff; };
-    o.file.DisplayCode = 1;
+    o.file.DisplayCode = DisplayCode::Euc;
 
     o.file.Seek(o.file.LineStartOffset(1));
     o.file.ReadLine();
@@ -146,7 +146,7 @@ TEST(LineIndex, FailedDisplayConversionShowsTheLineUnconverted) {
 
     o.file.Seek(o.file.LineStartOffset(2));
     o.file.ReadLine();
-    EXPECT_EQ(o.file.DisplayCode, 0);
+    EXPECT_EQ(o.file.DisplayCode, DisplayCode::Standard);
     EXPECT_EQ(switchedOff, 1);
     EXPECT_EQ(o.file.LineLength, 3);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(o.file.LineBuffer.data.data()), 5), bad + good.substr(0, 2));

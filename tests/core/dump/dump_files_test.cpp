@@ -62,7 +62,7 @@ struct Restored {
         file.LineEndChar = lineEnd;
         const FileError err = file.ReopenFile();
         EXPECT_FALSE(err) << err.text;
-        file.DisplayCode = displayCode;
+        file.DisplayCode = static_cast<DisplayCode>(displayCode);
         file.TopLine = 7;
         result = RestoreBinaryFile(file, dir.File("SRC.XXX"));
         EXPECT_EQ(file.TopLine, 7);

@@ -50,7 +50,7 @@ TEST(PageText, FourWays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Page p(c.file);
-        p.file.DisplayCode = c.displayCode;
+        p.file.DisplayCode = static_cast<DisplayCode>(c.displayCode);
         p.file.TopLine = 7;
         EXPECT_EQ(BuildPageText(p.file, c.top, 22, c.options), c.expected);
         EXPECT_EQ(p.file.TopLine, 7);

@@ -684,7 +684,7 @@ struct RestoreWindow : test::ViewerWindow {
         if (typed) prompter.QueueInput(*typed);
         w->Action("Menu_Trans_Kak")->trigger();
     }
-    bool CodeReset() const { return app.file.DisplayCode == 0 && Checked(0) && !Checked(1); }
+    bool CodeReset() const { return app.file.DisplayCode == DisplayCode::Standard && Checked(0) && !Checked(1); }
 };
 
 TEST(Restoration, BinaryAndExtendedFilesGiveBackTheExactBytes) {

@@ -75,7 +75,7 @@ TEST(LogFileWindow, PageTextInEachWay) {
 TEST(LogFileWindow, FailedDisplayConversionMovesTheCheckMarkToStandard) {
     Window win("\xA1\x20\r\n");  // no EUC second byte
     win.w->SetDisplayCode(1);
-    EXPECT_EQ(win.app.file.DisplayCode, 0);
+    EXPECT_EQ(win.app.file.DisplayCode, DisplayCode::Standard);
     EXPECT_TRUE(win.w->Action("Menu_Disp_Nippon_0")->isChecked());
     EXPECT_FALSE(win.w->Action("Menu_Disp_Nippon_1")->isChecked());
 }

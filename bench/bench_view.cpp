@@ -52,7 +52,6 @@ void Refresh(benchmark::State& state, int way, const std::string& path = bench::
     window.ShowTopLine(top);
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        app.file.TopLine = top;
         window.RefreshPage();
         bytes += static_cast<std::int64_t>(window.PageBytes().Bytes().size());
     }

@@ -30,7 +30,7 @@ private:
 // result into `work` (already created).  Past the last indexed line the pass
 // goes on reading lines the same way — each from the end of the one before,
 // at most 1,024 bytes, cut at the line end — to the end of the file, so a
-// rewrite always covers the whole file.  TopLine is kept as it was.
+// rewrite always covers the whole file.
 FileError RunRewritePass(OpenFile& file, std::int32_t firstLine, LineTransform& transform, WorkFile& work);
 
 // The whole rewrite into a work file at workPath: created empty, filled by

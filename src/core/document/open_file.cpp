@@ -92,20 +92,17 @@ FileError OpenFile::ReopenFile(bool buildIndex) {
     if (!buildIndex) {
         LineIndex.assign(2, 1);
         LineCount = 0;
-        TopLine = 1;
         return {};
     }
     if (int e = BuildLineIndex(); e != 0) {
         Close();
         return FileError::FromErrno(e, OpenFileName, "を読み込めません");
     }
-    TopLine = 1;
     return {};
 }
 
 int OpenFile::BuildLineIndex() {
     lastReadError_ = 0;
-    TopLine = 1;
     std::int32_t k = 1;
     // Entry 0 is unused, entry 1 is the first line.  The table only grows as
     // far as the file has lines, so a small file touches little memory.
@@ -148,7 +145,6 @@ int OpenFile::BuildLineIndex() {
     }
 
     LineCount = k - 1;
-    TopLine = 1;
     position_ = 0;
     DropCache();
     lastReadError_ = error;
@@ -180,13 +176,10 @@ const std::uint8_t* OpenFile::Window(std::int64_t offset, std::size_t want, std:
     return cache_.get() + from;
 }
 
-void OpenFile::ReadLine() {
+bool OpenFile::ReadLine() {
     std::size_t m = 0;
     const std::uint8_t* bytes = Window(position_, static_cast<std::size_t>(ReadSize), &m);
-    if (m == 0) {
-        TopLine = -1;
-        return;
-    }
+    if (m == 0) return false;
     // The file position moves past everything read, as one read of m bytes
     // would leave it.
     position_ += static_cast<std::int64_t>(m);
@@ -210,6 +203,7 @@ void OpenFile::ReadLine() {
         }
     }
     LineLength = length;
+    return true;
 }
 
 std::int64_t OpenFile::NextLineStart(std::int64_t pos) {
@@ -231,7 +225,6 @@ int OpenFile::ReadAt(std::int64_t pos, void* buf, std::size_t n, std::size_t* go
 }
 
 int ForEachLine(OpenFile& file, std::int32_t firstLine, const std::function<int()>& visit) {
-    const std::int32_t savedTop = file.TopLine;
     std::int64_t pos = 1;
     for (std::int32_t n = 1; n < firstLine; ++n) {
         const std::int64_t next = file.NextLineStart(pos);
@@ -240,15 +233,13 @@ int ForEachLine(OpenFile& file, std::int32_t firstLine, const std::function<int(
     }
     for (;;) {
         file.Seek(pos);
-        file.ReadLine();
-        if (file.TopLine == -1) break;
+        if (!file.ReadLine()) break;
         const std::int64_t next = file.NextLineStart(pos);
         const int skip = visit();
         if (skip < 0) break;
         pos = next;
         for (int i = 0; i < skip && pos <= file.OpenFileLength; ++i) pos = file.NextLineStart(pos);
     }
-    file.TopLine = savedTop;
     return file.LastReadError();
 }
 

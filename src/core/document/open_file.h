@@ -47,9 +47,6 @@ public:
     // is unused.  One table stands for the two banks.
     std::vector<std::int32_t> LineIndex;
     std::int32_t LineCount = 0;
-    // The page's top line; also the scan cursor of passes and the end-of-file
-    // signal of ReadLine (-1).
-    std::int32_t TopLine = 0;
     LineBytes LineBuffer;
     std::int32_t LineLength = 0;
     // Display-time conversion applied by ReadLine.
@@ -60,17 +57,17 @@ public:
     std::function<void()> DisplayCodeSwitchedOff;
 
     // ---- operations ----------------------------------------------------
-    // Opens OpenFileName anew with LineEndChar, takes its length and date,
-    // builds the index (unless told not to: a pass that reads the file from
-    // start to end finds the lines as it goes) and sets TopLine to 1.  Any previous file is closed
-    // first.  The file is held under a shared lock while it is open; a file
+    // Opens OpenFileName anew with LineEndChar, takes its length and date
+    // and builds the index (unless told not to: a pass that reads the file
+    // from start to end finds the lines as it goes).  Any previous file is
+    // closed first.  The file is held under a shared lock while it is open; a file
     // that another program holds exclusively gives FileError::Kind::InUse.
     FileError ReopenFile(bool buildIndex = true);
     // Closes the file (OpenFileNumber becomes 0); the index stays as it is.
     void Close();
 
-    // Fills LineIndex and LineCount from the start of the file; leaves
-    // TopLine at 1 and the file positioned at 1.  Returns 0 or the errno of
+    // Fills LineIndex and LineCount from the start of the file; leaves the
+    // file positioned at 1.  Returns 0 or the errno of
     // a failed read (the index then ends where the read failed).
     int BuildLineIndex();
     // Entry n of the index, 1 ≤ n ≤ LineCount + 1.
@@ -81,9 +78,9 @@ public:
     std::int64_t Position() const { return position_ + 1; }
     // Reads up to ReadSize bytes at the current position into LineBuffer and
     // sets LineLength to the length of the line at its front (line end
-    // included), converted by DisplayCode; at end of file sets TopLine to -1
-    // and leaves LineLength as it was.
-    void ReadLine();
+    // included), converted by DisplayCode, and returns true; at end of file
+    // returns false and leaves LineLength as it was.
+    bool ReadLine();
     // The 1-based start of the line after the one starting at pos, found as
     // the index finds it (at most ReadSize bytes, cut at the line end); pos
     // itself at the end of the file.
@@ -125,8 +122,8 @@ private:
 // other exactly as the index finds them (at most ReadSize bytes, cut at the
 // line end) — so past the index limit too — and calls visit after ReadLine
 // has delivered each one.  visit returns how many of the following lines to
-// skip, or a negative number to stop.  TopLine is kept as it was.  Returns
-// the errno of a failed read, 0 otherwise.
+// skip, or a negative number to stop.  The walk keeps its own cursor.
+// Returns the errno of a failed read, 0 otherwise.
 int ForEachLine(OpenFile& file, std::int32_t firstLine, const std::function<int()>& visit);
 
 // "yyyy/mm/dd hh:mm:ss" in local time.

@@ -40,14 +40,12 @@ void AppendWithTwoByteEnd(std::string& page, const OpenFile& file) {
 std::string BuildPageText(OpenFile& file, std::int32_t topLine, int rows, const PageOptions& options) {
     if (topLine < 1) topLine = 1;
     const std::int32_t count = file.LineCount;
-    const std::int32_t saved = file.TopLine;
     std::string page;
 
     if (options.lineNumbers == 1 || options.oneByteNewline || file.DisplayCode != DisplayCode::Standard) {
         for (std::int32_t n = topLine; n < topLine + rows && n <= count; ++n) {
             file.Seek(file.LineStartOffset(n));
-            file.ReadLine();
-            if (file.TopLine == -1) break;
+            if (!file.ReadLine()) break;
             if (options.lineNumbers == 1) page += FormatLineNumber(n);
             if (options.oneByteNewline) {
                 AppendWithTwoByteEnd(page, file);
@@ -56,7 +54,6 @@ std::string BuildPageText(OpenFile& file, std::int32_t topLine, int rows, const 
                             static_cast<std::size_t>(file.LineLength));
             }
         }
-        file.TopLine = saved;
         return page;
     }
 

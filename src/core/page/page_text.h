@@ -17,7 +17,7 @@ struct PageOptions {
 // ways: with line numbers; with one-byte line ends shown as CR LF; line by
 // line through the display code; or, plainly, as one read of the page's bytes
 // without the final line end (unless the page reaches the end of the file).
-// Lines past the last one contribute nothing.  Leaves TopLine untouched.
+// Lines past the last one contribute nothing.
 std::string BuildPageText(OpenFile& file, std::int32_t topLine, int rows, const PageOptions& options);
 
 // "0001:" — at least four digits with leading zeros, then a colon.

@@ -641,7 +641,7 @@ bool LogFile::ReopenFile() {
         return false;
     }
     FileOpenedRefresh();
-    app_.file.TopLine = 1;
+    pageTop_ = LineNumber(1);
     timer1_.start();
     return true;
 }
@@ -697,10 +697,10 @@ void LogFile::RefreshPage() {
         label1_->clear();
         return;
     }
-    if (app_.file.TopLine < 1) app_.file.TopLine = 1;
+    if (pageTop_ < LineNumber(1)) pageTop_ = LineNumber(1);
     app_.file.DropCache();
     const PageOptions options{app_.view.LineNumbers, app_.view.OneByteNewline};
-    page_ = ByteText(BuildPageText(app_.file, app_.file.TopLine, app_.settings.RowsPerPage, options));
+    page_ = ByteText(BuildPageText(app_.file, pageTop_.Value(), app_.settings.RowsPerPage, options));
     text1_->setPlainText(page_.Text());
     text1_->moveCursor(QTextCursor::Start);
 }
@@ -710,7 +710,7 @@ void LogFile::ScrollRangeForFile() {
     ApplyScrollState(scroll_);
     vscroll1_->setEnabled(true);
     text1_->setEnabled(true);
-    app_.file.TopLine = 1;
+    pageTop_ = LineNumber(1);
 }
 
 void LogFile::ApplyScrollState(const ScrollState& s) {
@@ -727,36 +727,36 @@ void LogFile::OnScrollValueChanged(int value) {
     scroll_.minimum = vscroll1_->minimum();
     scroll_.maximum = vscroll1_->maximum();
     const ScrollChange change =
-        OnScrollChange(app_.file.TopLine, scroll_, app_.file.LineCount, app_.settings.RowsPerPage);
-    app_.file.TopLine = change.topLine;
+        OnScrollChange(pageTop_, scroll_, app_.file.LineCount, app_.settings.RowsPerPage);
+    pageTop_ = change.topLine;
     scroll_ = change.state;
     ApplyScrollState(scroll_);
-    label1_->setText(QString::number(change.topLine));
+    label1_->setText(QString::number(change.topLine.Value()));
     RefreshPage();
     inScrollHandler_ = false;
 }
 
 void LogFile::ShowTopLine(std::int32_t t) {
-    app_.file.TopLine = t;
+    pageTop_ = LineNumber(t);
     label1_->setText(QString::number(t));
     scroll_.minimum = vscroll1_->minimum();
     scroll_.maximum = vscroll1_->maximum();
-    vscroll1_->setValue(ScrollValueForTopLine(t, scroll_));
+    vscroll1_->setValue(ScrollValueForTopLine(pageTop_, scroll_));
 }
 
 std::int32_t LogFile::LargestTopLine() const {
     ScrollState s{vscroll1_->minimum(), vscroll1_->maximum(), vscroll1_->value()};
-    return soramit::LargestTopLine(app_.file.TopLine, s);
+    return soramit::LargestTopLine(pageTop_, s).Value();
 }
 
-std::int32_t LogFile::TopLineFromScrollBar() const {
-    return app_.file.TopLine <= BankSize ? vscroll1_->value() : vscroll1_->value() + BankSize;
+LineNumber LogFile::TopLineFromScrollBar() const {
+    return LineNumber(pageTop_.Value() <= BankSize ? vscroll1_->value() : vscroll1_->value() + BankSize);
 }
 
 void LogFile::Timer1Tick() {
     if (!FileOpen()) return;
     const QTextCursor cursor = text1_->textCursor();
-    const std::int32_t line = app_.file.TopLine + cursor.blockNumber();
+    const std::int32_t line = pageTop_.Value() + cursor.blockNumber();
     if (line != lastShownLine_) {
         label1_->setText(QString::number(line));
         lastShownLine_ = line;
@@ -807,9 +807,9 @@ bool LogFile::HandleTextKey(QKeyEvent* e) {
     const std::int32_t current = label1_->text().toInt();
     switch (e->key()) {
         case Qt::Key_Up: {
-            if (current - 1 < app_.file.TopLine) {
+            if (current - 1 < pageTop_.Value()) {
                 int value = vscroll1_->value() - 1;
-                if (app_.file.TopLine < BankSize && value < 1) value = 1;
+                if (pageTop_.Value() < BankSize && value < 1) value = 1;
                 vscroll1_->setValue(value);
                 return true;
             }
@@ -818,7 +818,7 @@ bool LogFile::HandleTextKey(QKeyEvent* e) {
         case Qt::Key_Down: {
             const std::int32_t next = current + 1;
             if (next > lines) return true;
-            if (next > app_.file.TopLine + rows - 1) {
+            if (next > pageTop_.Value() + rows - 1) {
                 const int value = std::min<int>(vscroll1_->value() + 1, std::max(1, lines - (rows - 1)));
                 vscroll1_->setValue(value);
                 // The caret goes to the start of the last row.
@@ -924,7 +924,7 @@ void LogFile::ToggleLineNumbers() {
     QAction* a = Action("Menu_Disp_Ari");
     if (sender() != a) a->setChecked(!a->isChecked());
     app_.view.LineNumbers = Action("Menu_Disp_Ari")->isChecked() ? 1 : 0;
-    app_.file.TopLine = TopLineFromScrollBar();
+    pageTop_ = TopLineFromScrollBar();
     RefreshPage();
 }
 
@@ -933,7 +933,7 @@ void LogFile::ToggleOneByteNewline() {
     QAction* a = Action("Menu_Disp_byte");
     if (sender() != a) a->setChecked(!a->isChecked());
     app_.view.OneByteNewline = Action("Menu_Disp_byte")->isChecked();
-    app_.file.TopLine = TopLineFromScrollBar();
+    pageTop_ = TopLineFromScrollBar();
     RefreshPage();
 }
 
@@ -949,7 +949,7 @@ void LogFile::SetDisplayCode(int code) {
     const DisplayCode chosen = DisplayCodeFromNumber(code).value_or(DisplayCode::Standard);
     app_.file.DisplayCode = chosen;
     currentDisplayCodeName_ = Q(DisplayCodeName(chosen));
-    app_.file.TopLine = TopLineFromScrollBar();
+    pageTop_ = TopLineFromScrollBar();
     RefreshPage();
     label6_->setText(currentDisplayCodeName_);
 }

@@ -83,7 +83,9 @@ public:
     void ShowTopLine(std::int32_t t);
     std::int32_t LargestTopLine() const;
     // Top line that the scroll bar shows (its value, plus BankSize in bank 2).
-    std::int32_t TopLineFromScrollBar() const;
+    LineNumber TopLineFromScrollBar() const;
+    // The line at the top of the page.
+    LineNumber PageTop() const { return pageTop_; }
     void ScrollRangeForFile();
     // The caret tracker's and the auto scroll's ticks (tests call them).
     void Timer1Tick();
@@ -201,6 +203,7 @@ private:
     QTimer timer2_;
 
     ScrollState scroll_;
+    LineNumber pageTop_;
     bool inScrollHandler_ = false;
     std::int32_t lastShownLine_ = -1;
     std::int32_t lastShownColumn_ = -1;

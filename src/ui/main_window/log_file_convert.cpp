@@ -57,7 +57,7 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
         }
     }
 
-    const std::int32_t topLine = file.TopLine;
+    const std::int32_t topLine = pageTop_.Value();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto transform = MakeTransform(command, app_.settings.WrapBytes, std::move(entries));
     const FileError err =

@@ -81,7 +81,7 @@ void LogFile::CommandRestore() {
 
     if (codeWasSet) {
         // The page was shown through the old code; show it as the file is.
-        app_.file.TopLine = TopLineFromScrollBar();
+        pageTop_ = TopLineFromScrollBar();
         RefreshPage();
     }
     if (result.notBinaryDisplayFile) {

@@ -4,6 +4,7 @@
 #include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
 #include "support/faulty_file_system.h"
+#include "support/no_top_line.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +44,9 @@ TEST(RewritePass, CoversLinesPastTheIndexLimit) {
     Opened o(Lines(1, 70000));
     ASSERT_EQ(o.file.LineCount, MaxLines);
     TwoByteNewlineTransform t;
-    o.file.TopLine = 1234;
+    // The page's top line is the caller's; the pass keeps its own cursor.
+    static_assert(!test::HasTopLine<OpenFile>);
     EXPECT_EQ(o.Rewrite(t), Lines(1, 70000, "\r\n"));
-    EXPECT_EQ(o.file.TopLine, 1234);
 }
 
 TEST(RewritePass, ABlockRunsOnPastTheIndexLimit) {

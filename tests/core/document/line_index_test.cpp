@@ -1,5 +1,6 @@
 #include "core/document/open_file.h"
 
+#include "support/no_top_line.h"
 #include "support/temp_dir.h"
 
 #include <fcntl.h>
@@ -65,7 +66,9 @@ TEST(LineIndex, SmallFiles) {
         Opened o(c.bytes, c.end);
         EXPECT_EQ(o.file.LineCount, static_cast<std::int32_t>(c.entries.size()) - 1);
         EXPECT_EQ(o.Entries(), c.entries);
-        EXPECT_EQ(o.file.TopLine, 1);
+        // Opening leaves the reader at the first line; the page's top line
+        // is no longer the open file's.
+        static_assert(!test::HasTopLine<OpenFile>);
         EXPECT_EQ(o.file.Position(), 1);
         EXPECT_EQ(o.file.OpenFileLength, static_cast<std::int64_t>(c.bytes.size()));
     }
@@ -123,11 +126,10 @@ TEST(LineIndex, LargeBufferMatchesOneReadPerLine) {
 TEST(LineIndex, ReadLineAtTheEndSignalsEndOfFile) {
     Opened o("abc\nde");
     o.file.Seek(o.file.LineStartOffset(2));
-    o.file.ReadLine();
+    EXPECT_TRUE(o.file.ReadLine());
     EXPECT_EQ(o.file.LineLength, 2);
     o.file.Seek(o.file.LineStartOffset(3));
-    o.file.ReadLine();
-    EXPECT_EQ(o.file.TopLine, -1);
+    EXPECT_FALSE(o.file.ReadLine());
     EXPECT_EQ(o.file.LineLength, 2);  // kept from the line before
 }
 

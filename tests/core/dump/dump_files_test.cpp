@@ -2,6 +2,7 @@
 
 #include "core/dump/restore.h"
 #include "support/faulty_file_system.h"
+#include "support/no_top_line.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -63,9 +64,9 @@ struct Restored {
         const FileError err = file.ReopenFile();
         EXPECT_FALSE(err) << err.text;
         file.DisplayCode = static_cast<DisplayCode>(displayCode);
-        file.TopLine = 7;
+        // The page's top line is the caller's; the pass keeps its own cursor.
+        static_assert(!test::HasTopLine<OpenFile>);
         result = RestoreBinaryFile(file, dir.File("SRC.XXX"));
-        EXPECT_EQ(file.TopLine, 7);
         lines = file.LineCount;
         bytes = ReadFile(dir.File("SRC.XXX"));
     }

@@ -1,5 +1,6 @@
 #include "core/page/page_text.h"
 
+#include "support/no_top_line.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +52,9 @@ TEST(PageText, FourWays) {
         SCOPED_TRACE(c.name);
         Page p(c.file);
         p.file.DisplayCode = static_cast<DisplayCode>(c.displayCode);
-        p.file.TopLine = 7;
+        // The page's top line is the caller's; building the page cannot move it.
+        static_assert(!test::HasTopLine<OpenFile>);
         EXPECT_EQ(BuildPageText(p.file, c.top, 22, c.options), c.expected);
-        EXPECT_EQ(p.file.TopLine, 7);
     }
 }
 

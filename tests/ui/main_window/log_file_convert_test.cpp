@@ -166,7 +166,7 @@ TEST(Rewrite, PagePositionAfterwards) {
         Window win(Lines(100, "\n"));
         win.w->ShowTopLine(50);
         win.w->Action("Menu_Trans_Bb")->trigger();
-        EXPECT_EQ(win.app.file.TopLine, 50);
+        EXPECT_EQ(win.w->PageTop(), LineNumber(50));
         EXPECT_EQ(win.FirstRow(), "line 50");
     }
     {
@@ -175,20 +175,20 @@ TEST(Rewrite, PagePositionAfterwards) {
         win.w->ShowTopLine(70);
         win.w->Action("Menu_Trans_Nif")->trigger();
         EXPECT_EQ(ReadFile(win.path), "");
-        EXPECT_EQ(win.app.file.TopLine, 1);
+        EXPECT_EQ(win.w->PageTop(), LineNumber(1));
     }
     {
         Window win(Lines(100), {}, {Entry("line 9", 1)});  // line 9 and 90-99 go
         win.w->ShowTopLine(79);
         win.w->Action("Menu_Trans_Nif")->trigger();
         EXPECT_EQ(win.app.file.LineCount, 89);
-        EXPECT_EQ(win.app.file.TopLine, 68);
+        EXPECT_EQ(win.w->PageTop(), LineNumber(68));
     }
     {
         Window win(Lines(100), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; });
         win.w->ShowTopLine(30);
         win.w->Action("Menu_Trans_Muf")->trigger();
-        EXPECT_EQ(win.app.file.TopLine, 1);
+        EXPECT_EQ(win.w->PageTop(), LineNumber(1));
         EXPECT_EQ(win.FirstRow(), "line 49");
     }
 }

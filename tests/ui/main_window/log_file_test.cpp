@@ -87,7 +87,7 @@ TEST(LogFileWindow, BankSwitchOnA40000LineFile) {
     EXPECT_EQ(bar->maximum(), 32761);
 
     bar->setValue(32761);
-    EXPECT_EQ(win.app.file.TopLine, 32761);
+    EXPECT_EQ(win.w->PageTop(), LineNumber(32761));
     EXPECT_EQ(bar->value(), 1);
     EXPECT_EQ(bar->minimum(), 0);
     EXPECT_EQ(bar->maximum(), 7219);
@@ -95,7 +95,7 @@ TEST(LogFileWindow, BankSwitchOnA40000LineFile) {
     EXPECT_EQ(win.w->LargestTopLine(), 39979);
 
     bar->setValue(0);
-    EXPECT_EQ(win.app.file.TopLine, 32760);
+    EXPECT_EQ(win.w->PageTop(), LineNumber(32760));
     EXPECT_EQ(bar->value(), 32760);
     EXPECT_EQ(bar->minimum(), 1);
     EXPECT_EQ(bar->maximum(), 32761);
@@ -103,7 +103,7 @@ TEST(LogFileWindow, BankSwitchOnA40000LineFile) {
 
     win.w->ShowTopLine(35000);
     EXPECT_EQ(bar->value(), 2240);
-    EXPECT_EQ(win.app.file.TopLine, 35000);
+    EXPECT_EQ(win.w->PageTop(), LineNumber(35000));
     EXPECT_EQ(win.Label("Label1"), "35000");
     EXPECT_EQ(win.FirstRow(), "line 35000");
 }
@@ -113,7 +113,7 @@ TEST(LogFileWindow, DownArrowOnTheLastRow) {
     win.CaretToRow(21);
     EXPECT_EQ(win.Label("Label1"), "22");
     win.Key(Qt::Key_Down);
-    EXPECT_EQ(win.app.file.TopLine, 2);
+    EXPECT_EQ(win.w->PageTop(), LineNumber(2));
     EXPECT_EQ(win.FirstRow(), "line 2");
     EXPECT_EQ(win.w->Text1()->textCursor().blockNumber(), 21);
     EXPECT_EQ(win.w->Text1()->textCursor().positionInBlock(), 0);
@@ -123,13 +123,13 @@ TEST(LogFileWindow, DownArrowOnTheLastRow) {
     win.CaretToRow(21);
     EXPECT_EQ(win.Label("Label1"), "100");
     win.Key(Qt::Key_Down);
-    EXPECT_EQ(win.app.file.TopLine, 79);
+    EXPECT_EQ(win.w->PageTop(), LineNumber(79));
     EXPECT_EQ(win.w->VScroll1()->value(), 79);
 
     // Up on the first row scrolls back by one line.
     win.CaretToRow(0);
     win.Key(Qt::Key_Up);
-    EXPECT_EQ(win.app.file.TopLine, 78);
+    EXPECT_EQ(win.w->PageTop(), LineNumber(78));
 }
 
 TEST(LogFileWindow, CaretTrackerCountsBytes) {
@@ -148,13 +148,13 @@ TEST(LogFileWindow, AutoScrollStopsAtBothEnds) {
     EXPECT_TRUE(win.w->Timer2()->isActive());
     for (int i = 0; i < 100 && win.w->Timer2()->isActive(); ++i) win.w->Timer2Tick();
     EXPECT_FALSE(win.w->Timer2()->isActive());
-    EXPECT_EQ(win.app.file.TopLine, 39);
+    EXPECT_EQ(win.w->PageTop(), LineNumber(39));
 
     win.app.view.AutoScrollDown = false;
     win.w->ToggleAutoScroll();
     for (int i = 0; i < 100 && win.w->Timer2()->isActive(); ++i) win.w->Timer2Tick();
     EXPECT_FALSE(win.w->Timer2()->isActive());
-    EXPECT_EQ(win.app.file.TopLine, 1);
+    EXPECT_EQ(win.w->PageTop(), LineNumber(1));
 }
 
 TEST(LogFileWindow, EnabledSetsForOpenAndClosedFile) {

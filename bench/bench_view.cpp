@@ -48,7 +48,7 @@ void Refresh(benchmark::State& state, int way, const std::string& path = bench::
     window.Start(path, false);
     if (way == 1) window.ToggleLineNumbers();
     if (way == 2) window.ToggleOneByteNewline();
-    if (way == 3) app.file.DisplayCode = DisplayCode::Repair;
+    if (way == 3) app.file.SetDisplayCode(DisplayCode::Repair);
     window.ShowTopLine(top);
     std::int64_t bytes = 0;
     for (auto _ : state) {

@@ -111,7 +111,7 @@ int RunConvert(int argc, char** argv) {
     if (FileError err = OpenForBatch(file, path, args.Has("--cr") ? CarriageReturn : LineFeed, false)) {
         return Fail(err.text);
     }
-    file.DisplayCode = code;
+    file.SetDisplayCode(code);
     const auto transform = MakeTransform(command, wrap, std::move(entries));
 
     if (const std::string* out = args.Value("-o")) {

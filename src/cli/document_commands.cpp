@@ -21,12 +21,13 @@ int RunIndex(int argc, char** argv) {
     if (FileError err = OpenForBatch(file, args.positional[0], args.Has("--cr") ? CarriageReturn : LineFeed)) {
         return Fail(err.text);
     }
-    std::string out = std::to_string(file.LineCount) + "\n";
+    std::string out = std::to_string(file.LineCount()) + "\n";
     if (args.Has("--offsets")) {
-        out.reserve(out.size() + static_cast<std::size_t>(file.LineCount + 1) * 9);
-        char number[16];
-        for (std::int32_t n = 1; n <= file.LineCount + 1; ++n) {
-            const int len = std::snprintf(number, sizeof number, "%d\n", file.LineStartOffset(n));
+        out.reserve(out.size() + static_cast<std::size_t>(file.LineCount() + 1) * 9);
+        char number[24];
+        for (LineNumber n(1); n.Value() <= file.LineCount() + 1; ++n) {
+            const long long position = file.LineStart(n).Value();
+            const int len = std::snprintf(number, sizeof number, "%lld\n", position);
             out.append(number, static_cast<std::size_t>(len));
         }
     }
@@ -51,16 +52,17 @@ int RunDeleteLines(int argc, char** argv) {
     const std::string& path = args.positional[2];
     OpenFile file;
     if (FileError err = OpenForBatch(file, path, LineFeed)) return Fail(err.text);
-    if (first < 1 || first > last || last > file.LineCount) {
+    if (first < 1 || first > last || last > file.LineCount()) {
         return Fail("lines " + std::to_string(first) + "-" + std::to_string(last) + " are out of range: " + path +
-                    " has " + std::to_string(file.LineCount) + " lines (1 <= FIRST <= LAST <= " +
-                    std::to_string(file.LineCount) + ")");
+                    " has " + std::to_string(file.LineCount()) + " lines (1 <= FIRST <= LAST <= " +
+                    std::to_string(file.LineCount()) + ")");
     }
     // Like the viewer, make sure no other program holds the file first.
     if (FileError err = ProbeExclusive(file)) {
         return Fail(err.kind == FileError::Kind::InUse ? InUseText(path, ReportMode::Update) : err.text);
     }
-    if (FileError err = ReplaceLineRange(file, first, last, RangeMode::Delete, {}, !args.Has("--backup"))) {
+    if (FileError err =
+            ReplaceLineRange(file, LineNumber(first), LineNumber(last), RangeMode::Delete, {}, !args.Has("--backup"))) {
         return Fail(err.text);
     }
     return 0;

@@ -26,7 +26,7 @@ enum class PageRule { Restore, RestoreAtMostMaximum, FirstPage };
 
 struct RewriteRules {
     const char* workName;
-    std::int32_t firstLine;
+    LineNumber firstLine;
     CodeHandling code;
     bool neverBackup;      // the old file is always replaced, whatever the setting
     bool informationIcon;  // the completion box's icon

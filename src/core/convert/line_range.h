@@ -17,7 +17,7 @@ enum class RangeMode { Delete = 0, ReplaceWithText = 1 };
 // LineCount) or with `text` in their place, through the work file
 // "asdfgh.jkl" and ReplaceWithBackup.  The open file stays open; after
 // success the caller closes and reopens it.
-FileError ReplaceLineRange(OpenFile& file, std::int32_t first, std::int32_t last, RangeMode mode,
+FileError ReplaceLineRange(OpenFile& file, LineNumber first, LineNumber last, RangeMode mode,
                            const std::string& text, bool noBackup);
 
 }  // namespace soramit

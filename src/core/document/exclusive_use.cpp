@@ -21,8 +21,8 @@ FileError ProbeExclusive(OpenFile& file) {
 }
 
 void RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& error) {
-    FileInUseReport(prompter, file.OpenFileName, ReportMode::Update, error);
-    if (file.OpenFileNumber == 0) return;
+    FileInUseReport(prompter, file.OpenFileName(), ReportMode::Update, error);
+    if (!file.IsOpen()) return;
     if (file.RawHandle() < 0) {
         // The probe lost the file altogether; open it again for viewing,
         // without insisting on the shared lock.

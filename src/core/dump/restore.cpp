@@ -94,11 +94,11 @@ LineText PairsOfLine(const std::uint8_t* line, std::size_t length, bool afterCr)
 RestoreResult RestoreBinaryFile(OpenFile& file, const std::string& target) {
     RestoreResult result;
     FileSystem& fs = file.Files();
-    if (file.OpenFileNumber == 0) {
+    if (!file.IsOpen()) {
         result.error = FileError::Message("復元するファイルが開かれていません。");
         return result;
     }
-    if (IsSourceName(fs, target, file.OpenFileName)) {
+    if (IsSourceName(fs, target, file.OpenFileName())) {
         result.error = FileError::Message(SameNameText);
         return result;
     }
@@ -115,10 +115,9 @@ RestoreResult RestoreBinaryFile(OpenFile& file, const std::string& target) {
     FileError writeError;
     bool refused = false;
 
-    // Decodes the line that ReadLine has just delivered.
-    auto take = [&]() {
-        const LineText text =
-            PairsOfLine(file.LineBuffer.data.data(), static_cast<std::size_t>(file.LineLength), afterCr);
+    // Decodes a line as the reader delivered it.
+    auto take = [&](const LineView& line) {
+        const LineText text = PairsOfLine(line.data(), static_cast<std::size_t>(line.length), afterCr);
         afterCr = text.endsWithCr;
         char* end = decoder.Decode(text.bytes, text.length, buffer.get() + used);
         if (end == nullptr) {
@@ -134,8 +133,9 @@ RestoreResult RestoreBinaryFile(OpenFile& file, const std::string& target) {
         return true;
     };
 
-    file.DropCache();
-    const int readError = ForEachLine(file, 1, [&] { return take() ? 0 : -1; });
+    file.Reader().DropCache();
+    const int readError = ForEachLine(file.Reader(), LineNumber(1), file.EndOfFile(),
+                                      [&](const LineView& line) { return take(line) ? 0 : -1; });
 
     if (refused) {
         result.notBinaryDisplayFile = true;
@@ -147,7 +147,7 @@ RestoreResult RestoreBinaryFile(OpenFile& file, const std::string& target) {
         return result;
     }
     if (readError != 0) {
-        result.error = FileError::FromErrno(readError, file.OpenFileName, "を読み込めません");
+        result.error = FileError::FromErrno(readError, file.OpenFileName(), "を読み込めません");
         return result;
     }
     if (FileError err = out.Write(buffer.get(), used)) {

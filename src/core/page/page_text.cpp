@@ -27,10 +27,10 @@ namespace {
 // The line's text with its line feed replaced by CR LF.  A line that does
 // not end in the line-end byte (the file's last line, or a piece of a line
 // cut at the read size) keeps every byte and gets CR LF after it.
-void AppendWithTwoByteEnd(std::string& page, const OpenFile& file) {
-    const auto* bytes = reinterpret_cast<const char*>(file.LineBuffer.data.data());
-    int keep = file.LineLength;
-    if (keep > 0 && file.LineBuffer.data[static_cast<std::size_t>(keep - 1)] == file.LineEndChar) --keep;
+void AppendWithTwoByteEnd(std::string& page, const LineView& line, std::uint8_t lineEnd) {
+    const auto* bytes = reinterpret_cast<const char*>(line.data());
+    int keep = line.length;
+    if (keep > 0 && line.data()[keep - 1] == lineEnd) --keep;
     page.append(bytes, static_cast<std::size_t>(keep));
     page.append("\r\n");
 }
@@ -39,19 +39,20 @@ void AppendWithTwoByteEnd(std::string& page, const OpenFile& file) {
 
 std::string BuildPageText(OpenFile& file, std::int32_t topLine, int rows, const PageOptions& options) {
     if (topLine < 1) topLine = 1;
-    const std::int32_t count = file.LineCount;
+    const std::int32_t count = file.LineCount();
     std::string page;
 
-    if (options.lineNumbers == 1 || options.oneByteNewline || file.DisplayCode != DisplayCode::Standard) {
+    if (options.lineNumbers == 1 || options.oneByteNewline || file.DisplayCode() != DisplayCode::Standard) {
+        LineReader& reader = file.Reader();
         for (std::int32_t n = topLine; n < topLine + rows && n <= count; ++n) {
-            file.Seek(file.LineStartOffset(n));
-            if (!file.ReadLine()) break;
+            reader.Seek(file.LineStart(LineNumber(n)));
+            if (!reader.ReadLine()) break;
             if (options.lineNumbers == 1) page += FormatLineNumber(n);
             if (options.oneByteNewline) {
-                AppendWithTwoByteEnd(page, file);
+                AppendWithTwoByteEnd(page, reader.Line(), file.LineEndChar());
             } else {
-                page.append(reinterpret_cast<const char*>(file.LineBuffer.data.data()),
-                            static_cast<std::size_t>(file.LineLength));
+                page.append(reinterpret_cast<const char*>(reader.Line().data()),
+                            static_cast<std::size_t>(reader.LineLength()));
             }
         }
         return page;
@@ -62,18 +63,18 @@ std::string BuildPageText(OpenFile& file, std::int32_t topLine, int rows, const 
     std::int32_t end = topLine + rows;
     const bool reachesEnd = end > count;
     if (reachesEnd) end = count + 1;
-    const std::int64_t from = file.LineStartOffset(topLine);
-    const std::int64_t length = static_cast<std::int64_t>(file.LineStartOffset(end)) - from;
+    const FilePosition from = file.LineStart(LineNumber(topLine));
+    const std::int64_t length = file.LineStart(LineNumber(end)) - from;
     if (length <= 0) return page;
     page.resize(static_cast<std::size_t>(length));
     std::size_t got = 0;
-    file.ReadAt(from, page.data(), page.size(), &got);
+    file.Reader().ReadAt(from, page.data(), page.size(), &got);
     page.resize(got);
     if (!reachesEnd) {
         // Leave out the last row's line end, so that no empty row follows it.
         if (page.size() >= 2 && page[page.size() - 2] == '\r' && page.back() == '\n') {
             page.resize(page.size() - 2);
-        } else if (!page.empty() && static_cast<std::uint8_t>(page.back()) == file.LineEndChar) {
+        } else if (!page.empty() && static_cast<std::uint8_t>(page.back()) == file.LineEndChar()) {
             page.pop_back();
         }
     }

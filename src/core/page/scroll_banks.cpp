@@ -1,6 +1,6 @@
 #include "core/page/scroll_banks.h"
 
-#include "core/document/open_file.h"
+#include "core/document/line_index.h"
 
 #include <algorithm>
 

@@ -205,11 +205,11 @@ LogFile::LogFile(AppState& app, QWidget* parent) : QMainWindow(parent), app_(app
     connect(&timer1_, &QTimer::timeout, this, &LogFile::Timer1Tick);
     connect(&timer2_, &QTimer::timeout, this, &LogFile::Timer2Tick);
     // A conversion that fails while reading switches the code off: 標準 is checked.
-    app_.file.DisplayCodeSwitchedOff = [this] { ResetDisplayCode(); };
+    app_.file.Reader().SetDisplayCodeSwitchedOff([this] { ResetDisplayCode(); });
     ResetWindow();
 }
 
-LogFile::~LogFile() { app_.file.DisplayCodeSwitchedOff = nullptr; }
+LogFile::~LogFile() { app_.file.Reader().SetDisplayCodeSwitchedOff(nullptr); }
 
 int LogFile::Px(int twips) const { return TwipsToPixels(this, twips); }
 
@@ -451,7 +451,7 @@ void LogFile::BuildWidgets() {
 // Start and exit
 
 void LogFile::Start(const std::string& commandLinePath, bool animate) {
-    app_.file.LineEndChar = LineFeed;
+    app_.file.SetLineEndChar(LineFeed);
     app_.view = ViewState{};
     app_.settings = LoadSettings(app_.fs, app_.settingsPath);
     ApplySettingsToWindow();
@@ -474,7 +474,7 @@ void LogFile::Start(const std::string& commandLinePath, bool animate) {
             // report names what the user typed.
             name = commandLinePath;
         }
-        app_.file.OpenFileName = name;
+        app_.file.SetOpenFileName(name);
         if (ReopenFile()) RefreshPage();
     }
 
@@ -629,14 +629,14 @@ void LogFile::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------------
 // The open file
 
-bool LogFile::FileOpen() const { return app_.file.OpenFileNumber != 0; }
+bool LogFile::FileOpen() const { return app_.file.OpenFileNumber() != 0; }
 
 bool LogFile::ReopenFile() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const FileError err = app_.file.ReopenFile();
     QApplication::restoreOverrideCursor();
     if (err) {
-        FileInUseReport(app_.prompter, app_.file.OpenFileName, ReportMode::Reference, err);
+        FileInUseReport(app_.prompter, app_.file.OpenFileName(), ReportMode::Reference, err);
         ResetWindow();
         return false;
     }
@@ -647,9 +647,9 @@ bool LogFile::ReopenFile() {
 }
 
 void LogFile::FileOpenedRefresh() {
-    label4_->setText(QString::number(app_.file.LineCount));
-    label7_->setText(Q(FormatThousands(app_.file.OpenFileLength)));
-    setWindowTitle(Q(UpperName(app_.file.OpenFileName) + " (" + FormatStamp(app_.file.OpenFileStamp) + ")"));
+    label4_->setText(QString::number(app_.file.LineCount()));
+    label7_->setText(Q(FormatThousands(app_.file.OpenFileLength())));
+    setWindowTitle(Q(UpperName(app_.file.OpenFileName()) + " (" + FormatStamp(app_.file.OpenFileStamp()) + ")"));
     SetFileCommandsEnabled(true);
     ScrollRangeForFile();
     label1_->setText(QStringLiteral("1"));
@@ -698,7 +698,7 @@ void LogFile::RefreshPage() {
         return;
     }
     if (pageTop_ < LineNumber(1)) pageTop_ = LineNumber(1);
-    app_.file.DropCache();
+    app_.file.Reader().DropCache();
     const PageOptions options{app_.view.LineNumbers, app_.view.OneByteNewline};
     page_ = ByteText(BuildPageText(app_.file, pageTop_.Value(), app_.settings.RowsPerPage, options));
     text1_->setPlainText(page_.Text());
@@ -706,7 +706,7 @@ void LogFile::RefreshPage() {
 }
 
 void LogFile::ScrollRangeForFile() {
-    scroll_ = soramit::ScrollRangeForFile(app_.file.LineCount, app_.settings.RowsPerPage);
+    scroll_ = soramit::ScrollRangeForFile(app_.file.LineCount(), app_.settings.RowsPerPage);
     ApplyScrollState(scroll_);
     vscroll1_->setEnabled(true);
     text1_->setEnabled(true);
@@ -727,7 +727,7 @@ void LogFile::OnScrollValueChanged(int value) {
     scroll_.minimum = vscroll1_->minimum();
     scroll_.maximum = vscroll1_->maximum();
     const ScrollChange change =
-        OnScrollChange(pageTop_, scroll_, app_.file.LineCount, app_.settings.RowsPerPage);
+        OnScrollChange(pageTop_, scroll_, app_.file.LineCount(), app_.settings.RowsPerPage);
     pageTop_ = change.topLine;
     scroll_ = change.state;
     ApplyScrollState(scroll_);
@@ -803,7 +803,7 @@ bool LogFile::eventFilter(QObject* watched, QEvent* e) {
 
 bool LogFile::HandleTextKey(QKeyEvent* e) {
     const int rows = app_.settings.RowsPerPage;
-    const std::int32_t lines = app_.file.LineCount;
+    const std::int32_t lines = app_.file.LineCount();
     const std::int32_t current = label1_->text().toInt();
     switch (e->key()) {
         case Qt::Key_Up: {
@@ -857,14 +857,14 @@ void LogFile::CommandClose() {
 void LogFile::CommandDelete() {
     HideFloatingText();
     if (!FileOpen()) return;
-    const std::string name = app_.file.OpenFileName;
+    const std::string name = app_.file.OpenFileName();
     if (app_.prompter.Message(name + "を削除します！", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
     if (app_.prompter.Message("本当に良いですか？!", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
     CommandClose();
     if (int err = app_.fs.Remove(name); err != 0) {
         FileInUseReport(app_.prompter, name, ReportMode::Update, FileError::FromErrno(err, name, "を削除できません"));
         // Nothing was deleted: show the file again.
-        app_.file.OpenFileName = name;
+        app_.file.SetOpenFileName(name);
         if (ReopenFile()) RefreshPage();
         return;
     }
@@ -947,7 +947,7 @@ void LogFile::SetDisplayCode(int code) {
     CheckDisplayCode(code);
     // The menu's number of the code; its items exist for the five codes only.
     const DisplayCode chosen = DisplayCodeFromNumber(code).value_or(DisplayCode::Standard);
-    app_.file.DisplayCode = chosen;
+    app_.file.SetDisplayCode(chosen);
     currentDisplayCodeName_ = Q(DisplayCodeName(chosen));
     pageTop_ = TopLineFromScrollBar();
     RefreshPage();
@@ -956,7 +956,7 @@ void LogFile::SetDisplayCode(int code) {
 
 void LogFile::ResetDisplayCode() {
     CheckDisplayCode(0);
-    app_.file.DisplayCode = DisplayCode::Standard;
+    app_.file.SetDisplayCode(DisplayCode::Standard);
     currentDisplayCodeName_.clear();
     label6_->clear();
 }

@@ -22,7 +22,7 @@ namespace soramit {
 void LogFile::CommandJapaneseConversion() {
     HideFloatingText();
     if (!FileOpen()) return;
-    if (app_.file.DisplayCode == DisplayCode::Standard) {
+    if (app_.file.DisplayCode() == DisplayCode::Standard) {
         app_.prompter.Message(JapaneseNeedsCode, Icon::Stop, Buttons::Ok);
         return;
     }
@@ -34,12 +34,12 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
     if (!FileOpen()) return;
     const RewriteRules rules = RulesFor(command);
     OpenFile& file = app_.file;
-    const std::string name = file.OpenFileName;
+    const std::string name = file.OpenFileName();
 
-    const std::string confirmation = ConfirmationText(command, name, app_.settings.WrapBytes, file.DisplayCode);
+    const std::string confirmation = ConfirmationText(command, name, app_.settings.WrapBytes, file.DisplayCode());
     if (app_.prompter.Message(confirmation, Icon::None, Buttons::OkCancel) != Answer::Ok) return;
 
-    const int codeBefore = DisplayCodeNumber(file.DisplayCode);
+    const int codeBefore = DisplayCodeNumber(file.DisplayCode());
     if (rules.code == CodeHandling::ResetBefore) ResetDisplayCode();
     if (rules.code == CodeHandling::ResetAfter && DisplayCodeItem(codeBefore) != nullptr) {
         DisplayCodeItem(codeBefore)->setChecked(false);
@@ -71,7 +71,7 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
         } else {
             FileInUseReport(app_.prompter, name, ReportMode::Update, err);
         }
-        if (rules.code == CodeHandling::ResetAfter) CheckDisplayCode(DisplayCodeNumber(file.DisplayCode));
+        if (rules.code == CodeHandling::ResetAfter) CheckDisplayCode(DisplayCodeNumber(file.DisplayCode()));
         return;
     }
 
@@ -90,7 +90,7 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
     RefreshPage();
     if (rules.page != PageRule::FirstPage && topLine > 1) {
         // The page comes back at the same line, within what the file now has.
-        const std::int32_t largest = std::max(1, file.LineCount - (app_.settings.RowsPerPage - 1));
+        const std::int32_t largest = std::max(1, file.LineCount() - (app_.settings.RowsPerPage - 1));
         const int before = vscroll1_->value();
         ShowTopLine(std::min(topLine, largest));
         // A value the scroll bar already had does not move the page by itself.

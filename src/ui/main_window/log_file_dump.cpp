@@ -20,7 +20,7 @@ namespace soramit {
 void LogFile::CommandBinaryDisplay() {
     HideFloatingText();
     if (!FileOpen()) return;
-    if (app_.file.OpenFileLength == 0) {
+    if (app_.file.OpenFileLength() == 0) {
         app_.prompter.Message("ファイルサイズが０のため表示できません。", Icon::Exclamation, Buttons::Ok);
         return;
     }
@@ -40,7 +40,7 @@ void LogFile::ActOnBinaryDisplayRequest() {
 
     // The dump file takes the open file's place, as if opened from the menu.
     CommandClose();
-    app_.file.OpenFileName = app_.view.DumpFileName;
+    app_.file.SetOpenFileName(app_.view.DumpFileName);
     if (!ReopenFile()) return;  // reported; the window is left without a file
     RefreshPage();
 
@@ -53,7 +53,7 @@ void LogFile::ActOnBinaryDisplayRequest() {
 void LogFile::CommandRestore() {
     HideFloatingText();
     if (!FileOpen()) return;
-    const std::string name = app_.file.OpenFileName;
+    const std::string name = app_.file.OpenFileName();
     const std::optional<std::string> answer =
         app_.prompter.Input(RestoreNamePrompt(name), RestoreNameTitle, DefaultOutputName(name, RestoreExtension));
     if (!answer) return;
@@ -72,7 +72,7 @@ void LogFile::CommandRestore() {
 
     // As after every conversion the display code goes back to 標準, here
     // before the pass, so that the pairs are read as the file holds them.
-    const bool codeWasSet = app_.file.DisplayCode != DisplayCode::Standard;
+    const bool codeWasSet = app_.file.DisplayCode() != DisplayCode::Standard;
     ResetDisplayCode();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -14,7 +14,7 @@ struct Page {
     TempDir dir;
     OpenFile file;
     explicit Page(const std::string& bytes) {
-        file.OpenFileName = dir.Write("LOG.TXT", bytes);
+        file.SetOpenFileName(dir.Write("LOG.TXT", bytes));
         EXPECT_FALSE(file.ReopenFile());
     }
 };
@@ -51,7 +51,7 @@ TEST(PageText, FourWays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Page p(c.file);
-        p.file.DisplayCode = static_cast<DisplayCode>(c.displayCode);
+        p.file.SetDisplayCode(static_cast<DisplayCode>(c.displayCode));
         // The page's top line is the caller's; building the page cannot move it.
         static_assert(!test::HasTopLine<OpenFile>);
         EXPECT_EQ(BuildPageText(p.file, c.top, 22, c.options), c.expected);

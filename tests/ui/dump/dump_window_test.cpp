@@ -77,7 +77,7 @@ struct DumpWindow {
 
     explicit DumpWindow(const std::string& bytes, FileSystem& fs = SystemFileSystem()) : app(fs, prompter) {
         path = dir.Write("SRC.BIN", bytes);
-        app.file.OpenFileName = path;
+        app.file.SetOpenFileName(path);
     }
     Dump& Open() {
         w = std::make_unique<Dump>(app);
@@ -631,7 +631,7 @@ TEST(BinaryDisplayHandOver, TheDumpFileIsShownInTheMainWindow) {
         v.prompter.Clear();
         ASSERT_TRUE(RunBinaryDisplay(v, [action](Dump& d) { d.Action(action)->trigger(); }));
         // The viewer runs in the file's directory and names it as it was named.
-        ASSERT_EQ(v.app.file.OpenFileName, "LOG.DMP");
+        ASSERT_EQ(v.app.file.OpenFileName(), "LOG.DMP");
         EXPECT_EQ(ReadFile(v.dir.File("LOG.DMP")), "000000 48656C6C 6F2C2077 6F726C64 0D0A0000  Hello, world....");
         EXPECT_TRUE(v.w->FileOpen());
         EXPECT_TRUE(v.w->windowTitle().startsWith(Q("LOG.DMP (")));
@@ -656,7 +656,7 @@ TEST(BinaryDisplayHandOver, ClosingTheWindowLeavesTheMainWindowAsItWas) {
                 d.Action("M_16_End")->trigger();
             }
         }));
-        EXPECT_EQ(v.app.file.OpenFileName, "LOG.TXT");
+        EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
         EXPECT_EQ(v.w->windowTitle(), title);
         EXPECT_EQ(v.Text(), text);
         EXPECT_EQ(v.app.view.BinaryDisplayRequest, 0);
@@ -684,7 +684,7 @@ struct RestoreWindow : test::ViewerWindow {
         if (typed) prompter.QueueInput(*typed);
         w->Action("Menu_Trans_Kak")->trigger();
     }
-    bool CodeReset() const { return app.file.DisplayCode == DisplayCode::Standard && Checked(0) && !Checked(1); }
+    bool CodeReset() const { return app.file.DisplayCode() == DisplayCode::Standard && Checked(0) && !Checked(1); }
 };
 
 TEST(Restoration, BinaryAndExtendedFilesGiveBackTheExactBytes) {
@@ -701,7 +701,7 @@ TEST(Restoration, BinaryAndExtendedFilesGiveBackTheExactBytes) {
         EXPECT_EQ(ReadFile(v.dir.File("LOG.XXX")), bytes);
         EXPECT_TRUE(v.CodeReset());
         // The open file stays open and unchanged.
-        EXPECT_EQ(v.app.file.OpenFileName, "LOG.TXT");
+        EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
         EXPECT_TRUE(v.w->FileOpen());
     }
 }

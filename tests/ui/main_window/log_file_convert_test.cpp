@@ -96,7 +96,7 @@ TEST(Rewrite, CancelChangesNothing) {
         EXPECT_EQ(win.prompter.Records()[0].buttons, Buttons::OkCancel);
         EXPECT_EQ(win.prompter.Records()[0].icon, Icon::None);
         EXPECT_EQ(ReadFile(win.path), Lines(60));
-        EXPECT_EQ(win.app.file.DisplayCode, DisplayCode::Euc);
+        EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Euc);
         EXPECT_TRUE(win.Checked(1));
         EXPECT_FALSE(win.Checked(0));
         EXPECT_EQ(win.dir.Entries(), (std::vector<std::string>{"LOG.TXT", "SORAMIT.DAT"}));
@@ -126,7 +126,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
         win.w->SetDisplayCode(1);
         win.w->Action("Menu_Trans_B1")->trigger();
         EXPECT_EQ(ReadFile(win.path), "\xA4\xA2%41\n");
-        EXPECT_EQ(win.app.file.DisplayCode, DisplayCode::Standard);
+        EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Standard);
         EXPECT_TRUE(win.Checked(0));
     }
     {
@@ -135,7 +135,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
         win.w->SetDisplayCode(1);
         win.w->Action("Menu_Trans_Mm")->trigger();
         EXPECT_EQ(ReadFile(win.path), "\x82\xA0" "A\r\n");
-        EXPECT_EQ(win.app.file.DisplayCode, DisplayCode::Euc);
+        EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Euc);
         EXPECT_TRUE(win.Checked(1));
     }
     {
@@ -145,7 +145,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
         const std::string shown = win.w->PageBytes().Bytes();
         win.w->Action("Menu_Trans_Nippon")->trigger();
         EXPECT_EQ(ReadFile(win.path), shown);
-        EXPECT_EQ(win.app.file.DisplayCode, DisplayCode::Standard);
+        EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Standard);
         EXPECT_TRUE(win.Checked(0));
         EXPECT_FALSE(win.Checked(1));
         EXPECT_EQ(win.w->findChild<QLabel*>("Label6")->text(), "");
@@ -181,7 +181,7 @@ TEST(Rewrite, PagePositionAfterwards) {
         Window win(Lines(100), {}, {Entry("line 9", 1)});  // line 9 and 90-99 go
         win.w->ShowTopLine(79);
         win.w->Action("Menu_Trans_Nif")->trigger();
-        EXPECT_EQ(win.app.file.LineCount, 89);
+        EXPECT_EQ(win.app.file.LineCount(), 89);
         EXPECT_EQ(win.w->PageTop(), LineNumber(68));
     }
     {
@@ -244,7 +244,7 @@ TEST(Rewrite, FailuresAreReportedAndChangeNothing) {
             EXPECT_EQ(win.FirstRow(), "line 1");
             EXPECT_EQ(win.dir.Entries(), (std::vector<std::string>{"LOG.TXT", "SORAMIT.DAT"}));
             if (std::string(row.action) == "Menu_Trans_Nippon") {
-                EXPECT_EQ(win.app.file.DisplayCode, DisplayCode::Jis);
+                EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Jis);
                 EXPECT_TRUE(win.Checked(2));
             }
         }

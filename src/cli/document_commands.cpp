@@ -11,6 +11,25 @@
 
 namespace soramit::cli {
 
+namespace {
+
+// The line count and, with offsets, the start of every line and the end of
+// the last one, one number a line.
+std::string IndexText(const LineSource& lines, bool offsets) {
+    std::string out = std::to_string(lines.LineCount()) + "\n";
+    if (!offsets) return out;
+    out.reserve(out.size() + static_cast<std::size_t>(lines.LineCount() + 1) * 9);
+    char number[24];
+    for (LineNumber n(1); n.Value() <= lines.LineCount() + 1; ++n) {
+        const long long position = lines.LineStart(n).Value();
+        const int len = std::snprintf(number, sizeof number, "%lld\n", position);
+        out.append(number, static_cast<std::size_t>(len));
+    }
+    return out;
+}
+
+}  // namespace
+
 int RunIndex(int argc, char** argv) {
     Arguments args;
     if (const std::string bad = Parse(argc, argv, 2, {"--cr", "--offsets"}, {}, &args); !bad.empty()) {
@@ -21,16 +40,7 @@ int RunIndex(int argc, char** argv) {
     if (FileError err = OpenForBatch(file, args.positional[0], args.Has("--cr") ? CarriageReturn : LineFeed)) {
         return Fail(err.text);
     }
-    std::string out = std::to_string(file.LineCount()) + "\n";
-    if (args.Has("--offsets")) {
-        out.reserve(out.size() + static_cast<std::size_t>(file.LineCount() + 1) * 9);
-        char number[24];
-        for (LineNumber n(1); n.Value() <= file.LineCount() + 1; ++n) {
-            const long long position = file.LineStart(n).Value();
-            const int len = std::snprintf(number, sizeof number, "%lld\n", position);
-            out.append(number, static_cast<std::size_t>(len));
-        }
-    }
+    const std::string out = IndexText(file, args.Has("--offsets"));
     if (!WriteOut(out.data(), out.size()) || std::fflush(stdout) != 0) {
         return Fail(std::string("cannot write the output: ") + std::strerror(errno));
     }

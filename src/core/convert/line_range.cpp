@@ -10,19 +10,17 @@ namespace soramit {
 
 namespace {
 
-FileError ReadFailure(OpenFile& file, int err) {
-    return FileError::FromErrno(err, file.OpenFileName(), "を読み込めません");
-}
+FileError ReadFailure(const std::string& name, int err) { return FileError::FromErrno(err, name, "を読み込めません"); }
 
 // Copies the bytes before position `end` into work.
-FileError CopyBefore(OpenFile& file, FilePosition end, WorkFile& work) {
+FileError CopyBefore(LineSource& lines, const std::string& name, FilePosition end, WorkFile& work) {
     std::vector<std::uint8_t> piece(CopyChunk);
     std::int64_t remaining = end - FilePosition(1);
     FilePosition pos(1);
     while (remaining > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(remaining, CopyChunk));
         std::size_t got = 0;
-        if (int err = file.Reader().ReadAt(pos, piece.data(), want, &got); err != 0) return ReadFailure(file, err);
+        if (int err = lines.ReadAt(pos, piece.data(), want, &got); err != 0) return ReadFailure(name, err);
         if (got == 0) break;
         if (FileError err = work.Write(piece.data(), got)) return err;
         pos += static_cast<std::int64_t>(got);
@@ -32,14 +30,12 @@ FileError CopyBefore(OpenFile& file, FilePosition end, WorkFile& work) {
 }
 
 // Copies everything from `from` to the real end of the file into work.
-FileError CopyFrom(OpenFile& file, FilePosition from, WorkFile& work) {
+FileError CopyFrom(LineSource& lines, const std::string& name, FilePosition from, WorkFile& work) {
     std::vector<std::uint8_t> piece(CopyChunk);
     FilePosition pos = from;
     for (;;) {
         std::size_t got = 0;
-        if (int err = file.Reader().ReadAt(pos, piece.data(), piece.size(), &got); err != 0) {
-            return ReadFailure(file, err);
-        }
+        if (int err = lines.ReadAt(pos, piece.data(), piece.size(), &got); err != 0) return ReadFailure(name, err);
         if (got > 0) {
             if (FileError err = work.Write(piece.data(), got)) return err;
         }
@@ -69,12 +65,12 @@ FileError ReplaceLineRange(OpenFile& file, LineNumber first, LineNumber last, Ra
     WorkFile work(fs, workPath);
     if (FileError err = work.Create()) return err;
     // The bytes before the range.
-    if (FileError err = CopyBefore(file, file.LineStart(first), work)) return err;
+    if (FileError err = CopyBefore(file, name, file.LineStart(first), work)) return err;
     if (mode == RangeMode::ReplaceWithText && !text.empty()) {
         if (FileError err = work.Write(text.data(), text.size())) return err;
     }
     // Everything after the range, to the real end of the file.
-    if (FileError err = CopyFrom(file, file.LineStart(last + 1), work)) return err;
+    if (FileError err = CopyFrom(file, name, file.LineStart(last + 1), work)) return err;
     if (FileError err = work.Finish(original.mode)) return err;
     return ReplaceWithBackup(fs, name, workPath, noBackup);
 }

@@ -3,11 +3,13 @@
 //
 // The viewer never loads a file whole.  When a file is opened it records
 // where each line begins (the LineIndex); afterwards any line is read by
-// positioning at its start through the LineReader.
+// positioning at its start through the LineReader.  To the page view and
+// the commands that work on line numbers the open file is a LineSource.
 #pragma once
 
 #include "core/document/line_index.h"
 #include "core/document/line_reader.h"
+#include "core/document/line_source.h"
 #include "core/files/file_error.h"
 #include "core/files/file_system.h"
 #include "core/files/positions.h"
@@ -18,10 +20,10 @@
 
 namespace soramit {
 
-class OpenFile {
+class OpenFile final : public LineSource {
 public:
     explicit OpenFile(FileSystem& fs = SystemFileSystem());
-    ~OpenFile();
+    ~OpenFile() override;
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
 
@@ -47,10 +49,20 @@ public:
     const soramit::LineIndex& LineIndex() const { return index_; }
     LineReader& Reader() { return reader_; }
     const LineReader& Reader() const { return reader_; }
-    std::int32_t LineCount() const { return index_.LineCount(); }
-    FilePosition LineStart(LineNumber n) const { return index_.LineStart(n); }
     soramit::DisplayCode DisplayCode() const { return reader_.DisplayCode(); }
     void SetDisplayCode(soramit::DisplayCode code) { reader_.SetDisplayCode(code); }
+
+    // ---- the LineSource -------------------------------------------------------
+    std::int32_t LineCount() const override { return index_.LineCount(); }
+    FilePosition LineStart(LineNumber n) const override { return index_.LineStart(n); }
+    std::optional<LineView> ReadLine(LineNumber n) override {
+        reader_.Seek(index_.LineStart(n));
+        if (!reader_.ReadLine()) return std::nullopt;
+        return reader_.Line();
+    }
+    int ReadAt(FilePosition pos, void* buf, std::size_t n, std::size_t* got) override {
+        return reader_.ReadAt(pos, buf, n, got);
+    }
 
     // ---- the lifecycle -------------------------------------------------------
     // Opens OpenFileName anew with LineEndChar, takes its length and date

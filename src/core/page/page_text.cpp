@@ -4,9 +4,9 @@
 
 namespace soramit {
 
-std::string FormatLineNumber(std::int32_t n) {
+std::string FormatLineNumber(LineNumber n) {
     char text[24];
-    std::snprintf(text, sizeof text, "%04d:", n);
+    std::snprintf(text, sizeof text, "%04d:", n.Value());
     return text;
 }
 
@@ -37,48 +37,59 @@ void AppendWithTwoByteEnd(std::string& page, const LineView& line, std::uint8_t 
 
 }  // namespace
 
-std::string BuildPageText(OpenFile& file, std::int32_t topLine, int rows, const PageOptions& options) {
-    if (topLine < 1) topLine = 1;
-    const std::int32_t count = file.LineCount();
+namespace {
+
+// Line by line, each through the reader.
+std::string PageByLines(LineSource& lines, LineNumber topLine, int rows, const PageOptions& options) {
     std::string page;
-
-    if (options.lineNumbers == 1 || options.oneByteNewline || file.DisplayCode() != DisplayCode::Standard) {
-        LineReader& reader = file.Reader();
-        for (std::int32_t n = topLine; n < topLine + rows && n <= count; ++n) {
-            reader.Seek(file.LineStart(LineNumber(n)));
-            if (!reader.ReadLine()) break;
-            if (options.lineNumbers == 1) page += FormatLineNumber(n);
-            if (options.oneByteNewline) {
-                AppendWithTwoByteEnd(page, reader.Line(), file.LineEndChar());
-            } else {
-                page.append(reinterpret_cast<const char*>(reader.Line().data()),
-                            static_cast<std::size_t>(reader.LineLength()));
-            }
+    const std::int32_t count = lines.LineCount();
+    for (LineNumber n = topLine; n < topLine + rows && n.Value() <= count; ++n) {
+        const std::optional<LineView> line = lines.ReadLine(n);
+        if (!line) break;
+        if (options.lineNumbers == 1) page += FormatLineNumber(n);
+        if (options.oneByteNewline) {
+            AppendWithTwoByteEnd(page, *line, options.lineEnd);
+        } else {
+            page.append(reinterpret_cast<const char*>(line->data()), static_cast<std::size_t>(line->length));
         }
-        return page;
     }
+    return page;
+}
 
-    // Plain view: the page's bytes in one read.
-    if (topLine > count) return page;
-    std::int32_t end = topLine + rows;
-    const bool reachesEnd = end > count;
-    if (reachesEnd) end = count + 1;
-    const FilePosition from = file.LineStart(LineNumber(topLine));
-    const std::int64_t length = file.LineStart(LineNumber(end)) - from;
+// The page's bytes in one read.
+std::string PlainPage(LineSource& lines, LineNumber topLine, int rows, std::uint8_t lineEnd) {
+    std::string page;
+    const std::int32_t count = lines.LineCount();
+    if (topLine.Value() > count) return page;
+    LineNumber end = topLine + rows;
+    const bool reachesEnd = end.Value() > count;
+    if (reachesEnd) end = LineNumber(count + 1);
+    const FilePosition from = lines.LineStart(topLine);
+    const std::int64_t length = lines.LineStart(end) - from;
     if (length <= 0) return page;
     page.resize(static_cast<std::size_t>(length));
     std::size_t got = 0;
-    file.Reader().ReadAt(from, page.data(), page.size(), &got);
+    lines.ReadAt(from, page.data(), page.size(), &got);
     page.resize(got);
     if (!reachesEnd) {
         // Leave out the last row's line end, so that no empty row follows it.
         if (page.size() >= 2 && page[page.size() - 2] == '\r' && page.back() == '\n') {
             page.resize(page.size() - 2);
-        } else if (!page.empty() && static_cast<std::uint8_t>(page.back()) == file.LineEndChar()) {
+        } else if (!page.empty() && static_cast<std::uint8_t>(page.back()) == lineEnd) {
             page.pop_back();
         }
     }
     return page;
+}
+
+}  // namespace
+
+std::string BuildPageText(LineSource& lines, LineNumber topLine, int rows, const PageOptions& options) {
+    if (topLine < LineNumber(1)) topLine = LineNumber(1);
+    if (options.lineNumbers == 1 || options.oneByteNewline || options.displayCode != DisplayCode::Standard) {
+        return PageByLines(lines, topLine, rows, options);
+    }
+    return PlainPage(lines, topLine, rows, options.lineEnd);
 }
 
 }  // namespace soramit

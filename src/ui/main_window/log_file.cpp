@@ -700,7 +700,7 @@ void LogFile::RefreshPage() {
     if (pageTop_ < LineNumber(1)) pageTop_ = LineNumber(1);
     app_.file.Reader().DropCache();
     const PageOptions options{app_.view.LineNumbers, app_.view.OneByteNewline};
-    page_ = ByteText(BuildPageText(app_.file, pageTop_.Value(), app_.settings.RowsPerPage, options));
+    page_ = ByteText(BuildPageText(app_.file, pageTop_, app_.settings.RowsPerPage, options));
     text1_->setPlainText(page_.Text());
     text1_->moveCursor(QTextCursor::Start);
 }

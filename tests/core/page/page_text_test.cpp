@@ -54,7 +54,7 @@ TEST(PageText, FourWays) {
         p.file.SetDisplayCode(static_cast<DisplayCode>(c.displayCode));
         // The page's top line is the caller's; building the page cannot move it.
         static_assert(!test::HasTopLine<OpenFile>);
-        EXPECT_EQ(BuildPageText(p.file, c.top, 22, c.options), c.expected);
+        EXPECT_EQ(BuildPageText(p.file, LineNumber(c.top), 22, c.options), c.expected);
     }
 }
 
@@ -62,9 +62,9 @@ TEST(PageText, LineNumbersWidenPastFourDigits) {
     std::string bytes;
     for (int i = 1; i <= 12345; ++i) bytes += "x\n";
     Page p(bytes);
-    const std::string page = BuildPageText(p.file, 12345, 22, {1, false});
+    const std::string page = BuildPageText(p.file, LineNumber(12345), 22, {1, false});
     EXPECT_EQ(page, "12345:x\n");
-    EXPECT_EQ(FormatLineNumber(1), "0001:");
+    EXPECT_EQ(FormatLineNumber(LineNumber(1)), "0001:");
 }
 
 TEST(PageText, Thousands) {

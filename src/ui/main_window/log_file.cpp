@@ -635,6 +635,10 @@ bool LogFile::ReopenFile() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const FileError err = app_.file.ReopenFile();
     QApplication::restoreOverrideCursor();
+    return ShowReopened(err);
+}
+
+bool LogFile::ShowReopened(const FileError& err) {
     if (err) {
         FileInUseReport(app_.prompter, app_.file.OpenFileName(), ReportMode::Reference, err);
         ResetWindow();

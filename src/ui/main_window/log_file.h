@@ -30,6 +30,7 @@ class QScrollBar;
 namespace soramit {
 
 class LogFile;
+class LogFileRewriteHooks;
 
 // The toolbar strip: one picture of twelve faces, a pressed frame drawn by
 // inverting a rectangle, commands on release over the pressed face.
@@ -152,6 +153,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The window's side of a rewrite session (log_file_convert.cpp).
+    friend class LogFileRewriteHooks;
+    // After the open file was opened anew (err: it failed): reports a
+    // failure and leaves the window without a file, or shows the file.
+    bool ShowReopened(const FileError& err);
     void BuildMenus();
     void BuildWidgets();
     QAction* AddAction(QMenu* menu, const char* name, const char* caption, const QKeySequence& key = {});

@@ -81,7 +81,8 @@ private:
     Handle handle_ = -1;
     std::uint8_t lineEnd_ = 0x0A;
     std::int64_t position_ = 0;  // 0-based
-    LineBytes lineBuffer_;
+    // On a cache line of its own: the converters copy whole lines into it.
+    alignas(64) LineBytes lineBuffer_;
     std::int32_t lineLength_ = 0;
     soramit::DisplayCode displayCode_ = soramit::DisplayCode::Standard;
     std::function<void()> switchedOff_;

@@ -4,7 +4,7 @@ SAMPLE ?= samples/capture-sjis.log
 # CI builds with warnings as errors.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench tidy format clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -23,6 +23,12 @@ test: build
 
 bench: build
 	@./bench/run.sh $(BUILD)
+
+tidy: configure
+	@./scripts/tidy.sh $(BUILD)
+
+format:
+	@./scripts/format.sh
 
 clean:
 	rm -rf $(BUILD)

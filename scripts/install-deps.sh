@@ -5,6 +5,8 @@ set -eu
 
 PACKAGES="
 cmake
+clang-format
+clang-tidy
 python3
 ninja-build
 g++

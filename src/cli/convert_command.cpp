@@ -18,9 +18,9 @@ namespace {
 
 const std::map<std::string, RewriteCommand>& Modes() {
     static const std::map<std::string, RewriteCommand> modes = {
-        {"nippon", RewriteCommand::Japanese},     {"mime", RewriteCommand::MimeDecode},
-        {"lf", RewriteCommand::OneByteNewline},   {"crlf", RewriteCommand::TwoByteNewline},
-        {"wrap", RewriteCommand::WordWrap},       {"delete", RewriteCommand::DeleteLines},
+        {"nippon", RewriteCommand::Japanese},    {"mime", RewriteCommand::MimeDecode},
+        {"lf", RewriteCommand::OneByteNewline},  {"crlf", RewriteCommand::TwoByteNewline},
+        {"wrap", RewriteCommand::WordWrap},      {"delete", RewriteCommand::DeleteLines},
         {"board", RewriteCommand::BoardCleanUp},
     };
     return modes;

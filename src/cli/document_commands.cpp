@@ -1,9 +1,9 @@
 // index and delete-lines: the line index and the line-range delete.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "core/files/replace.h"
-#include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
+#include "core/document/exclusive_use.h"
+#include "core/files/replace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -56,16 +56,16 @@ int RunDeleteLines(int argc, char** argv) {
     std::int32_t first = 0;
     std::int32_t last = 0;
     if (!ParseNumber(args.positional[0], &first) || !ParseNumber(args.positional[1], &last)) {
-        return Fail("FIRST and LAST must be line numbers, not \"" + args.positional[0] + "\" \"" +
-                    args.positional[1] + "\"");
+        return Fail("FIRST and LAST must be line numbers, not \"" + args.positional[0] + "\" \"" + args.positional[1] +
+                    "\"");
     }
     const std::string& path = args.positional[2];
     OpenFile file;
     if (FileError err = OpenForBatch(file, path, LineFeed)) return Fail(err.text);
     if (first < 1 || first > last || last > file.LineCount()) {
         return Fail("lines " + std::to_string(first) + "-" + std::to_string(last) + " are out of range: " + path +
-                    " has " + std::to_string(file.LineCount()) + " lines (1 <= FIRST <= LAST <= " +
-                    std::to_string(file.LineCount()) + ")");
+                    " has " + std::to_string(file.LineCount()) +
+                    " lines (1 <= FIRST <= LAST <= " + std::to_string(file.LineCount()) + ")");
     }
     // Like the viewer, make sure no other program holds the file first.
     if (FileError err = ProbeExclusive(file)) {

@@ -5,6 +5,9 @@
 namespace soramit::test {
 
 template <class T>
-concept HasTopLine = requires(T& t) { t.TopLine; } || requires(T& t) { t.TopLine(); };
+concept HasTopLine = requires(T& t) {
+    t.TopLine;
+}
+|| requires(T& t) { t.TopLine(); };
 
 }  // namespace soramit::test

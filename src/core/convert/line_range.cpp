@@ -46,8 +46,8 @@ FileError CopyFrom(LineSource& lines, const std::string& name, FilePosition from
 
 }  // namespace
 
-FileError ReplaceLineRange(OpenFile& file, LineNumber first, LineNumber last, RangeMode mode,
-                           const std::string& text, bool noBackup) {
+FileError ReplaceLineRange(OpenFile& file, LineNumber first, LineNumber last, RangeMode mode, const std::string& text,
+                           bool noBackup) {
     if (!file.IsOpen()) return FileError::Message("ファイルが開かれていません。");
     if (first < LineNumber(1) || last < first || last.Value() > file.LineCount()) {
         return FileError::Message("行番号の範囲が正しくありません（1～" + std::to_string(file.LineCount()) + "）。");

@@ -18,7 +18,7 @@ enum class RangeMode { Delete = 0, ReplaceWithText = 1 };
 // "asdfgh.jkl" and ReplaceWithBackup.  The bytes around the range are read
 // through the open file's LineSource.  The open file stays open; after
 // success the caller closes and reopens it.
-FileError ReplaceLineRange(OpenFile& file, LineNumber first, LineNumber last, RangeMode mode,
-                           const std::string& text, bool noBackup);
+FileError ReplaceLineRange(OpenFile& file, LineNumber first, LineNumber last, RangeMode mode, const std::string& text,
+                           bool noBackup);
 
 }  // namespace soramit

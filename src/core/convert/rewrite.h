@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/convert/transforms.h"
-#include "core/files/file_error.h"
 #include "core/document/open_file.h"
+#include "core/files/file_error.h"
 #include "core/files/work_file.h"
 
 #include <cstdint>
@@ -36,7 +36,6 @@ FileError RunRewritePass(OpenFile& file, LineNumber firstLine, LineTransform& tr
 // The whole rewrite into a work file at workPath: created empty, filled by
 // the pass, given the open file's permissions and flushed to the disk.  On
 // failure the work file is gone and the open file untouched.
-FileError WriteRewrite(OpenFile& file, LineNumber firstLine, LineTransform& transform,
-                       const std::string& workPath);
+FileError WriteRewrite(OpenFile& file, LineNumber firstLine, LineTransform& transform, const std::string& workPath);
 
 }  // namespace soramit

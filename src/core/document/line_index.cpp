@@ -43,8 +43,8 @@ int LineIndex::Build(FileSystem& fs, Handle h, std::uint8_t lineEnd) {
             std::memmove(data, data + (pos - bufStart), ahead);
             bufStart = pos;
             std::size_t got = 0;
-            error = ReadFully(fs, h, bufStart + static_cast<std::int64_t>(ahead), data + ahead, IndexChunk - ahead,
-                              &got);
+            error =
+                ReadFully(fs, h, bufStart + static_cast<std::int64_t>(ahead), data + ahead, IndexChunk - ahead, &got);
             if (error != 0) break;
             bufLength = ahead + got;
             if (got < IndexChunk - ahead) atEnd = true;

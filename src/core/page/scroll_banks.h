@@ -25,8 +25,8 @@ bool NeedsTwoBanks(std::int32_t lines, int rows);
 ScrollState ScrollRangeForFile(std::int32_t lines, int rows);
 
 struct ScrollChange {
-    LineNumber topLine;        // the new top line
-    ScrollState state;         // what the scroll bar holds afterwards
+    LineNumber topLine;  // the new top line
+    ScrollState state;   // what the scroll bar holds afterwards
 };
 
 // What the scroll bar's change handler does when the value has become

@@ -5,10 +5,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <random>
 
 namespace soramit {
 namespace {
@@ -124,8 +124,8 @@ TEST(LineIndex, LargeBufferMatchesOneReadPerLine) {
             o.Read(n);
             const std::size_t start = static_cast<std::size_t>(o.file.LineStart(LineNumber(n)).Offset());
             // The line and the two bytes after it, as far as one block reaches.
-            const std::string block = bytes.substr(start, ReadSize)
-                                          .substr(0, static_cast<std::size_t>(o.Length()) + BytesAfterLine);
+            const std::string block =
+                bytes.substr(start, ReadSize).substr(0, static_cast<std::size_t>(o.Length()) + BytesAfterLine);
             ASSERT_EQ(o.Length(), o.file.LineStart(LineNumber(n + 1)) - o.file.LineStart(LineNumber(n))) << n;
             ASSERT_EQ(o.Held(static_cast<std::size_t>(o.file.Reader().LineBuffer().size)), block) << n;
         }

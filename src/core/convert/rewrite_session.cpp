@@ -71,7 +71,7 @@ bool RewriteSession::Probe(std::vector<DeleteEntry>* entries) {
 FileError RewriteSession::RewriteBytes(std::vector<DeleteEntry> entries, RewriteHooks& hooks) {
     hooks.Busy(true);
     const auto transform = MakeTransform(command_, options_.wrapBytes, std::move(entries));
-    const FileError err = RewriteOpenFileBytes(file_, command_, *transform, options_.noBackup);
+    FileError err = RewriteOpenFileBytes(file_, command_, *transform, options_.noBackup);
     hooks.Busy(false);
     return err;
 }

@@ -52,7 +52,7 @@ struct Session {
         file.SetOpenFileName(path);
         EXPECT_FALSE(file.ReopenFile());
     }
-    RewriteOutcome Run(RewriteCommand command, LineNumber top, std::vector<DeleteEntry> entries = {}) {
+    RewriteOutcome Run(RewriteCommand command, LineNumber top, const std::vector<DeleteEntry>& entries = {}) {
         RewriteOptions options;
         options.pageTop = top;
         options.rowsPerPage = 22;

@@ -68,7 +68,7 @@ void Pass(benchmark::State& state, RewriteCommand command, const std::string& en
             throw std::runtime_error(err.text);
         }
         written = out.Size();
-        out.Abandon();
+        if (FileError err = out.Abandon()) throw std::runtime_error(err.text);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength());
     state.counters["out_bytes"] = static_cast<double>(written);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string SettingsFile() {
         const std::string p = std::filesystem::path(bench::BigFilePath()).parent_path().string() + "/SORAMIT.DAT";
         SettingsRecord r = NewSettings();
         r.RowsPerPage = 32;
-        SaveSettings(SystemFileSystem(), p, r);
+        if (FileError err = SaveSettings(SystemFileSystem(), p, r)) throw std::runtime_error(err.text);
         return p;
     }();
     return path;

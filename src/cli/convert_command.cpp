@@ -6,6 +6,7 @@
 #include "core/convert/delete_entries.h"
 #include "core/convert/rewrite_session.h"
 #include "core/document/settings.h"
+#include "core/files/file_checks.h"
 #include "core/files/output_file.h"
 
 #include <cerrno>
@@ -30,7 +31,9 @@ const std::map<std::string, RewriteCommand>& Modes() {
 FileError ReadEntries(const std::string& settingsPath, std::vector<DeleteEntry>* entries) {
     FileSystem& fs = SystemFileSystem();
     FileInfo info;
-    fs.Stat(settingsPath, &info);
+    if (int err = fs.Stat(settingsPath, &info); err != 0) {
+        return FileError::FromErrno(err, settingsPath, "を開けません");
+    }
     if (!info.exists) return FileError::Message("「" + settingsPath + "」が見つかりません。");
     if (!info.isRegular) return FileError::Message("「" + settingsPath + "」は設定ファイルではありません。");
     Handle h = -1;
@@ -40,7 +43,7 @@ FileError ReadEntries(const std::string& settingsPath, std::vector<DeleteEntry>*
     std::uint8_t record[SettingsRecordSize] = {};
     std::size_t got = 0;
     const int err = ReadFully(fs, h, 0, record, sizeof record, &got);
-    fs.Close(h);
+    CloseReadOnly(fs, h);
     if (err != 0) return FileError::FromErrno(err, settingsPath, "を読み込めません");
     const SettingsRecord settings = DecodeSettings(record);
     if (got < SettingsRecordSize || settings.DeleteEntryCount <= 0) {
@@ -50,14 +53,6 @@ FileError ReadEntries(const std::string& settingsPath, std::vector<DeleteEntry>*
     // The count may promise more entries than the file holds.
     if (entries->empty()) return FileError::Message("「" + settingsPath + "」に削除行が登録されていません。");
     return {};
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    FileInfo x;
-    FileInfo y;
-    SystemFileSystem().Stat(a, &x);
-    SystemFileSystem().Stat(b, &y);
-    return x.exists && y.exists && x.device == y.device && x.inode == y.inode;
 }
 
 // What convert was asked to do.
@@ -150,7 +145,9 @@ int RunConvert(int argc, char** argv) {
     RewriteSession session(file, request.command, reports, std::move(options));
 
     if (const std::string* out = args.Value("-o")) {
-        if (SameFile(*out, path)) return Fail("-o names FILE itself; leave -o out to rewrite FILE in place");
+        if (SameFile(SystemFileSystem(), *out, path)) {
+            return Fail("-o names FILE itself; leave -o out to rewrite FILE in place");
+        }
         // Written beside OUT and renamed into place, so OUT is whole or untouched.
         OutputFile output(SystemFileSystem(), *out);
         if (FileError err = output.Create()) return Fail(err.text);

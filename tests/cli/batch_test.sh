@@ -7,13 +7,6 @@ SRC="$2"
 . "$(dirname "$0")/harness.sh"
 harness_start batch
 
-# Runs the tool; sets out, err, rc.
-run() {
-    out="$("$BATCH" "$@" 2>"$T/stderr")"
-    rc=$?
-    err="$(cat "$T/stderr")"
-}
-
 # A refusal: exit 2, nothing on stdout, exactly one line on stderr.
 refused() {  # name, args...
     local name="$1"; shift

@@ -6,11 +6,6 @@ BATCH="$1"
 SRC="$2"
 . "$(dirname "$0")/harness.sh"
 harness_start convert
-run() {
-    out="$("$BATCH" "$@" 2>"$T/stderr")"
-    rc=$?
-    err="$(cat "$T/stderr")"
-}
 hexof() { od -An -tx1 -v "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
 
 # The JIS and EUC samples turn into the Shift-JIS sample byte for byte.

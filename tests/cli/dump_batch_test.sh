@@ -10,13 +10,6 @@ SRC="$2"  # the source tree (unused for now: every file here is generated)
 . "$(dirname "$0")/harness.sh"
 harness_start dump-batch
 
-# Runs the tool with standard output to $T/out; sets rc and err.
-run() {
-    "$BATCH" "$@" >"$T/out" 2>"$T/stderr"
-    rc=$?
-    err="$(cat "$T/stderr")"
-}
-
 # A refusal: exit 2, nothing on stdout, exactly one line on stderr.
 refused() {  # name, args...
     local name="$1"; shift

@@ -1,10 +1,14 @@
 #include "support/faulty_file_system.h"
 
+#include <iterator>
+
 namespace soramit::test {
 
 const char* OpName(Op op) {
-    static const char* const names[] = {"open",  "create", "read", "write", "truncate", "flush",
-                                        "close", "lock",   "rename", "link", "remove"};
+    static const char* const names[] = {"open",  "create", "read",   "write", "truncate", "flush",
+                                        "close", "lock",   "rename", "link",  "remove",   "stat",
+                                        "set permissions", "sync directory", "make directory"};
+    static_assert(std::size(names) == static_cast<std::size_t>(Op::Count));
     return names[static_cast<int>(op)];
 }
 
@@ -32,7 +36,7 @@ int FaultyFileSystem::Hit(Op op) {
     return Fire(failAll_[static_cast<std::size_t>(op)]);
 }
 
-int FaultyFileSystem::Open(const std::string& path, OpenMode mode, Handle* out) {
+int FaultyFileSystem::DoOpen(const std::string& path, OpenMode mode, Handle* out) {
     if (int err = Hit(mode == OpenMode::CreateTruncate ? Op::Create : Op::Open)) return err;
     if (int err = Fire(failOpens_[static_cast<std::size_t>(mode)])) return err;
     const int err = real_.Open(path, mode, out);
@@ -40,7 +44,7 @@ int FaultyFileSystem::Open(const std::string& path, OpenMode mode, Handle* out) 
     return err;
 }
 
-int FaultyFileSystem::ReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) {
+int FaultyFileSystem::DoReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) {
     if (int err = Hit(Op::Read)) {
         *got = 0;
         return err;
@@ -48,59 +52,82 @@ int FaultyFileSystem::ReadAt(Handle h, std::int64_t offset, void* buf, std::size
     return real_.ReadAt(h, offset, buf, n, got);
 }
 
-int FaultyFileSystem::Write(Handle h, const void* buf, std::size_t n) {
+int FaultyFileSystem::DoWrite(Handle h, const void* buf, std::size_t n) {
     if (int err = Hit(Op::Write)) {
         // A failing write may still have put part of its bytes on the disk.
-        if (n > 1) real_.Write(h, buf, n / 2);
+        if (n > 1) static_cast<void>(real_.Write(h, buf, n / 2));
         return err;
     }
     return real_.Write(h, buf, n);
 }
 
-int FaultyFileSystem::WriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) {
+int FaultyFileSystem::DoWriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) {
     if (int err = Hit(Op::Write)) return err;
     return real_.WriteAt(h, offset, buf, n);
 }
 
-int FaultyFileSystem::Truncate(Handle h, std::int64_t size) {
+int FaultyFileSystem::DoTruncate(Handle h, std::int64_t size) {
     if (int err = Hit(Op::Truncate)) return err;
     return real_.Truncate(h, size);
 }
 
-int FaultyFileSystem::Flush(Handle h) {
+int FaultyFileSystem::DoFlush(Handle h) {
     if (int err = Hit(Op::Flush)) return err;
     return real_.Flush(h);
 }
 
-int FaultyFileSystem::Close(Handle h) {
+int FaultyFileSystem::DoClose(Handle h) {
     if (int err = Hit(Op::Close)) {
-        real_.Close(h);  // the descriptor is gone even when close fails
+        static_cast<void>(real_.Close(h));  // the descriptor is gone even when close fails
         return err;
     }
     return real_.Close(h);
 }
 
-int FaultyFileSystem::Lock(Handle h, LockMode mode) {
+int FaultyFileSystem::DoLock(Handle h, LockMode mode) {
     if (int err = Hit(Op::Lock)) return err;
     return real_.Lock(h, mode);
 }
 
-int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
+int FaultyFileSystem::DoRename(const std::string& from, const std::string& to) {
     if (int err = Hit(Op::Rename)) return err;
     return real_.Rename(from, to);
 }
 
-int FaultyFileSystem::Link(const std::string& from, const std::string& to) {
+int FaultyFileSystem::DoLink(const std::string& from, const std::string& to) {
     if (int err = Hit(Op::Link)) return err;
     return real_.Link(from, to);
 }
 
-int FaultyFileSystem::Remove(const std::string& path) {
+int FaultyFileSystem::DoRemove(const std::string& path) {
     if (int err = Hit(Op::Remove)) return err;
     return real_.Remove(path);
 }
 
-bool FaultyFileSystem::DirectoryWritable(const std::string& dir) {
+int FaultyFileSystem::DoSetPermissions(Handle h, unsigned mode) {
+    if (int err = Hit(Op::SetPermissions)) return err;
+    return real_.SetPermissions(h, mode);
+}
+
+int FaultyFileSystem::DoStat(const std::string& path, FileInfo* info) {
+    if (int err = Hit(Op::Stat)) {
+        *info = FileInfo{};
+        return err;
+    }
+    return real_.Stat(path, info);
+}
+
+int FaultyFileSystem::DoMakeDirectory(const std::string& path, unsigned mode) {
+    if (int err = Hit(Op::MakeDirectory)) return err;
+    return real_.MakeDirectory(path, mode);
+}
+
+int FaultyFileSystem::DoSyncDirectory(const std::string& dir) {
+    if (int err = Hit(Op::SyncDirectory)) return err;
+    return real_.SyncDirectory(dir);
+}
+
+bool FaultyFileSystem::DoDirectoryWritable(const std::string& dir) {
     const auto it = writable_.find(dir);
     return it != writable_.end() ? it->second : real_.DirectoryWritable(dir);
 }

@@ -13,7 +13,10 @@
 
 namespace soramit::test {
 
-enum class Op { Open, Create, Read, Write, Truncate, Flush, Close, Lock, Rename, Link, Remove, Count };
+enum class Op {
+    Open, Create, Read, Write, Truncate, Flush, Close, Lock, Rename, Link, Remove,
+    Stat, SetPermissions, SyncDirectory, MakeDirectory, Count
+};
 
 const char* OpName(Op op);
 
@@ -35,23 +38,25 @@ public:
     // Answers DirectoryWritable(dir) with writable instead of asking the real file system.
     void SetDirectoryWritable(const std::string& dir, bool writable) { writable_[dir] = writable; }
 
-    int Open(const std::string& path, OpenMode mode, Handle* out) override;
-    int ReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) override;
-    int Write(Handle h, const void* buf, std::size_t n) override;
-    int WriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) override;
-    int Truncate(Handle h, std::int64_t size) override;
-    int Flush(Handle h) override;
-    int Close(Handle h) override;
-    int Lock(Handle h, LockMode mode) override;
-    int SetPermissions(Handle h, unsigned mode) override { return real_.SetPermissions(h, mode); }
-    int StatHandle(Handle h, FileInfo* info) override { return real_.StatHandle(h, info); }
-    int Stat(const std::string& path, FileInfo* info) override { return real_.Stat(path, info); }
-    int Rename(const std::string& from, const std::string& to) override;
-    int Link(const std::string& from, const std::string& to) override;
-    int Remove(const std::string& path) override;
-    int SyncDirectory(const std::string& dir) override { return real_.SyncDirectory(dir); }
-    std::string RealPath(const std::string& path) override { return real_.RealPath(path); }
-    bool DirectoryWritable(const std::string& dir) override;
+protected:
+    int DoOpen(const std::string& path, OpenMode mode, Handle* out) override;
+    int DoReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) override;
+    int DoWrite(Handle h, const void* buf, std::size_t n) override;
+    int DoWriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) override;
+    int DoTruncate(Handle h, std::int64_t size) override;
+    int DoFlush(Handle h) override;
+    int DoClose(Handle h) override;
+    int DoLock(Handle h, LockMode mode) override;
+    int DoSetPermissions(Handle h, unsigned mode) override;
+    int DoStatHandle(Handle h, FileInfo* info) override { return real_.StatHandle(h, info); }
+    int DoStat(const std::string& path, FileInfo* info) override;
+    int DoRename(const std::string& from, const std::string& to) override;
+    int DoLink(const std::string& from, const std::string& to) override;
+    int DoRemove(const std::string& path) override;
+    int DoMakeDirectory(const std::string& path, unsigned mode) override;
+    int DoSyncDirectory(const std::string& dir) override;
+    std::string DoRealPath(const std::string& path) override { return real_.RealPath(path); }
+    bool DoDirectoryWritable(const std::string& dir) override;
 
 private:
     // Counts the call; returns the errno to fail it with, or 0.

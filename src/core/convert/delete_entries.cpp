@@ -1,6 +1,7 @@
 #include "core/convert/delete_entries.h"
 
 #include "core/document/settings.h"
+#include "core/text/ascii.h"
 #include "core/text/shift_jis.h"
 
 #include <algorithm>
@@ -10,9 +11,7 @@
 namespace soramit {
 
 std::string DeleteEntry::Match() const {
-    std::string s = text;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    return TrimTrailingBlanks(text);
 }
 
 std::string DeleteField(const std::string& text) {
@@ -30,7 +29,10 @@ FileError ReadDeleteEntries(FileSystem& fs, const std::string& path, std::int32_
         return FileError::FromErrno(err, path, "を開けません");
     }
     FileInfo info;
-    fs.StatHandle(h, &info);
+    if (int err = fs.StatHandle(h, &info); err != 0) {
+        CloseReadOnly(fs, h);
+        return FileError::FromErrno(err, path, "を読み込めません");
+    }
     const std::int64_t present = DeleteEntriesPresent(info.size);
     const std::int64_t n = std::min<std::int64_t>(count, present);
     FileError result;
@@ -49,7 +51,7 @@ FileError ReadDeleteEntries(FileSystem& fs, const std::string& path, std::int32_
                                                 (static_cast<unsigned char>(record[63]) << 8));
         out->push_back(std::move(e));
     }
-    fs.Close(h);
+    CloseReadOnly(fs, h);
     if (result) out->clear();
     return result;
 }

@@ -42,8 +42,9 @@ FileError WriteRewrite(OpenFile& file, LineNumber firstLine, LineTransform& tran
     }
     WorkFile work(file.Files(), workPath);
     if (FileError err = work.Create()) return err;
-    if (FileError err = RunRewritePass(file, firstLine, transform, work)) return err;
-    return work.Finish(original.mode);
+    if (FileError err = RunRewritePass(file, firstLine, transform, work)) return work.AbandonAfter(err);
+    if (FileError err = work.Finish(original.mode)) return work.AbandonAfter(err);
+    return {};
 }
 
 }  // namespace soramit

@@ -28,17 +28,18 @@ RewriteOutcome RewriteSession::Run(RewriteHooks& hooks) {
     if (rules_.code == CodeHandling::ResetAfter) hooks.DisplayCodeUnmarked(codeBefore);
 
     std::vector<DeleteEntry> entries;
-    if (!Probe(&entries)) return RewriteOutcome::Failed;
+    if (const FileError err = Probe(&entries)) return Recover(err);
 
     if (const FileError err = RewriteBytes(std::move(entries), hooks)) {
         // Nothing was replaced: the file is still open and shown as it was.
+        RewriteOutcome outcome = RewriteOutcome::Failed;
         if (probes_) {
-            RecoverFromProbe(file_, reports_, err);
+            outcome = Recover(err);
         } else {
             FileInUseReport(reports_, file_.OpenFileName(), ReportMode::Update, err);
         }
         if (rules_.code == CodeHandling::ResetAfter) hooks.DisplayCodeMarked(file_.DisplayCode());
-        return RewriteOutcome::Failed;
+        return outcome;
     }
 
     if (rules_.code == CodeHandling::ResetAfter) {
@@ -51,21 +52,19 @@ RewriteOutcome RewriteSession::Run(RewriteHooks& hooks) {
 }
 
 // The exclusive probe of the commands that make sure of the file first, and
-// the delete-line entries read under it.  False when a step failed: it has
-// been reported and the file taken back for viewing.
-bool RewriteSession::Probe(std::vector<DeleteEntry>* entries) {
-    if (!probes_) return true;
-    if (const FileError err = ProbeExclusive(file_)) {
-        RecoverFromProbe(file_, reports_, err);
-        return false;
-    }
-    if (command_ == RewriteCommand::DeleteLines && options_.readEntries) {
-        if (const FileError err = options_.readEntries(entries)) {
-            RecoverFromProbe(file_, reports_, err);
-            return false;
-        }
-    }
-    return true;
+// the delete-line entries read under it.  Returns the error of a failed step
+// (not yet reported).
+FileError RewriteSession::Probe(std::vector<DeleteEntry>* entries) {
+    if (!probes_) return {};
+    if (FileError err = ProbeExclusive(file_)) return err;
+    if (command_ == RewriteCommand::DeleteLines && options_.readEntries) return options_.readEntries(entries);
+    return {};
+}
+
+// Reports a failure after the probe and takes the file back for viewing.
+RewriteOutcome RewriteSession::Recover(const FileError& err) {
+    if (RecoverFromProbe(file_, reports_, err)) return RewriteOutcome::FileLost;
+    return RewriteOutcome::Failed;
 }
 
 FileError RewriteSession::RewriteBytes(std::vector<DeleteEntry> entries, RewriteHooks& hooks) {

@@ -7,7 +7,7 @@
 // hourglass, the check marks, the completion box, the page) are the
 // caller's: the session calls its RewriteHooks at each of those points.  A
 // failed step is reported through the Prompter and leaves the file as it
-// was, still open.
+// was, still open unless it could not be taken back after the probe.
 #pragma once
 
 #include "core/convert/commands.h"
@@ -68,6 +68,8 @@ struct RewriteOptions {
 
 enum class RewriteOutcome {
     Failed,        // reported; the file is as it was and still open
+    FileLost,      // reported; the file is as it was, but after the probe it
+                   // could not be opened again and is closed
     Done,          // rewritten (and, when asked, opened again and shown)
     ReopenFailed,  // rewritten, but it could not be opened again
 };
@@ -91,7 +93,8 @@ public:
     std::optional<LineNumber> PageTopAfter() const;
 
 private:
-    bool Probe(std::vector<DeleteEntry>* entries);
+    FileError Probe(std::vector<DeleteEntry>* entries);
+    RewriteOutcome Recover(const FileError& err);
     FileError RewriteBytes(std::vector<DeleteEntry> entries, RewriteHooks& hooks);
     RewriteOutcome Reopen(RewriteHooks& hooks);
 

@@ -20,20 +20,30 @@ FileError ProbeExclusive(OpenFile& file) {
     return file.OpenHandle(LockMode::Exclusive, false);
 }
 
-void RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& error) {
+FileError RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& error) {
     FileInUseReport(prompter, file.OpenFileName(), ReportMode::Update, error);
-    if (!file.IsOpen()) return;
-    if (file.RawHandle() < 0) {
-        // The probe lost the file altogether; open it again for viewing,
-        // without insisting on the shared lock.
-        file.OpenHandle(LockMode::Shared, false);
-    } else {
-        file.Files().Lock(file.RawHandle(), LockMode::Shared);
+    if (!file.IsOpen()) return {};
+    if (file.RawHandle() >= 0) {
+        EndExclusive(file);
+        return {};
     }
+    // The probe lost the file altogether; open it again for viewing,
+    // without insisting on the shared lock.
+    FileError reopen = file.OpenHandle(LockMode::Shared, false);
+    if (!reopen || reopen.kind == FileError::Kind::InUse) return {};
+    // A file marked open must have a handle: without one it is closed.
+    file.Close();
+    if (reopen.kind != error.kind || reopen.text != error.text) {
+        FileInUseReport(prompter, file.OpenFileName(), ReportMode::Reference, reopen);
+    }
+    return reopen;
 }
 
 void EndExclusive(OpenFile& file) {
-    if (file.RawHandle() >= 0) file.Files().Lock(file.RawHandle(), LockMode::Shared);
+    // Back to the shared lock of viewing.  Should that fail, the file is
+    // still open and readable, only held by no lock or still by the
+    // exclusive one, which keeps other viewers out until it is closed.
+    if (file.RawHandle() >= 0) static_cast<void>(file.Files().Lock(file.RawHandle(), LockMode::Shared));
 }
 
 }  // namespace soramit

@@ -25,7 +25,10 @@ std::string InUseText(const std::string& openFileName, ReportMode mode);
 FileError ProbeExclusive(OpenFile& file);
 // The error path of the commands that probed: reports the error in its update
 // form and takes the file back for viewing, without the exclusive lock.
-void RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& error);
+// When the file cannot be opened again, that is reported too (unless it is
+// the error just shown), the file is closed and the error returned: the
+// caller then shows that no file is open.
+FileError RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& error);
 // Gives up the exclusive lock after a probing command, keeping the file open.
 void EndExclusive(OpenFile& file);
 

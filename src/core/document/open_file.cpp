@@ -1,6 +1,7 @@
 #include "core/document/open_file.h"
 
-#include <cerrno>
+#include "core/files/file_checks.h"
+
 #include <cstdio>
 
 namespace soramit {
@@ -15,48 +16,23 @@ void OpenFile::Close() {
 }
 
 void OpenFile::CloseHandleKeepNumber() {
-    if (handle_ >= 0) fs_.Close(handle_);
+    if (handle_ >= 0) CloseReadOnly(fs_, handle_);
     SetHandle(-1);
-}
-
-FileError OpenFile::OpenChecked(Handle* h, FileInfo* info) {
-    const std::string& name = openFileName_;
-    if (int err = fs_.Open(name, OpenMode::Read, h); err != 0) {
-        if (err == ENOENT) {
-            FileError missing = FileError::Message("「" + name + "」が見つかりません。");
-            missing.code = err;
-            return missing;
-        }
-        return FileError::FromErrno(err, name, "を開けません");
-    }
-    FileError refused;
-    if (int err = fs_.StatHandle(*h, info); err != 0) {
-        refused = FileError::FromErrno(err, name, "を開けません");
-    } else if (info->isDirectory) {
-        refused = FileError::Message("「" + name + "」はディレクトリです。ファイルを指定してください。");
-    } else if (!info->isRegular) {
-        refused = FileError::Message("「" + name + "」は通常のファイルではないため開けません。");
-    }
-    if (refused) fs_.Close(*h);
-    return refused;
 }
 
 FileError OpenFile::OpenHandle(LockMode lock, bool takeInfo) {
     CloseHandleKeepNumber();
     Handle h = -1;
     FileInfo info;
-    if (FileError err = OpenChecked(&h, &info)) return err;
-    if (int err = fs_.Lock(h, lock); err != 0) {
-        if (err == EWOULDBLOCK) {
+    if (FileError err = OpenRegularFile(fs_, openFileName_, &h, &info)) return err;
+    if (FileError err = TakeLock(fs_, h, lock, openFileName_)) {
+        if (err.kind == FileError::Kind::InUse) {
             // Keep the handle: the caller decides whether to go on unlocked.
             SetHandle(h);
-            return FileError::InUse(err);
+            return err;
         }
-        // Locks unsupported by the file system: go on without one.
-        if (err != ENOLCK && err != EOPNOTSUPP && err != EINVAL) {
-            fs_.Close(h);
-            return FileError::FromErrno(err, openFileName_, "を開けません");
-        }
+        CloseReadOnly(fs_, h);
+        return err;
     }
     SetHandle(h);
     if (takeInfo) {

@@ -88,9 +88,6 @@ public:
     FileError OpenHandle(LockMode lock, bool takeInfo);
 
 private:
-    // Opens OpenFileName and checks that it is a regular file; h is the
-    // handle on success.
-    FileError OpenChecked(Handle* h, FileInfo* info);
     void SetHandle(Handle h) {
         handle_ = h;
         reader_.Attach(h);

@@ -1,5 +1,6 @@
 #include "core/document/settings.h"
 
+#include "core/files/file_checks.h"
 #include "core/text/shift_jis.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -96,18 +96,16 @@ bool ReadRecord(FileSystem& fs, const std::string& path, std::uint8_t* bytes) {
     // Opening for reading and writing creates the empty file that the save at
     // exit fills.  Where that is not allowed (a read-only directory or file),
     // the record is still read when the file can be read.
+    // What went wrong is not reported: the defaults stand in for the record.
     Handle h = -1;
-    if (fs.Open(path, OpenMode::ReadWrite, &h) != 0 && fs.Open(path, OpenMode::Read, &h) != 0) {
-        return false;
-    }
     FileInfo opened;
-    if (fs.StatHandle(h, &opened) != 0 || !opened.isRegular) {
-        fs.Close(h);
+    if (OpenRegularFile(fs, path, &h, &opened, OpenMode::ReadWrite) &&
+        OpenRegularFile(fs, path, &h, &opened, OpenMode::Read)) {
         return false;
     }
     std::size_t got = 0;
     const int err = ReadFully(fs, h, 0, bytes, SettingsRecordSize, &got);
-    fs.Close(h);
+    CloseReadOnly(fs, h);
     if (err != 0) {
         std::memset(bytes, 0, SettingsRecordSize);
         return false;
@@ -167,14 +165,14 @@ SettingsRecord Settle(const std::uint8_t* bytes, bool existing) {
 }
 
 // Creates dir and every missing directory above it.
-int MakeDirectories(const std::string& dir) {
+int MakeDirectories(FileSystem& fs, const std::string& dir) {
     if (dir.empty()) return 0;
     std::size_t pos = 0;
     for (;;) {
         pos = dir.find('/', pos + 1);
         const std::string part = dir.substr(0, pos);
-        if (!part.empty() && part != "/" && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return errno;
+        if (!part.empty() && part != "/") {
+            if (const int err = fs.MakeDirectory(part, 0700); err != 0 && err != EEXIST) return err;
         }
         if (pos == std::string::npos) return 0;
     }
@@ -254,7 +252,7 @@ FileError SaveSettings(FileSystem& fs, const std::string& path, const SettingsRe
     int err = fs.Open(path, OpenMode::ReadWrite, &h);
     if (err == ENOENT) {
         const std::string dir = DirectoryOf(path);
-        if (const int dirErr = MakeDirectories(dir); dirErr != 0) {
+        if (const int dirErr = MakeDirectories(fs, dir); dirErr != 0) {
             return FileError::FromErrno(dirErr, dir, "を作成できません");
         }
         err = fs.Open(path, OpenMode::ReadWrite, &h);

@@ -1,5 +1,8 @@
 #include "core/dump/dump_files.h"
 
+#include "core/files/file_checks.h"
+#include "core/text/hex.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -15,24 +18,6 @@ namespace {
 constexpr std::size_t Piece = 256 * 1024;
 constexpr std::size_t ExtendedBlockSize = 512;
 
-struct Pairs {
-    std::array<std::array<char, 2>, 256> pair{};
-    Pairs() {
-        const char* digits = "0123456789ABCDEF";
-        for (int c = 0; c < 256; ++c) pair[c] = {digits[c >> 4], digits[c & 15]};
-    }
-};
-
-const Pairs& P() {
-    static const Pairs pairs;
-    return pairs;
-}
-
-inline char* PutPair(char* out, std::uint8_t b, const Pairs& p) {
-    std::memcpy(out, p.pair[b].data(), 2);
-    return out + 2;
-}
-
 inline char* PutLineEnd(char* out) {
     out[0] = '\r';
     out[1] = '\n';
@@ -43,14 +28,16 @@ inline char* PutLineEnd(char* out) {
 // A block ends on a multiple of 32 bytes unless it is the file's last, so
 // lines need not know where the blocks are.
 char* PutBinaryLines(char* out, const std::uint8_t* p, std::size_t n) {
-    const Pairs& t = P();
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {
-        for (std::size_t j = 0; j < 32; ++j) out = PutPair(out, p[i + j], t);
+        // Unrolled: a loop this small runs at a speed that depends on where
+        // the linker happens to place it.
+#pragma GCC unroll 32
+        for (std::size_t j = 0; j < 32; ++j) out = PutHexPair(out, p[i + j]);
         out = PutLineEnd(out);
     }
     if (i < n) {
-        for (; i < n; ++i) out = PutPair(out, p[i], t);
+        for (; i < n; ++i) out = PutHexPair(out, p[i]);
         out = PutLineEnd(out);
     }
     return out;
@@ -62,8 +49,6 @@ std::size_t BinaryBound(std::size_t n) { return 2 * n + 2 * (n / 32 + 1); }
 // starts with no last byte; a repeat token covers at most 15 repeats; a
 // line is ended after more than 64 characters, but never inside a run.
 char* PutExtendedBlock(char* out, const std::uint8_t* p, std::size_t n) {
-    static constexpr char Digit[17] = "0123456789ABCDEF";
-    const Pairs& t = P();
     const char* lineStart = out;
     int last = -1;  // no last byte yet
     int count = 0;  // repeats of the last byte not yet written
@@ -72,22 +57,22 @@ char* PutExtendedBlock(char* out, const std::uint8_t* p, std::size_t n) {
         if (c != last) {
             if (count != 0) {
                 out[0] = '-';
-                out[1] = Digit[count];
+                out[1] = HexDigit(static_cast<unsigned>(count));
                 out += 2;
                 count = 0;
             }
-            out = PutPair(out, static_cast<std::uint8_t>(c), t);
+            out = PutHexPair(out, static_cast<std::uint8_t>(c));
         } else if (++count == 16) {
             // A sixteenth repeat: the run so far is written, this byte starts anew.
             out[0] = '-';
             out[1] = 'F';
-            out = PutPair(out + 2, static_cast<std::uint8_t>(c), t);
+            out = PutHexPair(out + 2, static_cast<std::uint8_t>(c));
             count = 0;
         }
         if (i + 1 == n) {
             if (count != 0) {
                 out[0] = '-';
-                out[1] = Digit[count];
+                out[1] = HexDigit(static_cast<unsigned>(count));
                 out += 2;
             }
             return PutLineEnd(out);
@@ -134,20 +119,10 @@ std::string DefaultOutputName(const std::string& name, const std::string& extens
     return name.substr(0, dot + 1) + extension;
 }
 
-std::string UpperCaseName(std::string name) {
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return name;
-}
-
 bool IsSourceName(FileSystem& fs, const std::string& typed, const std::string& source) {
     if (UpperCaseName(typed) == UpperCaseName(source)) return true;
     // Another spelling of the same file ("./a.log", a link) is the source too.
-    FileInfo a;
-    FileInfo b;
-    if (fs.Stat(typed, &a) != 0 || fs.Stat(source, &b) != 0) return false;
-    return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+    return SameFile(fs, typed, source);
 }
 
 OutputNameCheck CheckOutputName(FileSystem& fs, const std::string& typed, const std::string& source) {
@@ -240,7 +215,7 @@ FileError WriteDumpText(FileSystem& fs, const DumpSource& source, DumpFileKind k
         }
         offset += static_cast<std::int64_t>(want);
     }
-    fs.Close(h);
+    CloseReadOnly(fs, h);
     return result;
 }
 

@@ -19,6 +19,7 @@
 #include "core/files/file_system.h"
 #include "core/files/output_file.h"
 #include "core/dump/dump_format.h"
+#include "core/text/ascii.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,9 +42,6 @@ const char* DumpFileExtension(DumpFileKind kind);
 // The full name up to and including its first "." (the directory part
 // counts) followed by extension; the name, ".", extension when it has no ".".
 std::string DefaultOutputName(const std::string& name, const std::string& extension);
-// ASCII letters raised; other bytes as they are.  Names are compared and
-// shown this way, and used as typed.
-std::string UpperCaseName(std::string name);
 // Whether typed names the source: the same name in upper case, or (both
 // existing) the same file under another name.
 bool IsSourceName(FileSystem& fs, const std::string& typed, const std::string& source);

@@ -1,8 +1,10 @@
 #include "core/dump/dump_format.h"
 
+#include "core/files/file_checks.h"
+#include "core/text/hex.h"
+
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 
 namespace soramit {
@@ -11,15 +13,12 @@ namespace {
 
 // Everything the formatter looks up per byte, built once.
 struct Tables {
-    std::array<std::array<char, 2>, 256> pair{};  // "00" … "FF"
     std::array<char, 256> shown{};                // the byte itself, or '.'
     std::array<std::uint8_t, 256> lead{};         // 1 for a lead byte taken as one
     std::array<std::uint8_t, 256> trail{};        // 1 for a possible second byte
 
     Tables() {
-        const char* digits = "0123456789ABCDEF";
         for (int c = 0; c < 256; ++c) {
-            pair[c] = {digits[c >> 4], digits[c & 15]};
             const bool single = (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xDF);
             shown[c] = single ? static_cast<char>(c) : '.';
             // Only the lead bytes of the JIS X 0208 rows; 0xEB … 0xFC are shown as dots.
@@ -34,17 +33,12 @@ const Tables& T() {
     return tables;
 }
 
-inline char* PutPair(char* out, std::uint8_t b, const Tables& t) {
-    std::memcpy(out, t.pair[b].data(), 2);
-    return out + 2;
-}
-
 // The last six hex digits of the offset, then a blank.
-inline char* PutAddress(char* out, std::int64_t offset, const Tables& t) {
+inline char* PutAddress(char* out, std::int64_t offset) {
     const auto a = static_cast<std::uint32_t>(offset) & 0xFFFFFFu;
-    out = PutPair(out, static_cast<std::uint8_t>(a >> 16), t);
-    out = PutPair(out, static_cast<std::uint8_t>(a >> 8), t);
-    out = PutPair(out, static_cast<std::uint8_t>(a), t);
+    out = PutHexPair(out, static_cast<std::uint8_t>(a >> 16));
+    out = PutHexPair(out, static_cast<std::uint8_t>(a >> 8));
+    out = PutHexPair(out, static_cast<std::uint8_t>(a));
     *out++ = ' ';
     return out;
 }
@@ -69,13 +63,13 @@ inline char* PutChars(char* out, const std::uint8_t* p, int from, int to, const 
 }
 
 inline char* PutFullLine(char* out, const std::uint8_t* p, std::int64_t offset, int perLine, const Tables& t) {
-    out = PutAddress(out, offset, t);
+    out = PutAddress(out, offset);
     for (int half = 0; half < perLine; half += 16) {
         for (int group = half; group < half + 16; group += 4) {
-            out = PutPair(out, p[group], t);
-            out = PutPair(out, p[group + 1], t);
-            out = PutPair(out, p[group + 2], t);
-            out = PutPair(out, p[group + 3], t);
+            out = PutHexPair(out, p[group]);
+            out = PutHexPair(out, p[group + 1]);
+            out = PutHexPair(out, p[group + 2]);
+            out = PutHexPair(out, p[group + 3]);
             *out++ = ' ';
         }
         *out++ = ' ';
@@ -91,10 +85,10 @@ inline char* PutFullLine(char* out, const std::uint8_t* p, std::int64_t offset, 
 // line would still have, the character column, and no line end.
 char* PutLastLine(char* out, const std::uint8_t* p, int present, std::int64_t offset, int perLine,
                   const Tables& t) {
-    out = PutAddress(out, offset, t);
+    out = PutAddress(out, offset);
     const int groups = perLine / 4;
     for (int i = 0; i < present; ++i) {
-        out = PutPair(out, p[i], t);
+        out = PutHexPair(out, p[i]);
         if (i + 1 == present) {
             const int k = i / 4 + 1;   // group within the line, 1-based
             const int m = i % 4 + 1;   // bytes written in it
@@ -137,8 +131,9 @@ int BlockBytes(std::int64_t size, std::int32_t b) {
 }
 
 std::string HexPair(std::uint8_t byte) {
-    const auto& p = T().pair[byte];
-    return std::string(p.data(), 2);
+    std::string pair(2, '\0');
+    PutHexPair(pair.data(), byte);
+    return pair;
 }
 
 std::string CharColumn(const std::uint8_t* block, int from, int to) {
@@ -198,37 +193,11 @@ std::string LastBlockText(const std::uint8_t* block, int present, std::int32_t b
 
 FileError OpenDumpFile(FileSystem& fs, const std::string& name, Handle* handle, FileInfo* info) {
     Handle h = -1;
-    if (int err = fs.Open(name, OpenMode::Read, &h); err != 0) {
-        if (err == ENOENT) {
-            FileError missing = FileError::Message("「" + name + "」が見つかりません。");
-            missing.code = err;
-            return missing;
-        }
-        return FileError::FromErrno(err, name, "を開けません");
-    }
     FileInfo st;
-    if (int err = fs.StatHandle(h, &st); err != 0) {
-        fs.Close(h);
-        return FileError::FromErrno(err, name, "を開けません");
-    }
-    if (st.isDirectory) {
-        fs.Close(h);
-        return FileError::Message("「" + name + "」はディレクトリです。ファイルを指定してください。");
-    }
-    if (!st.isRegular) {
-        fs.Close(h);
-        return FileError::Message("「" + name + "」は通常のファイルではないため開けません。");
-    }
-    if (int err = fs.Lock(h, LockMode::Shared); err != 0) {
-        if (err == EWOULDBLOCK) {
-            fs.Close(h);
-            return FileError::InUse(err);
-        }
-        // A file system without locks is read all the same.
-        if (err != ENOLCK && err != EOPNOTSUPP && err != EINVAL) {
-            fs.Close(h);
-            return FileError::FromErrno(err, name, "を開けません");
-        }
+    if (FileError err = OpenRegularFile(fs, name, &h, &st)) return err;
+    if (FileError err = TakeLock(fs, h, LockMode::Shared, name)) {
+        CloseReadOnly(fs, h);
+        return err;
     }
     *handle = h;
     if (info != nullptr) *info = st;
@@ -242,7 +211,7 @@ FileError LoadDumpSource(FileSystem& fs, const std::string& name, DumpSource* so
     Handle h = -1;
     FileInfo info;
     if (FileError err = OpenDumpFile(fs, name, &h, &info)) return err;
-    fs.Close(h);
+    CloseReadOnly(fs, h);
     source->size = info.size;
     const std::int32_t blocks = BlockCount(info.size);
     if (blocks < 0) {
@@ -270,7 +239,7 @@ FileError PageText(FileSystem& fs, const DumpSource& source, std::int32_t page, 
     std::size_t got = 0;
     const std::int64_t offset = std::int64_t{DumpBlockSize} * (first - 1);
     const int err = ReadFully(fs, h, offset, bytes, want, &got);
-    fs.Close(h);
+    CloseReadOnly(fs, h);
     if (err != 0) return FileError::FromErrno(err, source.name, "を読み込めません");
     if (got < want) return FileError::Message("「" + source.name + "」を読み込めません: ファイルが短くなっています");
 

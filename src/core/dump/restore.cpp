@@ -1,8 +1,9 @@
 #include "core/dump/restore.h"
 
 #include "core/dump/dump_files.h"
+#include "core/text/hex.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -13,51 +14,39 @@ namespace {
 // Restored bytes gathered before they go to the output file.
 constexpr std::size_t OutCapacity = 1024 * 1024;
 
-struct HexValues {
-    std::array<std::uint8_t, 256> value{};  // 0 … 15, or 0xFF for a byte that is no hex digit
-    HexValues() {
-        value.fill(0xFF);
-        for (int c = 0; c < 10; ++c) value['0' + c] = static_cast<std::uint8_t>(c);
-        for (int c = 0; c < 6; ++c) {
-            value['A' + c] = static_cast<std::uint8_t>(10 + c);
-            value['a' + c] = static_cast<std::uint8_t>(10 + c);
-        }
-    }
-};
-
-const HexValues& H() {
-    static const HexValues values;
-    return values;
-}
-
 }  // namespace
 
 char* RestoreDecoder::Decode(const std::uint8_t* text, std::size_t n, char* out) {
-    const auto& hv = H().value;
+    int last = last_;
     for (std::size_t i = 0; i < n; i += 2) {
         const std::uint8_t a = text[i];
         // An odd byte at the end pairs with nothing.
         const std::uint8_t b = i + 1 < n ? text[i + 1] : 0;
-        const std::uint8_t va = hv[a];
-        if (va < 16) {
-            const std::uint8_t vb = i + 1 < n ? hv[b] : 0xFF;
-            const int byte = vb < 16 ? va * 16 + vb : va;
-            *out++ = static_cast<char>(byte);
-            last_ = byte;
+        const int va = HexValue(a);
+        const int vb = i + 1 < n ? HexValue(b) : -1;
+        // Two digits, the usual case, take one test: -1 has the sign bit.
+        if ((va | vb) >= 0) {
+            last = va * 16 + vb;
+            *out++ = static_cast<char>(last);
+            continue;
+        }
+        if (va >= 0) {
+            last = va;
+            *out++ = static_cast<char>(last);
             continue;
         }
         if (a == '-') {
-            if (last_ < 0) return nullptr;
-            const std::uint8_t count = i + 1 < n && hv[b] < 16 ? hv[b] : 0;
+            if (last < 0) return nullptr;
             // At most 15 copies; 16 are written and the rest overwritten later.
-            std::memset(out, last_, 16);
-            out += count;
+            std::memset(out, last, 16);
+            out += std::max(vb, 0);
             continue;
         }
-        if (a == CarriageReturn && b == LineFeed && i + 1 < n) return out;
+        if (a == CarriageReturn && b == LineFeed && i + 1 < n) break;
         *out++ = 0;
-        last_ = 0;
+        last = 0;
     }
+    last_ = last;
     return out;
 }
 

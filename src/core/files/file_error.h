@@ -5,7 +5,7 @@
 
 namespace soramit {
 
-struct FileError {
+struct [[nodiscard]] FileError {
     enum class Kind {
         None,   // no error
         InUse,  // another program holds the file (a lock that cannot be had)

@@ -28,7 +28,7 @@ void FillInfo(const struct stat& st, FileInfo* info) {
 
 }  // namespace
 
-int PosixFileSystem::Open(const std::string& path, OpenMode mode, Handle* out) {
+int PosixFileSystem::DoOpen(const std::string& path, OpenMode mode, Handle* out) {
     int flags = O_CLOEXEC;
     switch (mode) {
         case OpenMode::Read: flags |= O_RDONLY | O_NONBLOCK; break;
@@ -52,7 +52,7 @@ int PosixFileSystem::Open(const std::string& path, OpenMode mode, Handle* out) {
     return 0;
 }
 
-int PosixFileSystem::ReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) {
+int PosixFileSystem::DoReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) {
     for (;;) {
         const ssize_t r = ::pread(h, buf, n, static_cast<off_t>(offset));
         if (r >= 0) {
@@ -66,7 +66,7 @@ int PosixFileSystem::ReadAt(Handle h, std::int64_t offset, void* buf, std::size_
     }
 }
 
-int PosixFileSystem::Write(Handle h, const void* buf, std::size_t n) {
+int PosixFileSystem::DoWrite(Handle h, const void* buf, std::size_t n) {
     const char* p = static_cast<const char*>(buf);
     while (n > 0) {
         const ssize_t w = ::write(h, p, n);
@@ -81,7 +81,7 @@ int PosixFileSystem::Write(Handle h, const void* buf, std::size_t n) {
     return 0;
 }
 
-int PosixFileSystem::WriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) {
+int PosixFileSystem::DoWriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) {
     const char* p = static_cast<const char*>(buf);
     while (n > 0) {
         const ssize_t w = ::pwrite(h, p, n, static_cast<off_t>(offset));
@@ -97,23 +97,23 @@ int PosixFileSystem::WriteAt(Handle h, std::int64_t offset, const void* buf, std
     return 0;
 }
 
-int PosixFileSystem::Truncate(Handle h, std::int64_t size) {
+int PosixFileSystem::DoTruncate(Handle h, std::int64_t size) {
     if (::ftruncate(h, static_cast<off_t>(size)) != 0) return errno;
     if (::lseek(h, static_cast<off_t>(size), SEEK_SET) < 0) return errno;
     return 0;
 }
 
-int PosixFileSystem::Flush(Handle h) {
+int PosixFileSystem::DoFlush(Handle h) {
     return ::fsync(h) == 0 ? 0 : errno;
 }
 
-int PosixFileSystem::Close(Handle h) {
+int PosixFileSystem::DoClose(Handle h) {
     // Linux releases the descriptor even when close reports an error, so it
     // is never retried; the error itself still reaches the caller.
     return ::close(h) == 0 ? 0 : errno;
 }
 
-int PosixFileSystem::Lock(Handle h, LockMode mode) {
+int PosixFileSystem::DoLock(Handle h, LockMode mode) {
     int op = LOCK_NB;
     switch (mode) {
         case LockMode::Shared: op |= LOCK_SH; break;
@@ -127,18 +127,18 @@ int PosixFileSystem::Lock(Handle h, LockMode mode) {
     return r == 0 ? 0 : errno;
 }
 
-int PosixFileSystem::SetPermissions(Handle h, unsigned mode) {
+int PosixFileSystem::DoSetPermissions(Handle h, unsigned mode) {
     return ::fchmod(h, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
 }
 
-int PosixFileSystem::StatHandle(Handle h, FileInfo* info) {
+int PosixFileSystem::DoStatHandle(Handle h, FileInfo* info) {
     struct stat st {};
     if (::fstat(h, &st) != 0) return errno;
     FillInfo(st, info);
     return 0;
 }
 
-int PosixFileSystem::Stat(const std::string& path, FileInfo* info) {
+int PosixFileSystem::DoStat(const std::string& path, FileInfo* info) {
     *info = FileInfo{};
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -148,19 +148,23 @@ int PosixFileSystem::Stat(const std::string& path, FileInfo* info) {
     return 0;
 }
 
-int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+int PosixFileSystem::DoRename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-int PosixFileSystem::Link(const std::string& from, const std::string& to) {
+int PosixFileSystem::DoLink(const std::string& from, const std::string& to) {
     return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-int PosixFileSystem::Remove(const std::string& path) {
+int PosixFileSystem::DoRemove(const std::string& path) {
     return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
-int PosixFileSystem::SyncDirectory(const std::string& dir) {
+int PosixFileSystem::DoMakeDirectory(const std::string& path, unsigned mode) {
+    return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::DoSyncDirectory(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
     const int r = ::fsync(fd) == 0 ? 0 : errno;
@@ -168,7 +172,7 @@ int PosixFileSystem::SyncDirectory(const std::string& dir) {
     return r;
 }
 
-std::string PosixFileSystem::RealPath(const std::string& path) {
+std::string PosixFileSystem::DoRealPath(const std::string& path) {
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (resolved == nullptr) return path;
     std::string result(resolved);
@@ -176,7 +180,7 @@ std::string PosixFileSystem::RealPath(const std::string& path) {
     return result;
 }
 
-bool PosixFileSystem::DirectoryWritable(const std::string& dir) {
+bool PosixFileSystem::DoDirectoryWritable(const std::string& dir) {
     return ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 

@@ -35,65 +35,102 @@ struct FileInfo {
     std::uint64_t inode = 0;
 };
 
+// Every call that returns an errno value must have it looked at: the
+// public calls are [[nodiscard]], and where an error is of no interest the
+// caller discards it visibly, saying why.  (The calls are non-virtual so
+// that the compiler checks this; it does not for virtual calls.)
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    virtual int Open(const std::string& path, OpenMode mode, Handle* out) = 0;
+    [[nodiscard]] int Open(const std::string& path, OpenMode mode, Handle* out) { return DoOpen(path, mode, out); }
     // Reads up to n bytes at offset; *got receives the count (0 at end of file).
-    virtual int ReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) = 0;
+    [[nodiscard]] int ReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) {
+        return DoReadAt(h, offset, buf, n, got);
+    }
     // Appends all n bytes at the handle's position, or fails.
-    virtual int Write(Handle h, const void* buf, std::size_t n) = 0;
+    [[nodiscard]] int Write(Handle h, const void* buf, std::size_t n) { return DoWrite(h, buf, n); }
     // Writes all n bytes at offset, or fails.
-    virtual int WriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) = 0;
+    [[nodiscard]] int WriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) {
+        return DoWriteAt(h, offset, buf, n);
+    }
     // Cuts the file to size bytes and moves the write position there.
-    virtual int Truncate(Handle h, std::int64_t size) = 0;
+    [[nodiscard]] int Truncate(Handle h, std::int64_t size) { return DoTruncate(h, size); }
     // Forces the written bytes to the disk (fsync).
-    virtual int Flush(Handle h) = 0;
-    virtual int Close(Handle h) = 0;
+    [[nodiscard]] int Flush(Handle h) { return DoFlush(h); }
+    // The handle is gone afterwards even when an error is returned.
+    [[nodiscard]] int Close(Handle h) { return DoClose(h); }
     // Non-blocking advisory lock (flock); EWOULDBLOCK when another holder prevents it.
-    virtual int Lock(Handle h, LockMode mode) = 0;
-    virtual int SetPermissions(Handle h, unsigned mode) = 0;
-    virtual int StatHandle(Handle h, FileInfo* info) = 0;
+    [[nodiscard]] int Lock(Handle h, LockMode mode) { return DoLock(h, mode); }
+    [[nodiscard]] int SetPermissions(Handle h, unsigned mode) { return DoSetPermissions(h, mode); }
+    [[nodiscard]] int StatHandle(Handle h, FileInfo* info) { return DoStatHandle(h, info); }
     // Fills *info; a missing file is not an error (info->exists is false).
-    virtual int Stat(const std::string& path, FileInfo* info) = 0;
-    virtual int Rename(const std::string& from, const std::string& to) = 0;
-    virtual int Link(const std::string& from, const std::string& to) = 0;
-    virtual int Remove(const std::string& path) = 0;
-    virtual int SyncDirectory(const std::string& dir) = 0;
+    // On an error *info says nothing exists.
+    [[nodiscard]] int Stat(const std::string& path, FileInfo* info) { return DoStat(path, info); }
+    [[nodiscard]] int Rename(const std::string& from, const std::string& to) { return DoRename(from, to); }
+    [[nodiscard]] int Link(const std::string& from, const std::string& to) { return DoLink(from, to); }
+    [[nodiscard]] int Remove(const std::string& path) { return DoRemove(path); }
+    // Makes the directory with the permission bits mode; EEXIST when the name is taken.
+    [[nodiscard]] int MakeDirectory(const std::string& path, unsigned mode) { return DoMakeDirectory(path, mode); }
+    [[nodiscard]] int SyncDirectory(const std::string& dir) { return DoSyncDirectory(dir); }
     // The path with every symbolic link resolved; the path itself when it cannot be resolved.
-    virtual std::string RealPath(const std::string& path) = 0;
+    [[nodiscard]] std::string RealPath(const std::string& path) { return DoRealPath(path); }
     // Whether the current user may create files in dir.
-    virtual bool DirectoryWritable(const std::string& dir) = 0;
+    [[nodiscard]] bool DirectoryWritable(const std::string& dir) { return DoDirectoryWritable(dir); }
+
+protected:
+    virtual int DoOpen(const std::string& path, OpenMode mode, Handle* out) = 0;
+    virtual int DoReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) = 0;
+    virtual int DoWrite(Handle h, const void* buf, std::size_t n) = 0;
+    virtual int DoWriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) = 0;
+    virtual int DoTruncate(Handle h, std::int64_t size) = 0;
+    virtual int DoFlush(Handle h) = 0;
+    virtual int DoClose(Handle h) = 0;
+    virtual int DoLock(Handle h, LockMode mode) = 0;
+    virtual int DoSetPermissions(Handle h, unsigned mode) = 0;
+    virtual int DoStatHandle(Handle h, FileInfo* info) = 0;
+    virtual int DoStat(const std::string& path, FileInfo* info) = 0;
+    virtual int DoRename(const std::string& from, const std::string& to) = 0;
+    virtual int DoLink(const std::string& from, const std::string& to) = 0;
+    virtual int DoRemove(const std::string& path) = 0;
+    virtual int DoMakeDirectory(const std::string& path, unsigned mode) = 0;
+    virtual int DoSyncDirectory(const std::string& dir) = 0;
+    virtual std::string DoRealPath(const std::string& path) = 0;
+    virtual bool DoDirectoryWritable(const std::string& dir) = 0;
 };
 
 // The real file system.
 class PosixFileSystem final : public FileSystem {
-public:
-    int Open(const std::string& path, OpenMode mode, Handle* out) override;
-    int ReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) override;
-    int Write(Handle h, const void* buf, std::size_t n) override;
-    int WriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) override;
-    int Truncate(Handle h, std::int64_t size) override;
-    int Flush(Handle h) override;
-    int Close(Handle h) override;
-    int Lock(Handle h, LockMode mode) override;
-    int SetPermissions(Handle h, unsigned mode) override;
-    int StatHandle(Handle h, FileInfo* info) override;
-    int Stat(const std::string& path, FileInfo* info) override;
-    int Rename(const std::string& from, const std::string& to) override;
-    int Link(const std::string& from, const std::string& to) override;
-    int Remove(const std::string& path) override;
-    int SyncDirectory(const std::string& dir) override;
-    std::string RealPath(const std::string& path) override;
-    bool DirectoryWritable(const std::string& dir) override;
+protected:
+    int DoOpen(const std::string& path, OpenMode mode, Handle* out) override;
+    int DoReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) override;
+    int DoWrite(Handle h, const void* buf, std::size_t n) override;
+    int DoWriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) override;
+    int DoTruncate(Handle h, std::int64_t size) override;
+    int DoFlush(Handle h) override;
+    int DoClose(Handle h) override;
+    int DoLock(Handle h, LockMode mode) override;
+    int DoSetPermissions(Handle h, unsigned mode) override;
+    int DoStatHandle(Handle h, FileInfo* info) override;
+    int DoStat(const std::string& path, FileInfo* info) override;
+    int DoRename(const std::string& from, const std::string& to) override;
+    int DoLink(const std::string& from, const std::string& to) override;
+    int DoRemove(const std::string& path) override;
+    int DoMakeDirectory(const std::string& path, unsigned mode) override;
+    int DoSyncDirectory(const std::string& dir) override;
+    std::string DoRealPath(const std::string& path) override;
+    bool DoDirectoryWritable(const std::string& dir) override;
 };
 
 // The process-wide real file system (stateless).
 FileSystem& SystemFileSystem();
 
 // Reads the whole of n bytes at offset unless the file ends first.
-int ReadFully(FileSystem& fs, Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got);
+[[nodiscard]] int ReadFully(FileSystem& fs, Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got);
+
+// Closes a handle that was only read from.  Nothing of the file can be
+// lost by a failing close then, so its error is of no interest.
+inline void CloseReadOnly(FileSystem& fs, Handle h) { static_cast<void>(fs.Close(h)); }
 
 // Path helpers: the directory part ("." when there is none, "/" for a file
 // directly under "/") and the name part of a path.

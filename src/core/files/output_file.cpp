@@ -1,5 +1,6 @@
 #include "core/files/output_file.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace soramit {
@@ -27,8 +28,9 @@ OutputFile::OutputFile(FileSystem& fs, std::string name) : fs_(fs), name_(std::m
 OutputFile::~OutputFile() = default;
 
 FileError OutputFile::Create() {
+    // What the name is decides what is replaced: without it nothing is written.
     FileInfo info;
-    fs_.Stat(name_, &info);
+    if (int err = fs_.Stat(name_, &info); err != 0) return FileError::FromErrno(err, name_, "を調べられません");
     if (info.isDirectory) return FileError::Message(DirectoryText(name_));
     // Through a symbolic link the file it points to is replaced, not the link.
     target_ = info.exists ? fs_.RealPath(name_) : name_;
@@ -53,16 +55,19 @@ FileError OutputFile::Write(const void* bytes, std::size_t n) {
 FileError OutputFile::Commit() {
     if (!work_ || committed_) return FileError::Message("「" + name_ + "」は書き込みのために開かれていません。");
     if (FileError err = work_->Finish(mode_)) {
-        work_->Abandon();
-        return err.code != 0 ? FileError::FromErrno(err.code, name_, "に書き込めません") : err;
+        return work_->AbandonAfter(err.code != 0 ? FileError::FromErrno(err.code, name_, "に書き込めません") : err);
     }
     if (int err = fs_.Rename(workPath_, target_); err != 0) {
-        fs_.Remove(workPath_);
-        return FileError::FromErrno(err, name_, "を作成できません");
+        FileError error = FileError::FromErrno(err, name_, "を作成できません");
+        if (int rerr = fs_.Remove(workPath_); rerr != 0 && rerr != ENOENT) {
+            return WithRemovalNote(std::move(error), workPath_, rerr);
+        }
+        return error;
     }
     committed_ = true;
-    // The new name is made durable where the file system allows it.
-    fs_.SyncDirectory(DirectoryOf(target_));
+    // The new name is made durable where the file system allows it; the
+    // file is complete under it already, so this is best effort.
+    static_cast<void>(fs_.SyncDirectory(DirectoryOf(target_)));
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "core/files/replace.h"
 
+#include "core/files/file_checks.h"
 #include "core/files/output_file.h"
 #include "core/files/work_file.h"
 
@@ -24,9 +25,12 @@ std::string WorkFilePath(FileSystem& fs, const std::string& openFileName, const 
 FileError CheckWorkFile(FileSystem& fs, const std::string& openFileName, const std::string& workPath) {
     FileInfo open;
     FileInfo work;
-    fs.Stat(openFileName, &open);
-    fs.Stat(workPath, &work);
-    if (work.exists && open.exists && work.device == open.device && work.inode == open.inode) {
+    // Without knowing both files the work file could be the open file itself.
+    if (int err = fs.Stat(openFileName, &open); err != 0) {
+        return FileError::FromErrno(err, openFileName, "を調べられません");
+    }
+    if (int err = fs.Stat(workPath, &work); err != 0) return FileError::FromErrno(err, workPath, "を調べられません");
+    if (SameFile(work, open)) {
         return FileError::Message("「" + openFileName + "」は作業ファイル「" + NameOf(workPath) +
                                   "」と同じ名前のため書き換えられません。別の名前にしてから実行してください。");
     }
@@ -63,9 +67,9 @@ FileError CopyFile(FileSystem& fs, const std::string& from, const std::string& t
         result = out.Write(piece.data(), got);
         offset += static_cast<std::int64_t>(got);
     }
-    fs.Close(in);
+    CloseReadOnly(fs, in);
     if (!result) result = out.Finish(mode);
-    if (result) out.Abandon();
+    if (result) result = out.AbandonAfter(result);
     return result;
 }
 
@@ -79,7 +83,7 @@ bool LinkUnsupported(int err) {
 FileError KeepBackup(FileSystem& fs, const std::string& target, const std::string& backup) {
     const std::string staging = StagingPath(backup);
     FileInfo info;
-    fs.Stat(staging, &info);
+    if (int err = fs.Stat(staging, &info); err != 0) return FileError::FromErrno(err, staging, "を調べられません");
     if (info.exists) {
         if (int err = fs.Remove(staging); err != 0) {
             return FileError::FromErrno(err, staging, "を削除できません");
@@ -87,24 +91,30 @@ FileError KeepBackup(FileSystem& fs, const std::string& target, const std::strin
     }
     if (int err = fs.Link(target, staging); err != 0) {
         if (!LinkUnsupported(err)) return FileError::FromErrno(err, backup, "を作成できません");
+        // The copy takes the file's permissions, so they must be known.
         FileInfo original;
-        fs.Stat(target, &original);
+        if (int serr = fs.Stat(target, &original); serr != 0) {
+            return FileError::FromErrno(serr, target, "を調べられません");
+        }
         if (FileError copyError = CopyFile(fs, target, staging, original.mode)) return copyError;
     }
     if (int err = fs.Rename(staging, backup); err != 0) {
-        fs.Remove(staging);
-        return FileError::FromErrno(err, backup, "を作成できません");
+        FileError error = FileError::FromErrno(err, backup, "を作成できません");
+        if (int rerr = fs.Remove(staging); rerr != 0 && rerr != ENOENT) {
+            return WithRemovalNote(std::move(error), staging, rerr);
+        }
+        return error;
     }
     // Renaming onto another link of the same file does nothing; do not leave
-    // the staging name behind then.
-    fs.Stat(staging, &info);
-    if (info.exists) fs.Remove(staging);
+    // the staging name behind then.  The backup is in place either way and
+    // the next backup removes a name left over, so this is best effort.
+    if (fs.Stat(staging, &info) == 0 && info.exists) static_cast<void>(fs.Remove(staging));
     return {};
 }
 
 FileError Abort(FileSystem& fs, const std::string& workPath, FileError error) {
     if (int err = fs.Remove(workPath); err != 0 && err != ENOENT) {
-        error.text += "\n（作業ファイル「" + workPath + "」を削除できませんでした: " + ErrorText(err) + "）";
+        return WithRemovalNote(std::move(error), workPath, err);
     }
     return error;
 }
@@ -123,7 +133,7 @@ FileError ReplaceWithBackup(FileSystem& fs, const std::string& openFileName, con
         return Abort(fs, workPath, FileError::FromErrno(err, openFileName, "を置き換えられません"));
     }
     // The rename is done; making the directory entry durable is best effort.
-    fs.SyncDirectory(DirectoryOf(target));
+    static_cast<void>(fs.SyncDirectory(DirectoryOf(target)));
     return {};
 }
 

@@ -1,17 +1,27 @@
 #include "core/files/work_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace soramit {
 
 namespace {
+
 constexpr std::size_t BufferCapacity = 256 * 1024;
-}
+
+// The errors of a file system that has no permission bits to set.
+bool PermissionsUnsupported(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
+
+}  // namespace
 
 WorkFile::WorkFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
 
 WorkFile::~WorkFile() {
-    if (created_ && !finished_) Abandon();
+    // Nothing can be reported from here.  A pass that ends early returns its
+    // own error and leaves the removal to the destructor; a removal that
+    // fails then only leaves a work file behind, and the commands that must
+    // say so call AbandonAfter themselves.
+    if (created_ && !finished_) static_cast<void>(Abandon());
 }
 
 FileError WorkFile::Create() {
@@ -69,9 +79,11 @@ FileError WorkFile::TruncateTo(std::int64_t size) {
 FileError WorkFile::Finish(unsigned mode) {
     if (handle_ < 0) return FileError::Message("「" + path_ + "」は書き込みのために開かれていません。");
     if (FileError err = FlushBuffer()) return err;
-    // Permission bits are best effort: a file system without them still
-    // takes the contents.
-    fs_.SetPermissions(handle_, mode);
+    // The work file takes the place of the open file, so it must have its
+    // permissions.  A file system that keeps none still takes the contents.
+    if (int err = fs_.SetPermissions(handle_, mode); err != 0 && !PermissionsUnsupported(err)) {
+        return FileError::FromErrno(err, path_, "のアクセス権を設定できません");
+    }
     if (int err = fs_.Flush(handle_); err != 0) {
         return FileError::FromErrno(err, path_, "をディスクに書き込めません");
     }
@@ -84,9 +96,20 @@ FileError WorkFile::Finish(unsigned mode) {
     return {};
 }
 
+FileError WithRemovalNote(FileError error, const std::string& path, int err) {
+    error.text += "\n（作業ファイル「" + path + "」を削除できませんでした: " + ErrorText(err) + "）";
+    return error;
+}
+
+FileError WorkFile::AbandonAfter(FileError error) {
+    if (FileError cleanup = Abandon()) return WithRemovalNote(std::move(error), path_, cleanup.code);
+    return error;
+}
+
 FileError WorkFile::Abandon() {
     if (handle_ >= 0) {
-        fs_.Close(handle_);
+        // The file is removed next; what its close says no longer matters.
+        static_cast<void>(fs_.Close(handle_));
         handle_ = -1;
     }
     buffer_.clear();

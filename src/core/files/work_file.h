@@ -15,6 +15,9 @@
 
 namespace soramit {
 
+// error with a note that the work file at path could not be removed (err).
+FileError WithRemovalNote(FileError error, const std::string& path, int err);
+
 class WorkFile {
 public:
     WorkFile(FileSystem& fs, std::string path);
@@ -34,6 +37,9 @@ public:
     FileError Finish(unsigned mode);
     // Closes and removes the file; returns the error of a failed removal.
     FileError Abandon();
+    // Abandon after a step that failed with `error`: the error comes back,
+    // with a note when the file could not be removed either.
+    FileError AbandonAfter(FileError error);
 
     const std::string& Path() const { return path_; }
 

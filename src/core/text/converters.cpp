@@ -1,5 +1,7 @@
 #include "core/text/converters.h"
 
+#include "core/text/hex.h"
+
 #include <array>
 #include <cstring>
 
@@ -50,23 +52,6 @@ constexpr ByteTable kSjisClass = MakeTable(
     kSjisCrRanges, kSjisCr,
     MakeTable(kSjisLeadRanges, kSjisLead, MakeTable(kSjisSingleRanges, kSjisSingle)));
 
-// Hexadecimal digit values, 0xFF for every other byte.
-constexpr ByteTable MakeHexTable() {
-    ByteTable table{};
-    for (int b = 0; b < 256; ++b) {
-        table[b] = 0xFF;
-    }
-    for (int d = 0; d < 10; ++d) {
-        table['0' + d] = static_cast<std::uint8_t>(d);
-    }
-    for (int d = 0; d < 6; ++d) {
-        table['A' + d] = static_cast<std::uint8_t>(10 + d);
-        table['a' + d] = static_cast<std::uint8_t>(10 + d);
-    }
-    return table;
-}
-constexpr ByteTable kHexValue = MakeHexTable();
-
 bool WellFormed(const LineBytes& buffer, int L) {
     return buffer.size >= 0 && buffer.size <= ReadSize && L >= 0 && L <= buffer.size;
 }
@@ -83,11 +68,11 @@ void Commit(LineBytes& buffer, int& L, const LineOut& out, int n) {
 std::uint8_t PercentEscapeByte(const std::uint8_t* digits, int count) {
     unsigned value = 0;
     for (int j = 0; j < count && j < 2; ++j) {
-        const std::uint8_t d = kHexValue[digits[j]];
-        if (d == 0xFF) {
+        const int d = HexValue(digits[j]);
+        if (d < 0) {
             break;
         }
-        value = value * 16 + d;
+        value = value * 16 + static_cast<unsigned>(d);
     }
     return static_cast<std::uint8_t>(value);
 }

@@ -3,6 +3,7 @@
 #include "ui/common/window_placement.h"
 
 #include "core/convert/delete_entries.h"
+#include "core/text/ascii.h"
 #include "ui/common/fonts.h"
 
 #include <QFont>
@@ -62,11 +63,6 @@ QString FromBytes(const std::string& bytes) { return ByteText(bytes).Text(); }
 QByteArray ToByteArray(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
 std::string ToStd(const QByteArray& b) { return std::string(b.constData(), static_cast<std::size_t>(b.size())); }
-
-std::string TrimTrailingBlanks(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 bool IsBlank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });

@@ -8,6 +8,7 @@
 #include "ui/common/fonts.h"
 #include "core/page/page_text.h"
 #include "core/page/start_path.h"
+#include "core/text/ascii.h"
 #include "ui/main_window/toolbar_faces.h"
 #include "ui/common/window_placement.h"
 #include "ui/main_window/zoom_open.h"
@@ -61,15 +62,6 @@ QString RulerText() {
     QString text;
     for (int i = 1; i <= 30; ++i) text += QStringLiteral("----+----") + QString::number(i % 10);
     return text;
-}
-
-// Names are shown in upper case (ASCII letters only: the bytes of other
-// characters stay as they are).
-std::string UpperName(std::string name) {
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return name;
 }
 
 QFrame* MakeLine(QWidget* parent, const char* name, QFrame::Shape shape) {
@@ -653,7 +645,7 @@ bool LogFile::ShowReopened(const FileError& err) {
 void LogFile::FileOpenedRefresh() {
     label4_->setText(QString::number(app_.file.LineCount()));
     label7_->setText(Q(FormatThousands(app_.file.OpenFileLength())));
-    setWindowTitle(Q(UpperName(app_.file.OpenFileName()) + " (" + FormatStamp(app_.file.OpenFileStamp()) + ")"));
+    setWindowTitle(Q(UpperCaseName(app_.file.OpenFileName()) + " (" + FormatStamp(app_.file.OpenFileStamp()) + ")"));
     SetFileCommandsEnabled(true);
     ScrollRangeForFile();
     label1_->setText(QStringLiteral("1"));

@@ -79,9 +79,19 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
     options.rowsPerPage = app_.settings.RowsPerPage;
     RewriteSession session(app_.file, command, app_.prompter, std::move(options));
     LogFileRewriteHooks hooks(*this);
-    // The file was replaced but cannot be opened again: the program ends
-    // after the message.
-    if (session.Run(hooks) == RewriteOutcome::ReopenFailed) close();
+    switch (session.Run(hooks)) {
+        case RewriteOutcome::FileLost:
+            // The probe could not take the file back: no file is shown.
+            CommandClose();
+            break;
+        case RewriteOutcome::ReopenFailed:
+            // The file was replaced but cannot be opened again: the program
+            // ends after the message.
+            close();
+            break;
+        case RewriteOutcome::Failed:
+        case RewriteOutcome::Done: break;
+    }
 }
 
 void LogFile::CommandDeleteLineList() {

@@ -6,6 +6,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -225,6 +226,60 @@ TEST(ReplaceLineRange, NoFailingStepLosesOrChangesTheFile) {
     }
 }
 
+// Looking files up, setting the work file's permissions and syncing the
+// directory, each failed in turn (the backup also by copy): a failure
+// before the rename is reported and changes nothing; the directory sync
+// after it is best effort, as is the clean-up of a staging name.
+TEST(ReplaceLineRange, FailingLookUpsPermissionsAndSyncs) {
+    for (const bool copied : {false, true}) {
+        auto prepare = [&](FaultyFileSystem& fs, std::unique_ptr<Fixture>& f) {
+            f = std::make_unique<Fixture>(ThreeLines(), fs);
+            f->dir.Write("LOG.bak", "older");
+            fs.ResetCounts();
+            if (copied) fs.FailAt(Op::Link, 1, EPERM);
+        };
+        auto run = [](Fixture& f) {
+            return ReplaceLineRange(f.file, LineNumber(2), LineNumber(2), RangeMode::Delete, "", false);
+        };
+        FaultyFileSystem counter;
+        std::unique_ptr<Fixture> clean;
+        prepare(counter, clean);
+        ASSERT_FALSE(run(*clean));
+        ASSERT_GE(counter.Calls(Op::Stat), 3);
+
+        std::vector<std::pair<Op, int>> steps;
+        for (const Op op : {Op::Stat, Op::SetPermissions, Op::SyncDirectory}) {
+            for (int nth = 1; nth <= counter.Calls(op); ++nth) steps.emplace_back(op, nth);
+        }
+        for (const auto& [op, nth] : steps) {
+            SCOPED_TRACE(std::string(copied ? "copied backup, " : "") + test::OpName(op) + " #" + std::to_string(nth));
+            FaultyFileSystem fs;
+            std::unique_ptr<Fixture> f;
+            prepare(fs, f);
+            const auto before = f->dir.Entries();
+            fs.FailAt(op, nth, EIO);
+            const FileError err = run(*f);
+            ASSERT_GE(fs.Fired(), 1);
+            if (op == Op::SetPermissions) {
+                EXPECT_TRUE(err);
+            }
+            if (op == Op::SyncDirectory) {
+                EXPECT_FALSE(err) << err.text;
+            }
+            if (err) {
+                EXPECT_EQ(err.code, EIO);
+                EXPECT_NE(err.text.find(std::strerror(EIO)), std::string::npos) << err.text;
+                EXPECT_EQ(ReadFile(f->path), ThreeLines());
+                EXPECT_EQ(ReadFile(f->dir.File("LOG.bak")), "older");
+                EXPECT_EQ(f->dir.Entries(), before);
+            } else {
+                EXPECT_EQ(ReadFile(f->path), "line one\r\nline three\r\n");
+                EXPECT_EQ(ReadFile(f->dir.File("LOG.bak")), ThreeLines());
+            }
+        }
+    }
+}
+
 TEST(ReplaceLineRange, FailedCleanupIsReportedAndTheFileKept) {
     FaultyFileSystem fs;
     Fixture f(ThreeLines(), fs);
@@ -233,7 +288,7 @@ TEST(ReplaceLineRange, FailedCleanupIsReportedAndTheFileKept) {
     fs.FailAt(Op::Remove, 1, EACCES);
     const FileError err = ReplaceLineRange(f.file, LineNumber(1), LineNumber(1), RangeMode::Delete, "", true);
     ASSERT_TRUE(err);
-    EXPECT_NE(err.text.find("No space left on device"), std::string::npos) << err.text;
+    EXPECT_NE(err.text.find(std::strerror(ENOSPC)), std::string::npos) << err.text;
     EXPECT_NE(err.text.find(LineRangeWorkName), std::string::npos) << err.text;
     EXPECT_EQ(ReadFile(f.path), ThreeLines());
 }
@@ -246,7 +301,7 @@ TEST(ProbeExclusive, AnotherHolderGivesTheInUseReportAndKeepsTheFileViewable) {
     const FileError err = ProbeExclusive(f.file);
     ASSERT_EQ(err.kind, FileError::Kind::InUse);
     ScriptedPrompter prompter;
-    RecoverFromProbe(f.file, prompter, err);
+    EXPECT_FALSE(RecoverFromProbe(f.file, prompter, err));
     ASSERT_EQ(prompter.Records().size(), 1u);
     EXPECT_EQ(prompter.Records()[0].text, "「" + f.path + "」は、他のアプリケーションで使用中のため更新できません。");
     EXPECT_EQ(prompter.Records()[0].icon, Icon::Exclamation);
@@ -265,6 +320,52 @@ TEST(ProbeExclusive, AnotherHolderGivesTheInUseReportAndKeepsTheFileViewable) {
     ::close(third);
 }
 
+// A probe that loses the file: whatever cannot be opened again is
+// reported, and the file is closed rather than left open without a handle.
+TEST(RecoverFromProbe, AFileThatCannotBeOpenedAgainIsReportedAndClosed) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> openFaults;  // (nth open, the fixture's first, errno)
+        bool removed;
+        bool recovered;
+        std::size_t messages;
+    };
+    const std::vector<Case> cases = {
+        {"the probe fails, the reopen works", {{2, EIO}}, false, true, 1},
+        {"both fail alike", {{2, EACCES}, {3, EACCES}}, false, false, 1},
+        {"the reopen fails otherwise", {{2, EACCES}, {3, EIO}}, false, false, 2},
+        {"the file was removed", {}, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultyFileSystem fs;
+        Fixture f(ThreeLines(), fs);
+        for (const auto& [nth, err] : c.openFaults) fs.FailAt(Op::Open, nth, err);
+        if (c.removed) {
+            ASSERT_EQ(::unlink(f.path.c_str()), 0);
+        }
+        const FileError probe = ProbeExclusive(f.file);
+        ASSERT_TRUE(probe);
+        ScriptedPrompter prompter;
+        const FileError reopen = RecoverFromProbe(f.file, prompter, probe);
+        ASSERT_EQ(prompter.Records().size(), c.messages);
+        EXPECT_EQ(prompter.Records()[0].text, probe.text);
+        EXPECT_EQ(f.file.OpenFileNumber() != 0, c.recovered);
+        EXPECT_EQ(f.file.RawHandle() >= 0, c.recovered);
+        EXPECT_EQ(static_cast<bool>(reopen), !c.recovered);
+        if (c.messages == 2) {
+            EXPECT_EQ(prompter.Records()[1].text, reopen.text);
+            EXPECT_EQ(reopen.code, EIO);
+        }
+        if (c.recovered) {
+            f.file.Reader().Seek(f.file.LineStart(LineNumber(2)));
+            f.file.Reader().ReadLine();
+            EXPECT_EQ(f.file.Reader().LineLength(), 10);
+        }
+        EXPECT_EQ(fs.Opened(), fs.Calls(Op::Close) + (c.recovered ? 1 : 0));
+    }
+}
+
 TEST(FileInUseReport, Texts) {
     ScriptedPrompter prompter;
     FileInUseReport(prompter, "A.LOG", ReportMode::Reference, FileError::InUse());
@@ -272,7 +373,7 @@ TEST(FileInUseReport, Texts) {
     ASSERT_EQ(prompter.Records().size(), 2u);
     EXPECT_EQ(prompter.Records()[0].text, "「A.LOG」は、他のアプリケーションで使用中のため参照できません。");
     EXPECT_EQ(prompter.Records()[0].icon, Icon::Exclamation);
-    EXPECT_EQ(prompter.Records()[1].text, "「Temp.log」に書き込めません: No space left on device");
+    EXPECT_EQ(prompter.Records()[1].text, std::string("「Temp.log」に書き込めません: ") + std::strerror(ENOSPC));
     EXPECT_EQ(prompter.Records()[1].icon, Icon::None);
 }
 

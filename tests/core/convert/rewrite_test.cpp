@@ -7,6 +7,7 @@
 #include "support/no_top_line.h"
 #include "support/temp_dir.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace soramit {
@@ -124,6 +125,26 @@ TEST(RewritePass, FailuresLeaveNoWorkFile) {
             EXPECT_FALSE(FileExists(o.work));
             EXPECT_EQ(ReadFile(o.file.OpenFileName()), original);
         }
+    }
+}
+
+// A failed pass whose work file cannot be removed either says so.
+TEST(RewritePass, AWorkFileThatCannotBeRemovedIsNamed) {
+    for (const Op op : {Op::Read, Op::Write, Op::Flush}) {
+        SCOPED_TRACE(test::OpName(op));
+        FaultyFileSystem fs;
+        Opened o(Lines(1, 100), fs);
+        fs.ResetCounts();
+        fs.FailAt(op, 1, EIO);
+        fs.FailAll(Op::Remove, EACCES);
+        TwoByteNewlineTransform t;
+        const FileError err = WriteRewrite(o.file, LineNumber(1), t, o.work);
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err.code, EIO);
+        EXPECT_NE(err.text.find("作業ファイル「" + o.work + "」を削除できませんでした: " + std::strerror(EACCES)),
+                  std::string::npos)
+            << err.text;
+        EXPECT_EQ(ReadFile(o.file.OpenFileName()), Lines(1, 100));
     }
 }
 

@@ -516,6 +516,7 @@ TEST(SettingsSave, ReportsEveryFailure) {
         {"close fails", dir.File("x.dat"), {Op::Close}, EACCES},
         {"path is a directory", dir.File("adir"), {}, EISDIR},
         {"parent is a file", dir.File("plain/SORAMIT.DAT"), {}, ENOTDIR},
+        {"folder cannot be created", dir.File("new/SORAMIT.DAT"), {Op::MakeDirectory}, EACCES},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -236,7 +237,7 @@ TEST(Rewrite, FailuresAreReportedAndChangeNothing) {
             win.fs().FailAt(op, 1, op == Op::Write ? ENOSPC : EIO);
             win.w->Action(row.action)->trigger();
             ASSERT_EQ(win.prompter.Records().size(), 2u);
-            EXPECT_NE(win.prompter.Records()[1].text.find(op == Op::Write ? "No space left on device" : "Input/output error"),
+            EXPECT_NE(win.prompter.Records()[1].text.find(std::strerror(op == Op::Write ? ENOSPC : EIO)),
                       std::string::npos)
                 << win.prompter.Records()[1].text;
             EXPECT_EQ(ReadFile(win.path), Lines(60));
@@ -247,6 +248,34 @@ TEST(Rewrite, FailuresAreReportedAndChangeNothing) {
                 EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Jis);
                 EXPECT_TRUE(win.Checked(2));
             }
+        }
+    }
+}
+
+// The probe closes the file to take it back exclusively; when it cannot be
+// opened at all any more, the window shows that no file is open.
+TEST(Rewrite, LineDeletionOnAFileThatCannotBeOpenedAgainLeavesNoFileOpen) {
+    for (const bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "removed" : "no permission");
+        Window win(Lines(30), {}, {Entry("line 1", 1)});
+        if (removed) {
+            ASSERT_EQ(::unlink(win.path.c_str()), 0);
+        } else {
+            win.fs().FailAll(Op::Open, EACCES);
+        }
+        win.w->Action("Menu_Trans_Nif")->trigger();
+        ASSERT_EQ(win.prompter.Records().size(), 2u);
+        EXPECT_EQ(win.prompter.Records()[1].text,
+                  removed ? std::string("「LOG.TXT」が見つかりません。")
+                          : std::string("「LOG.TXT」を開けません: ") + std::strerror(EACCES));
+        EXPECT_FALSE(win.w->FileOpen());
+        EXPECT_EQ(win.app.file.RawHandle(), -1);
+        EXPECT_EQ(win.w->windowTitle(), "Soramit");
+        EXPECT_EQ(win.Text(), "");
+        EXPECT_FALSE(win.Enabled("Menu_File_Close"));
+        EXPECT_TRUE(win.Enabled("Menu_File_Open"));
+        if (!removed) {
+            EXPECT_EQ(ReadFile(win.path), Lines(30));
         }
     }
 }

@@ -130,6 +130,16 @@ TEST(RewriteSession, AFileHeldElsewhereIsReportedAndKept) {
     ::close(other);
 }
 
+TEST(RewriteSession, AFileThatCannotBeTakenBackAfterTheProbeIsClosed) {
+    Session s(Lines(30));
+    ASSERT_EQ(::unlink(s.path.c_str()), 0);
+    EXPECT_EQ(s.Run(RewriteCommand::DeleteLines, LineNumber(1)), RewriteOutcome::FileLost);
+    ASSERT_EQ(s.reports.Records().size(), 1u);
+    EXPECT_EQ(s.reports.Records()[0].text, "「" + s.path + "」が見つかりません。");
+    EXPECT_TRUE(s.hooks.calls.empty());
+    EXPECT_FALSE(s.file.IsOpen());
+}
+
 TEST(RewriteSession, RefusesTheJapaneseConversionUnderStandard) {
     EXPECT_STREQ(RewriteSession::Refusal(RewriteCommand::Japanese, DisplayCode::Standard), JapaneseNeedsCode);
     EXPECT_EQ(RewriteSession::Refusal(RewriteCommand::Japanese, DisplayCode::Euc), nullptr);

@@ -54,13 +54,13 @@ namespace {
 void Pass(benchmark::State& state, RewriteCommand command, const std::string& encoding, int displayCode,
           std::vector<DeleteEntry> entries = {}) {
     OpenFile file;
-    file.OpenFileName = bench::LogPath(encoding);
+    file.SetOpenFileName(bench::LogPath(encoding));
     if (FileError err = file.ReopenFile()) throw std::runtime_error(err.text);
-    const std::string work = std::filesystem::path(file.OpenFileName).parent_path().string() + "/Temp.log";
+    const std::string work = std::filesystem::path(file.OpenFileName()).parent_path().string() + "/Temp.log";
     std::int64_t written = 0;
     for (auto _ : state) {
-        file.DisplayCode = static_cast<std::int16_t>(displayCode);
-        file.DropCache();
+        file.SetDisplayCode(static_cast<DisplayCode>(displayCode));
+        file.Reader().DropCache();
         auto transform = MakeTransform(command, 80, entries);
         WorkFile out(SystemFileSystem(), work);
         if (FileError err = out.Create()) throw std::runtime_error(err.text);
@@ -70,7 +70,7 @@ void Pass(benchmark::State& state, RewriteCommand command, const std::string& en
         written = out.Size();
         if (FileError err = out.Abandon()) throw std::runtime_error(err.text);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength());
     state.counters["out_bytes"] = static_cast<double>(written);
 }
 

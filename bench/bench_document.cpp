@@ -10,7 +10,7 @@ namespace {
 using namespace soramit;
 
 void Open(OpenFile& file, const std::string& path) {
-    file.OpenFileName = path;
+    file.SetOpenFileName(path);
     if (FileError err = file.ReopenFile()) throw std::runtime_error(err.text);
 }
 
@@ -19,13 +19,13 @@ void BuildIndex(benchmark::State& state, const std::string& path) {
     Open(file, path);
     for (auto _ : state) {
         file.BuildLineIndex();
-        benchmark::DoNotOptimize(file.LineCount);
+        benchmark::DoNotOptimize(file.LineCount());
     }
     // The bytes the index covers (a file past the line limit is read only
     // that far).
-    const std::int64_t indexed = file.LineStartOffset(file.LineCount + 1) - 1;
+    const std::int64_t indexed = file.LineStart(LineNumber(file.LineCount() + 1)).Offset();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * indexed);
-    state.counters["lines"] = file.LineCount;
+    state.counters["lines"] = file.LineCount();
 }
 
 void BM_BuildLineIndex_Log60k(benchmark::State& state) { BuildIndex(state, bench::LogPath()); }
@@ -38,7 +38,7 @@ BENCHMARK(BM_BuildLineIndex_64MiB)->Unit(benchmark::kMillisecond);
 void BM_ReopenFile_64MiB(benchmark::State& state) {
     OpenFile file;
     for (auto _ : state) Open(file, bench::BigFilePath());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength());
 }
 BENCHMARK(BM_ReopenFile_64MiB)->Unit(benchmark::kMillisecond);
 
@@ -49,11 +49,11 @@ void PageRead(benchmark::State& state, const std::string& path) {
     Open(file, path);
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        file.DropCache();
+        file.Reader().DropCache();
         for (std::int32_t n = 60000; n < 60032; ++n) {
-            file.Seek(file.LineStartOffset(n));
-            file.ReadLine();
-            bytes += file.LineLength;
+            file.Reader().Seek(file.LineStart(LineNumber(n)));
+            file.Reader().ReadLine();
+            bytes += file.Reader().LineLength();
         }
     }
     state.SetBytesProcessed(bytes);
@@ -69,15 +69,15 @@ void ReadLinePass(benchmark::State& state, const std::string& path, int displayC
     OpenFile file;
     Open(file, path);
     for (auto _ : state) {
-        file.DisplayCode = static_cast<std::int16_t>(displayCode);
-        file.DropCache();
-        for (std::int32_t n = 1; n <= file.LineCount; ++n) {
-            file.Seek(file.LineStartOffset(n));
-            file.ReadLine();
+        file.SetDisplayCode(static_cast<DisplayCode>(displayCode));
+        file.Reader().DropCache();
+        for (std::int32_t n = 1; n <= file.LineCount(); ++n) {
+            file.Reader().Seek(file.LineStart(LineNumber(n)));
+            file.Reader().ReadLine();
         }
-        benchmark::DoNotOptimize(file.LineLength);
+        benchmark::DoNotOptimize(file.Reader().LineLength());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength());
 }
 void BM_ReadLinePass_Log60k(benchmark::State& state) { ReadLinePass(state, bench::LogPath(), 0); }
 void BM_ReadLinePass_Jis60k(benchmark::State& state) { ReadLinePass(state, bench::LogPath("jis"), 2); }

@@ -92,7 +92,7 @@ void Restore(benchmark::State& state, DumpFileKind kind) {
     const std::string hex = source.name + "." + DumpFileExtension(kind);
     if (FileError err = WriteDumpFile(SystemFileSystem(), source, kind, 16, hex)) throw std::runtime_error(err.text);
     OpenFile file;
-    file.OpenFileName = hex;
+    file.SetOpenFileName(hex);
     if (FileError err = file.ReopenFile()) throw std::runtime_error(err.text);
     const std::string target = source.name + ".XXX";
     for (auto _ : state) {
@@ -100,7 +100,7 @@ void Restore(benchmark::State& state, DumpFileKind kind) {
     }
     std::remove(target.c_str());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * source.size);
-    state.counters["hex_bytes"] = static_cast<double>(file.OpenFileLength);
+    state.counters["hex_bytes"] = static_cast<double>(file.OpenFileLength());
 }
 void BM_Restore_Binary(benchmark::State& s) { Restore(s, DumpFileKind::Binary); }
 void BM_Restore_Extended(benchmark::State& s) { Restore(s, DumpFileKind::Extended); }

@@ -50,8 +50,8 @@ void Refresh(benchmark::State& state, int way, const std::string& path = bench::
     window.Start(path, false);
     if (way == 1) app.options.Set(ViewOption::LineNumbers, true);
     if (way == 2) app.options.Set(ViewOption::OneByteNewline, true);
-    if (way == 3) app.file.DisplayCode = 9;
-    window.Page().ShowTopLine(top);
+    if (way == 3) app.file.SetDisplayCode(DisplayCode::Repair);
+    window.Page().ShowTopLine(LineNumber(top));
     std::int64_t bytes = 0;
     for (auto _ : state) {
         window.Page().Refresh();

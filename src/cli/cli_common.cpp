@@ -71,8 +71,8 @@ bool ParseNumber(const std::string& text, std::int32_t* value) {
 }
 
 FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lineEnd, bool buildIndex) {
-    file.OpenFileName = path;
-    file.LineEndChar = lineEnd;
+    file.SetOpenFileName(path);
+    file.SetLineEndChar(lineEnd);
     FileError err = file.ReopenFile(buildIndex);
     if (err.kind == FileError::Kind::InUse) err.text = InUseText(path, ReportMode::Reference);
     return err;

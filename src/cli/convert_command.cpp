@@ -4,16 +4,14 @@
 #include "cli/commands.h"
 #include "core/convert/commands.h"
 #include "core/convert/delete_entries.h"
-#include "core/convert/rewrite.h"
-#include "core/files/file_checks.h"
-#include "core/files/replace.h"
-#include "core/document/exclusive_use.h"
-#include "core/convert/line_range.h"
-#include "core/files/output_file.h"
+#include "core/convert/rewrite_session.h"
 #include "core/document/settings.h"
+#include "core/files/file_checks.h"
+#include "core/files/output_file.h"
 
 #include <cerrno>
 #include <map>
+#include <optional>
 
 namespace soramit::cli {
 
@@ -21,9 +19,9 @@ namespace {
 
 const std::map<std::string, RewriteCommand>& Modes() {
     static const std::map<std::string, RewriteCommand> modes = {
-        {"nippon", RewriteCommand::Japanese},     {"mime", RewriteCommand::MimeDecode},
-        {"lf", RewriteCommand::OneByteNewline},   {"crlf", RewriteCommand::TwoByteNewline},
-        {"wrap", RewriteCommand::WordWrap},       {"delete", RewriteCommand::DeleteLines},
+        {"nippon", RewriteCommand::Japanese},    {"mime", RewriteCommand::MimeDecode},
+        {"lf", RewriteCommand::OneByteNewline},  {"crlf", RewriteCommand::TwoByteNewline},
+        {"wrap", RewriteCommand::WordWrap},      {"delete", RewriteCommand::DeleteLines},
         {"board", RewriteCommand::BoardCleanUp},
     };
     return modes;
@@ -57,55 +55,94 @@ FileError ReadEntries(const std::string& settingsPath, std::vector<DeleteEntry>*
     return {};
 }
 
+// What convert was asked to do.
+struct ConvertRequest {
+    RewriteCommand command = RewriteCommand::OneByteNewline;
+    std::string path;
+    DisplayCode code = DisplayCode::Standard;
+    std::int32_t wrap = 80;
+    std::vector<DeleteEntry> entries;
+};
+
+// Reads MODE, FILE and the options; returns the text of what is wrong, or
+// nothing.
+std::string ParseConvert(int argc, char** argv, Arguments* args, ConvertRequest* request) {
+    if (const std::string bad =
+            Parse(argc, argv, 2, {"--cr", "--backup"}, {"--code", "--wrap", "--settings", "-o"}, args);
+        !bad.empty()) {
+        return bad + " for convert";
+    }
+    if (args->positional.size() != 2) return "convert takes MODE and FILE (try --help)";
+    const auto mode = Modes().find(args->positional[0]);
+    if (mode == Modes().end()) {
+        return "unknown mode " + args->positional[0] + " (nippon, mime, lf, crlf, wrap, delete, board)";
+    }
+    request->command = mode->second;
+    request->path = args->positional[1];
+    if (const std::string* text = args->Value("--code")) {
+        std::int32_t number = 0;
+        const std::optional<DisplayCode> given =
+            ParseNumber(*text, &number) ? DisplayCodeFromNumber(number) : std::nullopt;
+        if (!given) return "--code must be 1, 2, 3 or 9, not " + *text;
+        request->code = *given;
+    }
+    if (const char* refusal = RewriteSession::Refusal(request->command, request->code)) return refusal;
+    if (const std::string* text = args->Value("--wrap")) {
+        if (!ParseNumber(*text, &request->wrap) || request->wrap < 2 || request->wrap > 256) {
+            return "--wrap must be a number from 2 to 256, not " + *text;
+        }
+    }
+    if (request->command == RewriteCommand::DeleteLines) {
+        const std::string* given = args->Value("--settings");
+        const std::string settingsPath = given != nullptr ? *given : SettingsPathFromEnvironment(SystemFileSystem());
+        if (FileError err = ReadEntries(settingsPath, &request->entries)) return err.text;
+    }
+    return {};
+}
+
+// The session's reports: the first is the one line the batch tool prints.
+class FirstReport final : public Prompter {
+public:
+    Answer Message(const std::string& text, Icon, Buttons, const std::string&) override {
+        if (!text_) text_ = text;
+        return Answer::Ok;
+    }
+    std::optional<std::string> Input(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::string Text() const { return text_.value_or(std::string()); }
+
+private:
+    std::optional<std::string> text_;
+};
+
 }  // namespace
 
 int RunConvert(int argc, char** argv) {
     Arguments args;
-    if (const std::string bad =
-            Parse(argc, argv, 2, {"--cr", "--backup"}, {"--code", "--wrap", "--settings", "-o"}, &args);
-        !bad.empty()) {
-        return Fail(bad + " for convert");
-    }
-    if (args.positional.size() != 2) return Fail("convert takes MODE and FILE (try --help)");
-    const auto mode = Modes().find(args.positional[0]);
-    if (mode == Modes().end()) {
-        return Fail("unknown mode " + args.positional[0] + " (nippon, mime, lf, crlf, wrap, delete, board)");
-    }
-    const RewriteCommand command = mode->second;
-    const RewriteRules rules = RulesFor(command);
-    const std::string& path = args.positional[1];
-
-    std::int32_t code = 0;
-    if (const std::string* text = args.Value("--code")) {
-        if (!ParseNumber(*text, &code) || !(code == 0 || code == 1 || code == 2 || code == 3 || code == 9)) {
-            return Fail("--code must be 1, 2, 3 or 9, not " + *text);
-        }
-    }
-    if (command == RewriteCommand::Japanese && code == 0) return Fail(JapaneseNeedsCode);
-    // The newline and word-wrap commands work on the file's own bytes.
-    if (rules.code == CodeHandling::ResetBefore) code = 0;
-
-    std::int32_t wrap = 80;
-    if (const std::string* text = args.Value("--wrap")) {
-        if (!ParseNumber(*text, &wrap) || wrap < 2 || wrap > 256) {
-            return Fail("--wrap must be a number from 2 to 256, not " + *text);
-        }
-    }
-
-    std::vector<DeleteEntry> entries;
-    if (command == RewriteCommand::DeleteLines) {
-        const std::string* given = args.Value("--settings");
-        const std::string settingsPath = given != nullptr ? *given : SettingsPathFromEnvironment(SystemFileSystem());
-        if (FileError err = ReadEntries(settingsPath, &entries)) return Fail(err.text);
-    }
+    ConvertRequest request;
+    if (const std::string bad = ParseConvert(argc, argv, &args, &request); !bad.empty()) return Fail(bad);
+    const std::string& path = request.path;
 
     OpenFile file;
     // The pass finds the lines as it reads them; no index is needed.
     if (FileError err = OpenForBatch(file, path, args.Has("--cr") ? CarriageReturn : LineFeed, false)) {
         return Fail(err.text);
     }
-    file.DisplayCode = static_cast<std::int16_t>(code);
-    const auto transform = MakeTransform(command, wrap, std::move(entries));
+    file.SetDisplayCode(request.code);
+    RewriteOptions options;
+    options.wrapBytes = request.wrap;
+    options.noBackup = !args.Has("--backup");
+    options.readEntries = [&request](std::vector<DeleteEntry>* entries) {
+        *entries = std::move(request.entries);
+        return FileError{};
+    };
+    // In place, as the viewer rewrites, but nobody else may hold the file
+    // whatever the command; the tool ends with the rewrite.
+    options.probeAlways = true;
+    options.reopen = false;
+    FirstReport reports;
+    RewriteSession session(file, request.command, reports, std::move(options));
 
     if (const std::string* out = args.Value("-o")) {
         if (SameFile(SystemFileSystem(), *out, path)) {
@@ -114,18 +151,12 @@ int RunConvert(int argc, char** argv) {
         // Written beside OUT and renamed into place, so OUT is whole or untouched.
         OutputFile output(SystemFileSystem(), *out);
         if (FileError err = output.Create()) return Fail(err.text);
-        if (FileError err = RunRewritePass(file, rules.firstLine, *transform, output.Work())) return Fail(err.text);
+        if (FileError err = session.WriteTo(output.Work())) return Fail(err.text);
         if (FileError err = output.Commit()) return Fail(err.text);
         return 0;
     }
-
-    // In place, as the viewer rewrites: nobody else may hold the file.
-    if (FileError err = ProbeExclusive(file)) {
-        return Fail(err.kind == FileError::Kind::InUse ? InUseText(path, ReportMode::Update) : err.text);
-    }
-    if (FileError err = RewriteOpenFileBytes(file, command, *transform, !args.Has("--backup"))) {
-        return Fail(err.text);
-    }
+    RewriteHooks quiet;
+    if (session.Run(quiet) != RewriteOutcome::Done) return Fail(reports.Text());
     return 0;
 }
 

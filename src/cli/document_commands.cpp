@@ -1,15 +1,34 @@
 // index and delete-lines: the line index and the line-range delete.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "core/files/replace.h"
-#include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
+#include "core/document/exclusive_use.h"
+#include "core/files/replace.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace soramit::cli {
+
+namespace {
+
+// The line count and, with offsets, the start of every line and the end of
+// the last one, one number a line.
+std::string IndexText(const LineSource& lines, bool offsets) {
+    std::string out = std::to_string(lines.LineCount()) + "\n";
+    if (!offsets) return out;
+    out.reserve(out.size() + static_cast<std::size_t>(lines.LineCount() + 1) * 9);
+    char number[24];
+    for (LineNumber n(1); n.Value() <= lines.LineCount() + 1; ++n) {
+        const long long position = lines.LineStart(n).Value();
+        const int len = std::snprintf(number, sizeof number, "%lld\n", position);
+        out.append(number, static_cast<std::size_t>(len));
+    }
+    return out;
+}
+
+}  // namespace
 
 int RunIndex(int argc, char** argv) {
     Arguments args;
@@ -21,15 +40,7 @@ int RunIndex(int argc, char** argv) {
     if (FileError err = OpenForBatch(file, args.positional[0], args.Has("--cr") ? CarriageReturn : LineFeed)) {
         return Fail(err.text);
     }
-    std::string out = std::to_string(file.LineCount) + "\n";
-    if (args.Has("--offsets")) {
-        out.reserve(out.size() + static_cast<std::size_t>(file.LineCount + 1) * 9);
-        char number[16];
-        for (std::int32_t n = 1; n <= file.LineCount + 1; ++n) {
-            const int len = std::snprintf(number, sizeof number, "%d\n", file.LineStartOffset(n));
-            out.append(number, static_cast<std::size_t>(len));
-        }
-    }
+    const std::string out = IndexText(file, args.Has("--offsets"));
     if (!WriteOut(out.data(), out.size()) || std::fflush(stdout) != 0) {
         return Fail(std::string("cannot write the output: ") + std::strerror(errno));
     }
@@ -45,22 +56,23 @@ int RunDeleteLines(int argc, char** argv) {
     std::int32_t first = 0;
     std::int32_t last = 0;
     if (!ParseNumber(args.positional[0], &first) || !ParseNumber(args.positional[1], &last)) {
-        return Fail("FIRST and LAST must be line numbers, not \"" + args.positional[0] + "\" \"" +
-                    args.positional[1] + "\"");
+        return Fail("FIRST and LAST must be line numbers, not \"" + args.positional[0] + "\" \"" + args.positional[1] +
+                    "\"");
     }
     const std::string& path = args.positional[2];
     OpenFile file;
     if (FileError err = OpenForBatch(file, path, LineFeed)) return Fail(err.text);
-    if (first < 1 || first > last || last > file.LineCount) {
+    if (first < 1 || first > last || last > file.LineCount()) {
         return Fail("lines " + std::to_string(first) + "-" + std::to_string(last) + " are out of range: " + path +
-                    " has " + std::to_string(file.LineCount) + " lines (1 <= FIRST <= LAST <= " +
-                    std::to_string(file.LineCount) + ")");
+                    " has " + std::to_string(file.LineCount()) +
+                    " lines (1 <= FIRST <= LAST <= " + std::to_string(file.LineCount()) + ")");
     }
     // Like the viewer, make sure no other program holds the file first.
     if (FileError err = ProbeExclusive(file)) {
         return Fail(err.kind == FileError::Kind::InUse ? InUseText(path, ReportMode::Update) : err.text);
     }
-    if (FileError err = ReplaceLineRange(file, first, last, RangeMode::Delete, {}, !args.Has("--backup"))) {
+    if (FileError err =
+            ReplaceLineRange(file, LineNumber(first), LineNumber(last), RangeMode::Delete, {}, !args.Has("--backup"))) {
         return Fail(err.text);
     }
     return 0;

@@ -13,20 +13,21 @@ RewriteRules RulesFor(RewriteCommand command) {
         case RewriteCommand::OneByteNewline:
         case RewriteCommand::TwoByteNewline:
         case RewriteCommand::WordWrap:
-            return {"Temp.log", 1, CodeHandling::ResetBefore, false, true, PageRule::Restore, false};
+            return {"Temp.log", LineNumber(1), CodeHandling::ResetBefore, false, true, PageRule::Restore, false};
         case RewriteCommand::MimeDecode:
-            return {"Temp.log", 1, CodeHandling::Keep, false, true, PageRule::Restore, false};
+            return {"Temp.log", LineNumber(1), CodeHandling::Keep, false, true, PageRule::Restore, false};
         case RewriteCommand::Japanese:
-            return {"Temp.log", 1, CodeHandling::ResetAfter, false, true, PageRule::Restore, false};
+            return {"Temp.log", LineNumber(1), CodeHandling::ResetAfter, false, true, PageRule::Restore, false};
         case RewriteCommand::DeleteLines:
-            return {"asdfgh.jkl", 1, CodeHandling::Keep, false, false, PageRule::RestoreAtMostMaximum, true};
+            return {"asdfgh.jkl", LineNumber(1), CodeHandling::Keep, false, false, PageRule::RestoreAtMostMaximum, true};
         case RewriteCommand::BoardCleanUp:
-            return {"Temp.log", 49, CodeHandling::Keep, true, false, PageRule::FirstPage, false};
+            return {"Temp.log", LineNumber(49), CodeHandling::Keep, true, false, PageRule::FirstPage, false};
     }
-    return {"Temp.log", 1, CodeHandling::Keep, false, true, PageRule::Restore, false};
+    return {"Temp.log", LineNumber(1), CodeHandling::Keep, false, true, PageRule::Restore, false};
 }
 
-std::string ConfirmationText(RewriteCommand command, const std::string& name, int wrapBytes, int displayCode) {
+std::string ConfirmationText(RewriteCommand command, const std::string& name, int wrapBytes,
+                             DisplayCode displayCode) {
     const std::string quoted = "「" + name + "」";
     switch (command) {
         case RewriteCommand::OneByteNewline:
@@ -65,10 +66,11 @@ std::unique_ptr<LineTransform> MakeTransform(RewriteCommand command, int wrapByt
 FileError RewriteOpenFileBytes(OpenFile& file, RewriteCommand command, LineTransform& transform, bool noBackup) {
     const RewriteRules rules = RulesFor(command);
     FileSystem& fs = file.Files();
-    const std::string workPath = WorkFilePath(fs, file.OpenFileName, rules.workName);
-    if (FileError err = CheckWorkFile(fs, file.OpenFileName, workPath)) return err;
+    const std::string& name = file.OpenFileName();
+    const std::string workPath = WorkFilePath(fs, name, rules.workName);
+    if (FileError err = CheckWorkFile(fs, name, workPath)) return err;
     if (FileError err = WriteRewrite(file, rules.firstLine, transform, workPath)) return err;
-    return ReplaceWithBackup(fs, file.OpenFileName, workPath, noBackup || rules.neverBackup);
+    return ReplaceWithBackup(fs, name, workPath, noBackup || rules.neverBackup);
 }
 
 }  // namespace soramit

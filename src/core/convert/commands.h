@@ -26,7 +26,7 @@ enum class PageRule { Restore, RestoreAtMostMaximum, FirstPage };
 
 struct RewriteRules {
     const char* workName;
-    std::int32_t firstLine;
+    LineNumber firstLine;
     CodeHandling code;
     bool neverBackup;      // the old file is always replaced, whatever the setting
     bool informationIcon;  // the completion box's icon
@@ -39,7 +39,7 @@ RewriteRules RulesFor(RewriteCommand command);
 // The confirmation text.  wrapBytes is used by the word wrap, displayCode by
 // the Japanese conversion.
 std::string ConfirmationText(RewriteCommand command, const std::string& openFileName, int wrapBytes,
-                             int displayCode);
+                             DisplayCode displayCode);
 
 // The completion text.
 std::string CompletionText(const std::string& openFileName);

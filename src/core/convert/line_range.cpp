@@ -8,57 +8,71 @@
 
 namespace soramit {
 
-FileError ReplaceLineRange(OpenFile& file, std::int32_t first, std::int32_t last, RangeMode mode,
-                           const std::string& text, bool noBackup) {
-    if (file.OpenFileNumber == 0) return FileError::Message("ファイルが開かれていません。");
-    if (first < 1 || last < first || last > file.LineCount) {
-        return FileError::Message("行番号の範囲が正しくありません（1～" + std::to_string(file.LineCount) + "）。");
-    }
-    FileSystem& fs = file.Files();
-    const std::string workPath = WorkFilePath(fs, file.OpenFileName, LineRangeWorkName);
-    if (FileError err = CheckWorkFile(fs, file.OpenFileName, workPath)) return err;
+namespace {
 
-    FileInfo original;
-    if (int err = fs.StatHandle(file.RawHandle(), &original); err != 0) {
-        return FileError::FromErrno(err, file.OpenFileName, "を読み込めません");
-    }
+FileError ReadFailure(const std::string& name, int err) { return FileError::FromErrno(err, name, "を読み込めません"); }
 
-    WorkFile work(fs, workPath);
-    if (FileError err = work.Create()) return err;
-
+// Copies the bytes before position `end` into work.
+FileError CopyBefore(LineSource& lines, const std::string& name, FilePosition end, WorkFile& work) {
     std::vector<std::uint8_t> piece(CopyChunk);
-    // The bytes before the range.
-    std::int64_t remaining = static_cast<std::int64_t>(file.LineStartOffset(first)) - 1;
-    std::int64_t pos = 1;
+    std::int64_t remaining = end - FilePosition(1);
+    FilePosition pos(1);
     while (remaining > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(remaining, CopyChunk));
         std::size_t got = 0;
-        if (int err = file.ReadAt(pos, piece.data(), want, &got); err != 0) {
-            return FileError::FromErrno(err, file.OpenFileName, "を読み込めません");
-        }
+        if (int err = lines.ReadAt(pos, piece.data(), want, &got); err != 0) return ReadFailure(name, err);
         if (got == 0) break;
         if (FileError err = work.Write(piece.data(), got)) return err;
         pos += static_cast<std::int64_t>(got);
         remaining -= static_cast<std::int64_t>(got);
     }
+    return {};
+}
+
+// Copies everything from `from` to the real end of the file into work.
+FileError CopyFrom(LineSource& lines, const std::string& name, FilePosition from, WorkFile& work) {
+    std::vector<std::uint8_t> piece(CopyChunk);
+    FilePosition pos = from;
+    for (;;) {
+        std::size_t got = 0;
+        if (int err = lines.ReadAt(pos, piece.data(), piece.size(), &got); err != 0) return ReadFailure(name, err);
+        if (got > 0) {
+            if (FileError err = work.Write(piece.data(), got)) return err;
+        }
+        if (got < piece.size()) return {};
+        pos += static_cast<std::int64_t>(got);
+    }
+}
+
+}  // namespace
+
+FileError ReplaceLineRange(OpenFile& file, LineNumber first, LineNumber last, RangeMode mode, const std::string& text,
+                           bool noBackup) {
+    if (!file.IsOpen()) return FileError::Message("ファイルが開かれていません。");
+    if (first < LineNumber(1) || last < first || last.Value() > file.LineCount()) {
+        return FileError::Message("行番号の範囲が正しくありません（1～" + std::to_string(file.LineCount()) + "）。");
+    }
+    FileSystem& fs = file.Files();
+    const std::string& name = file.OpenFileName();
+    const std::string workPath = WorkFilePath(fs, name, LineRangeWorkName);
+    if (FileError err = CheckWorkFile(fs, name, workPath)) return err;
+
+    FileInfo original;
+    if (int err = fs.StatHandle(file.RawHandle(), &original); err != 0) {
+        return FileError::FromErrno(err, name, "を読み込めません");
+    }
+
+    WorkFile work(fs, workPath);
+    if (FileError err = work.Create()) return err;
+    // The bytes before the range.
+    if (FileError err = CopyBefore(file, name, file.LineStart(first), work)) return err;
     if (mode == RangeMode::ReplaceWithText && !text.empty()) {
         if (FileError err = work.Write(text.data(), text.size())) return err;
     }
     // Everything after the range, to the real end of the file.
-    pos = file.LineStartOffset(last + 1);
-    for (;;) {
-        std::size_t got = 0;
-        if (int err = file.ReadAt(pos, piece.data(), piece.size(), &got); err != 0) {
-            return FileError::FromErrno(err, file.OpenFileName, "を読み込めません");
-        }
-        if (got > 0) {
-            if (FileError err = work.Write(piece.data(), got)) return err;
-        }
-        if (got < piece.size()) break;
-        pos += static_cast<std::int64_t>(got);
-    }
+    if (FileError err = CopyFrom(file, name, file.LineStart(last + 1), work)) return err;
     if (FileError err = work.Finish(original.mode)) return err;
-    return ReplaceWithBackup(fs, file.OpenFileName, workPath, noBackup);
+    return ReplaceWithBackup(fs, name, workPath, noBackup);
 }
 
 }  // namespace soramit

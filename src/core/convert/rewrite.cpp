@@ -20,25 +20,25 @@ FileError WorkFileSink::TakeBackLast() {
     return err;
 }
 
-FileError RunRewritePass(OpenFile& file, std::int32_t firstLine, LineTransform& transform, WorkFile& work) {
+FileError RunRewritePass(OpenFile& file, LineNumber firstLine, LineTransform& transform, WorkFile& work) {
     WorkFileSink sink(work);
     FileError result;
-    const int readError = ForEachLine(file, std::max(firstLine, 1), [&] {
-        sink.NewLine();
-        const int skip = transform.Transform(LineView{file.LineBuffer, file.LineLength}, sink, &result);
-        return result ? -1 : skip;
-    });
+    const int readError =
+        ForEachLine(file.Reader(), std::max(firstLine, LineNumber(1)), file.EndOfFile(), [&](const LineView& line) {
+            sink.NewLine();
+            const int skip = transform.Transform(line, sink, &result);
+            return result ? -1 : skip;
+        });
     if (!result && readError != 0) {
-        result = FileError::FromErrno(readError, file.OpenFileName, "を読み込めません");
+        result = FileError::FromErrno(readError, file.OpenFileName(), "を読み込めません");
     }
     return result;
 }
 
-FileError WriteRewrite(OpenFile& file, std::int32_t firstLine, LineTransform& transform,
-                       const std::string& workPath) {
+FileError WriteRewrite(OpenFile& file, LineNumber firstLine, LineTransform& transform, const std::string& workPath) {
     FileInfo original;
     if (int err = file.Files().StatHandle(file.RawHandle(), &original); err != 0) {
-        return FileError::FromErrno(err, file.OpenFileName, "を読み込めません");
+        return FileError::FromErrno(err, file.OpenFileName(), "を読み込めません");
     }
     WorkFile work(file.Files(), workPath);
     if (FileError err = work.Create()) return err;

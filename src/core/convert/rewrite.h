@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/convert/transforms.h"
-#include "core/files/file_error.h"
 #include "core/document/open_file.h"
+#include "core/files/file_error.h"
 #include "core/files/work_file.h"
 
 #include <cstdint>
@@ -26,17 +26,16 @@ private:
     std::int64_t lastLineStart_ = 0;
 };
 
-// Runs the transform over lines firstLine … of the open file and writes the
-// result into `work` (already created).  Past the last indexed line the pass
+// Runs the transform over lines firstLine … of the open file, as its line
+// reader delivers them, and writes the result into `work` (already created).  Past the last indexed line the pass
 // goes on reading lines the same way — each from the end of the one before,
 // at most 1,024 bytes, cut at the line end — to the end of the file, so a
-// rewrite always covers the whole file.  TopLine is kept as it was.
-FileError RunRewritePass(OpenFile& file, std::int32_t firstLine, LineTransform& transform, WorkFile& work);
+// rewrite always covers the whole file.
+FileError RunRewritePass(OpenFile& file, LineNumber firstLine, LineTransform& transform, WorkFile& work);
 
 // The whole rewrite into a work file at workPath: created empty, filled by
 // the pass, given the open file's permissions and flushed to the disk.  On
 // failure the work file is gone and the open file untouched.
-FileError WriteRewrite(OpenFile& file, std::int32_t firstLine, LineTransform& transform,
-                       const std::string& workPath);
+FileError WriteRewrite(OpenFile& file, LineNumber firstLine, LineTransform& transform, const std::string& workPath);
 
 }  // namespace soramit

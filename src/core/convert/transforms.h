@@ -30,14 +30,6 @@ public:
     virtual FileError TakeBackLast() = 0;
 };
 
-// One line as the reader delivered it: the first `length` bytes of
-// `buffer`, which may hold more bytes after them.
-struct LineView {
-    const LineBytes& buffer;
-    int length;
-    const std::uint8_t* data() const { return buffer.data.data(); }
-};
-
 class LineTransform {
 public:
     virtual ~LineTransform() = default;

@@ -21,8 +21,8 @@ FileError ProbeExclusive(OpenFile& file) {
 }
 
 FileError RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& error) {
-    FileInUseReport(prompter, file.OpenFileName, ReportMode::Update, error);
-    if (file.OpenFileNumber == 0) return {};
+    FileInUseReport(prompter, file.OpenFileName(), ReportMode::Update, error);
+    if (!file.IsOpen()) return {};
     if (file.RawHandle() >= 0) {
         EndExclusive(file);
         return {};
@@ -34,7 +34,7 @@ FileError RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& 
     // A file marked open must have a handle: without one it is closed.
     file.Close();
     if (reopen.kind != error.kind || reopen.text != error.text) {
-        FileInUseReport(prompter, file.OpenFileName, ReportMode::Reference, reopen);
+        FileInUseReport(prompter, file.OpenFileName(), ReportMode::Reference, reopen);
     }
     return reopen;
 }

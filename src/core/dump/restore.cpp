@@ -80,74 +80,78 @@ LineText PairsOfLine(const std::uint8_t* line, std::size_t length, bool afterCr)
     return {p, n, cr};
 }
 
-RestoreResult RestoreBinaryFile(OpenFile& file, const std::string& target) {
+namespace {
+
+RestoreResult Failed(FileError error) {
     RestoreResult result;
-    FileSystem& fs = file.Files();
-    if (file.OpenFileNumber == 0) {
-        result.error = FileError::Message("復元するファイルが開かれていません。");
-        return result;
-    }
-    if (IsSourceName(fs, target, file.OpenFileName)) {
-        result.error = FileError::Message(SameNameText);
-        return result;
-    }
-    OutputFile out(fs, target);
-    if (FileError err = out.Create()) {
-        result.error = err;
-        return result;
-    }
+    result.error = std::move(error);
+    return result;
+}
 
-    std::unique_ptr<char[]> buffer(new char[OutCapacity + RestoreDecoder::Bound(ReadSize)]);
-    std::size_t used = 0;
-    RestoreDecoder decoder;
-    bool afterCr = false;
-    FileError writeError;
-    bool refused = false;
+// Decodes the lines of the pass into the output file, OutCapacity bytes at
+// a time.
+class RestoreWriter {
+public:
+    explicit RestoreWriter(OutputFile& out)
+        : out_(out), buffer_(new char[OutCapacity + RestoreDecoder::Bound(ReadSize)]) {}
 
-    // Decodes the line that ReadLine has just delivered.
-    auto take = [&]() {
-        const LineText text =
-            PairsOfLine(file.LineBuffer.data.data(), static_cast<std::size_t>(file.LineLength), afterCr);
-        afterCr = text.endsWithCr;
-        char* end = decoder.Decode(text.bytes, text.length, buffer.get() + used);
+    // Decodes a line as the reader delivered it; false stops the pass.
+    bool Take(const LineView& line) {
+        const LineText text = PairsOfLine(line.data(), static_cast<std::size_t>(line.length), afterCr_);
+        afterCr_ = text.endsWithCr;
+        char* end = decoder_.Decode(text.bytes, text.length, buffer_.get() + used_);
         if (end == nullptr) {
-            refused = true;
+            refused_ = true;
             return false;
         }
-        used = static_cast<std::size_t>(end - buffer.get());
-        if (used >= OutCapacity) {
-            writeError = out.Write(buffer.get(), used);
-            used = 0;
-            if (writeError) return false;
+        used_ = static_cast<std::size_t>(end - buffer_.get());
+        if (used_ >= OutCapacity) {
+            writeError_ = out_.Write(buffer_.get(), used_);
+            used_ = 0;
+            if (writeError_) return false;
         }
         return true;
-    };
+    }
+    // Writes what is still gathered.
+    FileError Flush() { return out_.Write(buffer_.get(), used_); }
+    // A repeat came before any byte: the file is not one of ours.
+    bool Refused() const { return refused_; }
+    const FileError& WriteError() const { return writeError_; }
 
-    file.DropCache();
-    const int readError = ForEachLine(file, 1, [&] { return take() ? 0 : -1; });
+private:
+    OutputFile& out_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    RestoreDecoder decoder_;
+    bool afterCr_ = false;
+    FileError writeError_;
+    bool refused_ = false;
+};
 
-    if (refused) {
+}  // namespace
+
+RestoreResult RestoreBinaryFile(OpenFile& file, const std::string& target) {
+    FileSystem& fs = file.Files();
+    if (!file.IsOpen()) return Failed(FileError::Message("復元するファイルが開かれていません。"));
+    if (IsSourceName(fs, target, file.OpenFileName())) return Failed(FileError::Message(SameNameText));
+    OutputFile out(fs, target);
+    if (FileError err = out.Create()) return Failed(err);
+
+    RestoreWriter writer(out);
+    file.Reader().DropCache();
+    const int readError = ForEachLine(file.Reader(), LineNumber(1), file.EndOfFile(),
+                                      [&](const LineView& line) { return writer.Take(line) ? 0 : -1; });
+    if (writer.Refused()) {
+        RestoreResult result = Failed(FileError::Message(NotBinaryDisplayText));
         result.notBinaryDisplayFile = true;
-        result.error = FileError::Message(NotBinaryDisplayText);
         return result;
     }
-    if (writeError) {
-        result.error = writeError;
-        return result;
-    }
-    if (readError != 0) {
-        result.error = FileError::FromErrno(readError, file.OpenFileName, "を読み込めません");
-        return result;
-    }
-    if (FileError err = out.Write(buffer.get(), used)) {
-        result.error = err;
-        return result;
-    }
+    if (writer.WriteError()) return Failed(writer.WriteError());
+    if (readError != 0) return Failed(FileError::FromErrno(readError, file.OpenFileName(), "を読み込めません"));
+    if (FileError err = writer.Flush()) return Failed(err);
+    RestoreResult result;
     result.bytesWritten = out.Size();
-    if (FileError err = out.Commit()) {
-        result.error = err;
-        result.bytesWritten = 0;
-    }
+    if (FileError err = out.Commit()) return Failed(err);
     return result;
 }
 

@@ -69,7 +69,7 @@ struct RestoreResult {
 // Restores the file open in `file` into target.  target is written
 // completely or not at all (an earlier file of the name stays as it was on
 // any failure, the refusal included) and replaced without a question.  The
-// open file stays open and unchanged; TopLine is kept; the display code is
+// open file stays open and unchanged; the display code is
 // left as the pass found it (the caller resets it afterwards).  A target
 // that is the open file itself is refused with SameNameText.
 RestoreResult RestoreBinaryFile(OpenFile& file, const std::string& target);

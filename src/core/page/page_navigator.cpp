@@ -1,6 +1,6 @@
 #include "core/page/page_navigator.h"
 
-#include "core/document/open_file.h"
+#include "core/document/line_index.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ namespace soramit {
 void PageNavigator::Open(std::int32_t lines, int rows) {
     lines_ = lines;
     rows_ = rows;
-    topLine_ = 1;
+    topLine_ = LineNumber(1);
     caretRow_ = 0;
     scroll_ = ScrollRangeForFile(lines, rows);
 }
@@ -23,13 +23,13 @@ const ScrollState& PageNavigator::OnScrollValue(std::int32_t value) {
     return scroll_;
 }
 
-std::int32_t PageNavigator::ShowTopLine(std::int32_t t) {
-    topLine_ = std::max(1, t);
+std::int32_t PageNavigator::ShowTopLine(LineNumber t) {
+    topLine_ = std::max(LineNumber(1), t);
     return ScrollValueForTopLine(topLine_, scroll_);
 }
 
-std::int32_t PageNavigator::TopLineOfScrollValue(std::int32_t value) const {
-    return topLine_ <= BankSize ? value : value + BankSize;
+LineNumber PageNavigator::TopLineOfScrollValue(std::int32_t value) const {
+    return LineNumber(topLine_.Value() <= BankSize ? value : value + BankSize);
 }
 
 KeyStep PageNavigator::Key(PageKey key) const {
@@ -39,13 +39,13 @@ KeyStep PageNavigator::Key(PageKey key) const {
             // On the first row: the page goes back one line, in bank 1 not
             // below value 1.
             std::int32_t value = scroll_.value - 1;
-            if (topLine_ < BankSize && value < 1) value = 1;
+            if (topLine_.Value() < BankSize && value < 1) value = 1;
             return {KeyStep::Kind::Scroll, value, false};
         }
         case PageKey::Down: {
-            const std::int32_t next = CurrentLine() + 1;
-            if (next > lines_) return {KeyStep::Kind::Nothing, 0, false};
-            if (next <= topLine_ + rows_ - 1) return {};
+            const LineNumber next = CurrentLine() + 1;
+            if (next.Value() > lines_) return {KeyStep::Kind::Nothing, 0, false};
+            if (next <= topLine_ + (rows_ - 1)) return {};
             // On the last row: the page moves on one line and the caret
             // stays on the last row.
             const std::int32_t value = std::min(scroll_.value + 1, std::max(1, lines_ - (rows_ - 1)));

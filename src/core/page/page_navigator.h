@@ -8,6 +8,7 @@
 // change of the scroll bar's value back, and does what a key step says.
 #pragma once
 
+#include "core/files/positions.h"
 #include "core/page/scroll_banks.h"
 
 #include <cstdint>
@@ -42,8 +43,8 @@ public:
     // 1, the caret on the first row, the scroll bar of ScrollRangeForFile.
     void Open(std::int32_t lines, int rows);
 
-    std::int32_t TopLine() const { return topLine_; }
-    std::int32_t CurrentLine() const { return topLine_ + caretRow_; }
+    LineNumber TopLine() const { return topLine_; }
+    LineNumber CurrentLine() const { return topLine_ + caretRow_; }
     const ScrollState& Scroll() const { return scroll_; }
     int Rows() const { return rows_; }
 
@@ -55,11 +56,11 @@ public:
     const ScrollState& OnScrollValue(std::int32_t value);
     // Top line t (at least 1) for the page; returns the scroll value that
     // shows it, which the window gives the scroll bar.
-    std::int32_t ShowTopLine(std::int32_t t);
+    std::int32_t ShowTopLine(LineNumber t);
     // The top line that the scroll value stands for in the page's bank.
-    std::int32_t TopLineOfScrollValue(std::int32_t value) const;
+    LineNumber TopLineOfScrollValue(std::int32_t value) const;
     // The largest top line the scroll bar allows now.
-    std::int32_t LargestTopLine() const { return soramit::LargestTopLine(topLine_, scroll_); }
+    LineNumber LargestTopLine() const { return soramit::LargestTopLine(topLine_, scroll_); }
 
     // What a key does on the page.
     KeyStep Key(PageKey key) const;
@@ -70,7 +71,7 @@ public:
 private:
     std::int32_t lines_ = 0;
     int rows_ = 1;
-    std::int32_t topLine_ = 1;
+    LineNumber topLine_;
     int caretRow_ = 0;
     ScrollState scroll_;
 };

@@ -4,9 +4,9 @@
 
 namespace soramit {
 
-std::string FormatLineNumber(std::int32_t n) {
+std::string FormatLineNumber(LineNumber n) {
     char text[24];
-    std::snprintf(text, sizeof text, "%04d:", n);
+    std::snprintf(text, sizeof text, "%04d:", n.Value());
     return text;
 }
 
@@ -27,60 +27,69 @@ namespace {
 // The line's text with its line feed replaced by CR LF.  A line that does
 // not end in the line-end byte (the file's last line, or a piece of a line
 // cut at the read size) keeps every byte and gets CR LF after it.
-void AppendWithTwoByteEnd(std::string& page, const OpenFile& file) {
-    const auto* bytes = reinterpret_cast<const char*>(file.LineBuffer.data.data());
-    int keep = file.LineLength;
-    if (keep > 0 && file.LineBuffer.data[static_cast<std::size_t>(keep - 1)] == file.LineEndChar) --keep;
+void AppendWithTwoByteEnd(std::string& page, const LineView& line, std::uint8_t lineEnd) {
+    const auto* bytes = reinterpret_cast<const char*>(line.data());
+    int keep = line.length;
+    if (keep > 0 && line.data()[keep - 1] == lineEnd) --keep;
     page.append(bytes, static_cast<std::size_t>(keep));
     page.append("\r\n");
 }
 
 }  // namespace
 
-std::string BuildPageText(OpenFile& file, std::int32_t topLine, int rows, const PageOptions& options) {
-    if (topLine < 1) topLine = 1;
-    const std::int32_t count = file.LineCount;
-    const std::int32_t saved = file.TopLine;
+namespace {
+
+// Line by line, each through the reader.
+std::string PageByLines(LineSource& lines, LineNumber topLine, int rows, const PageOptions& options) {
     std::string page;
-
-    if (options.lineNumbers == 1 || options.oneByteNewline || file.DisplayCode != 0) {
-        for (std::int32_t n = topLine; n < topLine + rows && n <= count; ++n) {
-            file.Seek(file.LineStartOffset(n));
-            file.ReadLine();
-            if (file.TopLine == -1) break;
-            if (options.lineNumbers == 1) page += FormatLineNumber(n);
-            if (options.oneByteNewline) {
-                AppendWithTwoByteEnd(page, file);
-            } else {
-                page.append(reinterpret_cast<const char*>(file.LineBuffer.data.data()),
-                            static_cast<std::size_t>(file.LineLength));
-            }
+    const std::int32_t count = lines.LineCount();
+    for (LineNumber n = topLine; n < topLine + rows && n.Value() <= count; ++n) {
+        const std::optional<LineView> line = lines.ReadLine(n);
+        if (!line) break;
+        if (options.lineNumbers == 1) page += FormatLineNumber(n);
+        if (options.oneByteNewline) {
+            AppendWithTwoByteEnd(page, *line, options.lineEnd);
+        } else {
+            page.append(reinterpret_cast<const char*>(line->data()), static_cast<std::size_t>(line->length));
         }
-        file.TopLine = saved;
-        return page;
     }
+    return page;
+}
 
-    // Plain view: the page's bytes in one read.
-    if (topLine > count) return page;
-    std::int32_t end = topLine + rows;
-    const bool reachesEnd = end > count;
-    if (reachesEnd) end = count + 1;
-    const std::int64_t from = file.LineStartOffset(topLine);
-    const std::int64_t length = static_cast<std::int64_t>(file.LineStartOffset(end)) - from;
+// The page's bytes in one read.
+std::string PlainPage(LineSource& lines, LineNumber topLine, int rows, std::uint8_t lineEnd) {
+    std::string page;
+    const std::int32_t count = lines.LineCount();
+    if (topLine.Value() > count) return page;
+    LineNumber end = topLine + rows;
+    const bool reachesEnd = end.Value() > count;
+    if (reachesEnd) end = LineNumber(count + 1);
+    const FilePosition from = lines.LineStart(topLine);
+    const std::int64_t length = lines.LineStart(end) - from;
     if (length <= 0) return page;
     page.resize(static_cast<std::size_t>(length));
     std::size_t got = 0;
-    file.ReadAt(from, page.data(), page.size(), &got);
+    lines.ReadAt(from, page.data(), page.size(), &got);
     page.resize(got);
     if (!reachesEnd) {
         // Leave out the last row's line end, so that no empty row follows it.
         if (page.size() >= 2 && page[page.size() - 2] == '\r' && page.back() == '\n') {
             page.resize(page.size() - 2);
-        } else if (!page.empty() && static_cast<std::uint8_t>(page.back()) == file.LineEndChar) {
+        } else if (!page.empty() && static_cast<std::uint8_t>(page.back()) == lineEnd) {
             page.pop_back();
         }
     }
     return page;
+}
+
+}  // namespace
+
+std::string BuildPageText(LineSource& lines, LineNumber topLine, int rows, const PageOptions& options) {
+    if (topLine < LineNumber(1)) topLine = LineNumber(1);
+    if (options.lineNumbers == 1 || options.oneByteNewline || options.displayCode != DisplayCode::Standard) {
+        return PageByLines(lines, topLine, rows, options);
+    }
+    return PlainPage(lines, topLine, rows, options.lineEnd);
 }
 
 }  // namespace soramit

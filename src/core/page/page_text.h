@@ -1,7 +1,10 @@
 // The text of one page of the open file, as the page text box shows it.
 #pragma once
 
+#include "core/document/line_index.h"
+#include "core/document/line_source.h"
 #include "core/document/open_file.h"
+#include "core/text/display_codes.h"
 
 #include <cstdint>
 #include <string>
@@ -11,17 +14,28 @@ namespace soramit {
 struct PageOptions {
     int lineNumbers = 0;          // 1: each row starts with its number and a colon
     bool oneByteNewline = false;  // rows end in CR LF in place of their line feed
+    // How the source delivers its lines: through this display code, ending
+    // in this byte.
+    DisplayCode displayCode = DisplayCode::Standard;
+    std::uint8_t lineEnd = LineFeed;
 };
 
 // The page of `rows` lines from topLine (at least 1), built in one of four
 // ways: with line numbers; with one-byte line ends shown as CR LF; line by
 // line through the display code; or, plainly, as one read of the page's bytes
 // without the final line end (unless the page reaches the end of the file).
-// Lines past the last one contribute nothing.  Leaves TopLine untouched.
-std::string BuildPageText(OpenFile& file, std::int32_t topLine, int rows, const PageOptions& options);
+// Lines past the last one contribute nothing.
+std::string BuildPageText(LineSource& lines, LineNumber topLine, int rows, const PageOptions& options);
+
+// The same for the open file, with its display code and line end.
+inline std::string BuildPageText(OpenFile& file, LineNumber topLine, int rows, PageOptions options) {
+    options.displayCode = file.DisplayCode();
+    options.lineEnd = file.LineEndChar();
+    return BuildPageText(static_cast<LineSource&>(file), topLine, rows, options);
+}
 
 // "0001:" — at least four digits with leading zeros, then a colon.
-std::string FormatLineNumber(std::int32_t n);
+std::string FormatLineNumber(LineNumber n);
 
 // "#,###,##0": thousands separators, "0" for zero.
 std::string FormatThousands(std::int64_t value);

@@ -1,6 +1,6 @@
 #include "core/page/scroll_banks.h"
 
-#include "core/document/open_file.h"
+#include "core/document/line_index.h"
 
 #include <algorithm>
 
@@ -16,11 +16,11 @@ ScrollState ScrollRangeForFile(std::int32_t lines, int rows) {
     return s;
 }
 
-ScrollChange OnScrollChange(std::int32_t topLine, ScrollState state, std::int32_t lines, int rows) {
+ScrollChange OnScrollChange(LineNumber topLine, ScrollState state, std::int32_t lines, int rows) {
     // Setting the value inside the handler runs it again; two rounds at most.
     for (int round = 0; round < 3; ++round) {
-        if (topLine <= BankSize) {
-            topLine = state.value;
+        if (topLine.Value() <= BankSize) {
+            topLine = LineNumber(state.value);
             if (NeedsTwoBanks(lines, rows)) {
                 state.minimum = 1;
                 state.maximum = BankSize + 1;
@@ -30,7 +30,7 @@ ScrollChange OnScrollChange(std::int32_t topLine, ScrollState state, std::int32_
                 }
             }
         } else {
-            topLine = state.value + BankSize;
+            topLine = LineNumber(state.value + BankSize);
             state.minimum = 0;
             state.maximum = lines - BankSize - (rows - 1);
             if (state.value == 0) {
@@ -44,13 +44,13 @@ ScrollChange OnScrollChange(std::int32_t topLine, ScrollState state, std::int32_
     return {topLine, state};
 }
 
-std::int32_t ScrollValueForTopLine(std::int32_t t, const ScrollState& current) {
-    if (t <= BankSize) return t;
-    return std::min(t - BankSize, current.maximum);
+std::int32_t ScrollValueForTopLine(LineNumber t, const ScrollState& current) {
+    if (t.Value() <= BankSize) return t.Value();
+    return std::min(t.Value() - BankSize, current.maximum);
 }
 
-std::int32_t LargestTopLine(std::int32_t topLine, const ScrollState& current) {
-    return topLine <= BankSize ? current.maximum : current.maximum + BankSize;
+LineNumber LargestTopLine(LineNumber topLine, const ScrollState& current) {
+    return LineNumber(topLine.Value() <= BankSize ? current.maximum : current.maximum + BankSize);
 }
 
 }  // namespace soramit

@@ -6,6 +6,8 @@
 // where value v means top line v + BankSize and 0 switches back.
 #pragma once
 
+#include "core/files/positions.h"
+
 #include <cstdint>
 
 namespace soramit {
@@ -23,20 +25,20 @@ bool NeedsTwoBanks(std::int32_t lines, int rows);
 ScrollState ScrollRangeForFile(std::int32_t lines, int rows);
 
 struct ScrollChange {
-    std::int32_t topLine = 1;  // the new top line
-    ScrollState state;         // what the scroll bar holds afterwards
+    LineNumber topLine;  // the new top line
+    ScrollState state;   // what the scroll bar holds afterwards
 };
 
 // What the scroll bar's change handler does when the value has become
 // state.value while the page showed topLine: it decides the bank from the
 // top line it had, and switches banks at 32,761 and 0.
-ScrollChange OnScrollChange(std::int32_t topLine, ScrollState state, std::int32_t lines, int rows);
+ScrollChange OnScrollChange(LineNumber topLine, ScrollState state, std::int32_t lines, int rows);
 
 // The scroll value that shows top line t (ShowTopLine): t itself in bank 1's
 // range, else t − BankSize, at most the current maximum.
-std::int32_t ScrollValueForTopLine(std::int32_t t, const ScrollState& current);
+std::int32_t ScrollValueForTopLine(LineNumber t, const ScrollState& current);
 
 // The largest top line the scroll bar allows now, in the bank the page is in.
-std::int32_t LargestTopLine(std::int32_t topLine, const ScrollState& current);
+LineNumber LargestTopLine(LineNumber topLine, const ScrollState& current);
 
 }  // namespace soramit

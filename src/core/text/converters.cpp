@@ -252,19 +252,20 @@ bool RepairSjis(LineBytes& buffer, int& L) {
     return true;
 }
 
-bool ConvertForDisplay(int displayCode, LineBytes& buffer, int& L) {
+bool ConvertForDisplay(DisplayCode displayCode, LineBytes& buffer, int& L) {
     switch (displayCode) {
-        case 1:
+        case DisplayCode::Euc:
             return EucToSjis(buffer, L);
-        case 2:
+        case DisplayCode::Jis:
             return JisToSjis(buffer, L);
-        case 3:
+        case DisplayCode::Percent:
             return PercentDecode(buffer, L);
-        case 9:
+        case DisplayCode::Repair:
             return RepairSjis(buffer, L);
-        default:
-            return true;
+        case DisplayCode::Standard:
+            break;
     }
+    return true;
 }
 
 }  // namespace soramit

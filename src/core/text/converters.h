@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/text/display_codes.h"
 #include "core/text/line_buffer.h"
 
 namespace soramit {
@@ -37,9 +38,10 @@ bool PercentDecode(LineBytes& buffer, int& L);
 // becomes "?". The line keeps its length. Never fails on a well-formed buffer.
 bool RepairSjis(LineBytes& buffer, int& L);
 
-// Runs the converter of a display code: 1, 2, 3 and 9 convert; any other code
-// leaves the buffer alone and returns true.
-bool ConvertForDisplay(int displayCode, LineBytes& buffer, int& L);
+// Runs the converter of a display code: Euc, Jis, Percent and Repair convert;
+// Standard (and any value without a converter) leaves the buffer alone and
+// returns true.
+bool ConvertForDisplay(DisplayCode displayCode, LineBytes& buffer, int& L);
 
 // The byte a percent escape stands for, from the (up to two) bytes after the
 // "%": the value of their leading hexadecimal digits (0-9, A-F, a-f), 0 when

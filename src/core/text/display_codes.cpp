@@ -1,15 +1,33 @@
 #include "core/text/display_codes.h"
 
+#include <ostream>
+
 namespace soramit {
 
-std::string DisplayCodeName(int code) {
-    switch (code) {
-        case 1: return "日本語１";
-        case 2: return "日本語２";
-        case 3: return "MIMEｺｰﾄﾞをｴﾝｺｰﾄﾞする";
-        case 9: return "不正ﾃﾞｰﾀ補正";
-        default: return {};
+std::optional<DisplayCode> DisplayCodeFromNumber(int number) {
+    switch (number) {
+        case 0: return DisplayCode::Standard;
+        case 1: return DisplayCode::Euc;
+        case 2: return DisplayCode::Jis;
+        case 3: return DisplayCode::Percent;
+        case 9: return DisplayCode::Repair;
+        default: return std::nullopt;
     }
+}
+
+std::string DisplayCodeName(DisplayCode code) {
+    switch (code) {
+        case DisplayCode::Euc: return "日本語１";
+        case DisplayCode::Jis: return "日本語２";
+        case DisplayCode::Percent: return "MIMEｺｰﾄﾞをｴﾝｺｰﾄﾞする";
+        case DisplayCode::Repair: return "不正ﾃﾞｰﾀ補正";
+        case DisplayCode::Standard: break;
+    }
+    return {};
+}
+
+std::ostream& operator<<(std::ostream& out, DisplayCode code) {
+    return out << "display code " << DisplayCodeNumber(code);
 }
 
 }  // namespace soramit

@@ -1,13 +1,35 @@
-// The display codes: what each one is called in the status bar and in the
-// Japanese conversion's confirmation.
+// The display codes: the conversion the line reader applies to every line,
+// with the numbers the menus and the batch tool use for them, and what each
+// one is called in the status bar and in the Japanese conversion's
+// confirmation.
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
 #include <string>
 
 namespace soramit {
 
-// 1 "日本語１", 2 "日本語２", 3 "MIMEｺｰﾄﾞをｴﾝｺｰﾄﾞする", 9 "不正ﾃﾞｰﾀ補正";
-// every other code, 0 included, has an empty name.
-std::string DisplayCodeName(int code);
+enum class DisplayCode : std::int16_t {
+    Standard = 0,  // 標準: the file's own bytes
+    Euc = 1,       // 日本語１: EUC-JP to Shift-JIS
+    Jis = 2,       // 日本語２: 7-bit JIS to Shift-JIS
+    Percent = 3,   // MIME: percent escapes decoded
+    Repair = 9,    // 不正ﾃﾞｰﾀ補正: damaged Shift-JIS repaired
+};
+
+// The code of a number 0, 1, 2, 3 or 9; none for any other number.
+std::optional<DisplayCode> DisplayCodeFromNumber(int number);
+
+// The number of a code (0, 1, 2, 3 or 9).
+constexpr int DisplayCodeNumber(DisplayCode code) { return static_cast<int>(code); }
+
+// "日本語１", "日本語２", "MIMEｺｰﾄﾞをｴﾝｺｰﾄﾞする", "不正ﾃﾞｰﾀ補正"; 標準 has an
+// empty name.
+std::string DisplayCodeName(DisplayCode code);
+
+// "display code 2", for test reports.
+std::ostream& operator<<(std::ostream& out, DisplayCode code);
 
 }  // namespace soramit

@@ -22,4 +22,12 @@ struct LineBytes {
     int size = 0;
 };
 
+// One line as the reader delivered it: the first `length` bytes of
+// `buffer`, which may hold more bytes after them.
+struct LineView {
+    const LineBytes& buffer;
+    int length;
+    const std::uint8_t* data() const { return buffer.data.data(); }
+};
+
 }  // namespace soramit

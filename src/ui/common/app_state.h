@@ -63,7 +63,7 @@ struct AppState {
 
     AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f) {}
 
-    bool FileOpen() const { return file.OpenFileNumber != 0; }
+    bool FileOpen() const { return file.OpenFileNumber() != 0; }
 };
 
 }  // namespace soramit

@@ -111,7 +111,7 @@ private:
 }  // namespace
 
 Dump::Dump(AppState& app, QWidget* parent)
-    : QDialog(parent), app_(app), fileToDump_(app.file.OpenFileName) {
+    : QDialog(parent), app_(app), fileToDump_(app.file.OpenFileName()) {
     setObjectName(QStringLiteral("Dump"));
     setWindowTitle(Q(Caption));
     setModal(true);

@@ -29,11 +29,11 @@ LogFile::LogFile(AppState& app, QWidget* parent) : QMainWindow(parent), app_(app
     BuildParts();
     ConnectMenus();
     // A conversion that fails while reading switches the code off: 標準 is checked.
-    app_.file.DisplayCodeSwitchedOff = [this] { ResetDisplayCode(); };
+    app_.file.Reader().SetDisplayCodeSwitchedOff([this] { ResetDisplayCode(); });
     ResetWindow();
 }
 
-LogFile::~LogFile() { app_.file.DisplayCodeSwitchedOff = nullptr; }
+LogFile::~LogFile() { app_.file.Reader().SetDisplayCodeSwitchedOff(nullptr); }
 
 int LogFile::Px(int twips) const { return TwipsToPixels(this, twips); }
 
@@ -146,13 +146,13 @@ void LogFile::HideFloatingText() { toolbar_->HideDescription(); }
 
 void LogFile::SetStatusDescription(const QString& text) { status_->ShowDescription(text); }
 
-QString LogFile::CurrentDisplayCodeName() const { return Q(DisplayCodeName(app_.file.DisplayCode)); }
+QString LogFile::CurrentDisplayCodeName() const { return Q(DisplayCodeName(app_.file.DisplayCode())); }
 
 // ---------------------------------------------------------------------
 // Start and exit
 
 void LogFile::Start(const std::string& commandLinePath, bool animate) {
-    app_.file.LineEndChar = LineFeed;
+    app_.file.SetLineEndChar(LineFeed);
     app_.view = ViewState{};
     app_.options.Reset();
     app_.settings = LoadSettings(app_.fs, app_.settingsPath);
@@ -188,7 +188,7 @@ void LogFile::OpenCommandLineFile(const std::string& commandLinePath) {
         // report names what the user typed.
         name = commandLinePath;
     }
-    app_.file.OpenFileName = name;
+    app_.file.SetOpenFileName(name);
     if (ReopenFile()) page_->Refresh();
 }
 

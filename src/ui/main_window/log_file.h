@@ -24,6 +24,7 @@ class QScrollBar;
 
 namespace soramit {
 
+class LogFileRewriteHooks;
 class PageView;
 class StatusPanel;
 class ToolbarStrip;
@@ -86,11 +87,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The window's side of a rewrite session (log_file_convert.cpp).
+    friend class LogFileRewriteHooks;
+    // After the open file was opened anew (err: it failed): reports a
+    // failure and leaves the window without a file, or shows the file.
+    bool ShowReopened(const FileError& err);
     void BuildParts();
     void ConnectMenus();
     void ConnectConvertMenu();
-    // After a rewrite: the file opened again, the page where the rule says.
-    void ShowRewrittenFile(PageRule page, std::int32_t topLine);
     void SetFileCommandsEnabled(bool enabled);
     void PlaceOnScreen();
     void OpenCommandLineFile(const std::string& commandLinePath);

@@ -25,8 +25,12 @@ bool LogFile::ReopenFile() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const FileError err = app_.file.ReopenFile();
     QApplication::restoreOverrideCursor();
+    return ShowReopened(err);
+}
+
+bool LogFile::ShowReopened(const FileError& err) {
     if (err) {
-        FileInUseReport(app_.prompter, app_.file.OpenFileName, ReportMode::Reference, err);
+        FileInUseReport(app_.prompter, app_.file.OpenFileName(), ReportMode::Reference, err);
         ResetWindow();
         return false;
     }
@@ -36,8 +40,8 @@ bool LogFile::ReopenFile() {
 }
 
 void LogFile::FileOpenedRefresh() {
-    status_->ShowFile(app_.file.LineCount, app_.file.OpenFileLength);
-    setWindowTitle(Q(UpperCaseName(app_.file.OpenFileName) + " (" + FormatStamp(app_.file.OpenFileStamp) + ")"));
+    status_->ShowFile(app_.file.LineCount(), app_.file.OpenFileLength());
+    setWindowTitle(Q(UpperCaseName(app_.file.OpenFileName()) + " (" + FormatStamp(app_.file.OpenFileStamp()) + ")"));
     SetFileCommandsEnabled(true);
     page_->ShowNewFile();
 }
@@ -61,14 +65,14 @@ void LogFile::CommandClose() {
 void LogFile::CommandDelete() {
     HideFloatingText();
     if (!FileOpen()) return;
-    const std::string name = app_.file.OpenFileName;
+    const std::string name = app_.file.OpenFileName();
     if (app_.prompter.Message(name + "を削除します！", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
     if (app_.prompter.Message("本当に良いですか？!", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
     CommandClose();
     if (int err = app_.fs.Remove(name); err != 0) {
         FileInUseReport(app_.prompter, name, ReportMode::Update, FileError::FromErrno(err, name, "を削除できません"));
         // Nothing was deleted: show the file again.
-        app_.file.OpenFileName = name;
+        app_.file.SetOpenFileName(name);
         if (ReopenFile()) page_->Refresh();
         return;
     }
@@ -126,7 +130,8 @@ void LogFile::CheckDisplayCode(int code) {
 
 void LogFile::SetDisplayCode(int code) {
     CheckDisplayCode(code);
-    app_.file.DisplayCode = static_cast<std::int16_t>(code);
+    // The menu's number of the code; its items exist for the five codes only.
+    app_.file.SetDisplayCode(DisplayCodeFromNumber(code).value_or(DisplayCode::Standard));
     page_->RefreshAtScrollBar();
     // A code that fails while the page is read is switched off again.
     status_->ShowDescription(CurrentDisplayCodeName());
@@ -134,7 +139,7 @@ void LogFile::SetDisplayCode(int code) {
 
 void LogFile::ResetDisplayCode() {
     CheckDisplayCode(0);
-    app_.file.DisplayCode = 0;
+    app_.file.SetDisplayCode(DisplayCode::Standard);
     status_->ShowDescription({});
 }
 

@@ -1,30 +1,58 @@
-// The main window's side of the rewrite commands: confirmation, display
-// code, the exclusive probe, the hourglass, the completion box, reopening and
-// the page position.  The bytes are rewritten by the core
-// (RewriteOpenFileBytes), which leaves the file as it was on any failure.
+// The main window's side of the rewrite commands: the confirmation, the
+// hourglass, the check marks, the completion box and the page.  The steps
+// themselves (display code, probe, work file, pass, replacement, reopening,
+// page position) are the core's RewriteSession, which leaves the file as it
+// was on any failure.
 #include "ui/main_window/log_file.h"
 
 #include "core/convert/delete_entries.h"
+#include "core/convert/rewrite_session.h"
 #include "ui/dialogs/line_sea.h"
 #include "ui/main_window/main_actions.h"
 #include "ui/main_window/page_view.h"
-#include "core/files/replace.h"
-#include "core/document/exclusive_use.h"
-#include "core/convert/line_range.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
-
-#include <algorithm>
 
 namespace soramit {
+
+// What the window shows around the steps of a rewrite session.
+class LogFileRewriteHooks final : public RewriteHooks {
+public:
+    explicit LogFileRewriteHooks(LogFile& window) : w_(window) {}
+
+    void DisplayCodeReset() override { w_.ResetDisplayCode(); }
+    void DisplayCodeUnmarked(DisplayCode code) override {
+        if (QAction* item = w_.actions_->DisplayCodeItem(DisplayCodeNumber(code))) item->setChecked(false);
+    }
+    void DisplayCodeMarked(DisplayCode code) override { w_.CheckDisplayCode(DisplayCodeNumber(code)); }
+    void Busy(bool busy) override {
+        if (busy) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            QApplication::restoreOverrideCursor();
+        }
+    }
+    void Completed(const RewriteRules& rules) override {
+        w_.app_.prompter.Message(CompletionText(w_.app_.file.OpenFileName()),
+                                 rules.informationIcon ? Icon::Information : Icon::None, Buttons::Ok);
+    }
+    void Closing() override { w_.page_->Timer2()->stop(); }
+    bool Reopened(const FileError& err) override { return w_.ShowReopened(err); }
+    void ShowPage(std::optional<LineNumber> top) override {
+        w_.page_->Refresh();
+        if (top) w_.page_->ShowTopLine(*top);
+    }
+
+private:
+    LogFile& w_;
+};
 
 void LogFile::CommandJapaneseConversion() {
     HideFloatingText();
     if (!FileOpen()) return;
-    if (app_.file.DisplayCode == 0) {
-        app_.prompter.Message(JapaneseNeedsCode, Icon::Stop, Buttons::Ok);
+    if (const char* refusal = RewriteSession::Refusal(RewriteCommand::Japanese, app_.file.DisplayCode())) {
+        app_.prompter.Message(refusal, Icon::Stop, Buttons::Ok);
         return;
     }
     RewriteOpenFile(RewriteCommand::Japanese);
@@ -33,68 +61,32 @@ void LogFile::CommandJapaneseConversion() {
 void LogFile::RewriteOpenFile(RewriteCommand command) {
     HideFloatingText();
     if (!FileOpen()) return;
-    const RewriteRules rules = RulesFor(command);
-    OpenFile& file = app_.file;
-    const std::string name = file.OpenFileName;
-
-    const std::string confirmation = ConfirmationText(command, name, app_.settings.WrapBytes, file.DisplayCode);
+    const std::string confirmation =
+        ConfirmationText(command, app_.file.OpenFileName(), app_.settings.WrapBytes, app_.file.DisplayCode());
     if (app_.prompter.Message(confirmation, Icon::None, Buttons::OkCancel) != Answer::Ok) return;
 
-    const int codeBefore = file.DisplayCode;
-    if (rules.code == CodeHandling::ResetBefore) ResetDisplayCode();
-    if (rules.code == CodeHandling::ResetAfter && actions_->DisplayCodeItem(codeBefore) != nullptr) {
-        actions_->DisplayCodeItem(codeBefore)->setChecked(false);
-    }
-
-    std::vector<DeleteEntry> entries;
-    if (rules.probeFirst) {
-        if (FileError err = ProbeExclusive(file)) {
-            if (RecoverFromProbe(file, app_.prompter, err)) CommandClose();
-            return;
-        }
-        if (FileError err = ReadDeleteEntries(app_.fs, app_.settingsPath, app_.settings.DeleteEntryCount, &entries)) {
-            if (RecoverFromProbe(file, app_.prompter, err)) CommandClose();
-            return;
-        }
-    }
-
-    const std::int32_t topLine = page_->TopLine();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto transform = MakeTransform(command, app_.settings.WrapBytes, std::move(entries));
-    const FileError err =
-        RewriteOpenFileBytes(file, command, *transform, app_.settings.NoBackup == TrueValue);
-    QApplication::restoreOverrideCursor();
-
-    if (err) {
-        // Nothing was replaced: the file is still open and shown as it was.
-        if (rules.probeFirst) {
-            if (RecoverFromProbe(file, app_.prompter, err)) CommandClose();
-        } else {
-            FileInUseReport(app_.prompter, name, ReportMode::Update, err);
-        }
-        if (rules.code == CodeHandling::ResetAfter) CheckDisplayCode(file.DisplayCode);
-        return;
-    }
-
-    if (rules.code == CodeHandling::ResetAfter) ResetDisplayCode();
-    app_.prompter.Message(CompletionText(name), rules.informationIcon ? Icon::Information : Icon::None, Buttons::Ok);
-    ShowRewrittenFile(rules.page, topLine);
-}
-
-void LogFile::ShowRewrittenFile(PageRule page, std::int32_t topLine) {
-    page_->Timer2()->stop();
-    app_.file.Close();
-    if (!ReopenFile()) {
-        // The file was replaced but cannot be opened again: nothing shown can
-        // be trusted any more, so the program ends after the message.
-        close();
-        return;
-    }
-    page_->Refresh();
-    if (page != PageRule::FirstPage && topLine > 1) {
-        // The page comes back at the same line, within what the file now has.
-        const std::int32_t largest = std::max(1, app_.file.LineCount - (app_.settings.RowsPerPage - 1));
-        page_->ShowTopLine(std::min(topLine, largest));
+    RewriteOptions options;
+    options.wrapBytes = app_.settings.WrapBytes;
+    options.noBackup = app_.settings.NoBackup == TrueValue;
+    options.readEntries = [this](std::vector<DeleteEntry>* entries) {
+        return ReadDeleteEntries(app_.fs, app_.settingsPath, app_.settings.DeleteEntryCount, entries);
+    };
+    options.pageTop = page_->TopLine();
+    options.rowsPerPage = app_.settings.RowsPerPage;
+    RewriteSession session(app_.file, command, app_.prompter, std::move(options));
+    LogFileRewriteHooks hooks(*this);
+    switch (session.Run(hooks)) {
+        case RewriteOutcome::FileLost:
+            // The probe could not take the file back: no file is shown.
+            CommandClose();
+            break;
+        case RewriteOutcome::ReopenFailed:
+            // The file was replaced but cannot be opened again: the program
+            // ends after the message.
+            close();
+            break;
+        case RewriteOutcome::Failed:
+        case RewriteOutcome::Done: break;
     }
 }
 

@@ -22,7 +22,7 @@ namespace soramit {
 void LogFile::CommandBinaryDisplay() {
     HideFloatingText();
     if (!FileOpen()) return;
-    if (app_.file.OpenFileLength == 0) {
+    if (app_.file.OpenFileLength() == 0) {
         app_.prompter.Message(EmptyFileText, Icon::Exclamation, Buttons::Ok);
         return;
     }
@@ -42,7 +42,7 @@ void LogFile::ActOnBinaryDisplayRequest() {
 
     // The dump file takes the open file's place, as if opened from the menu.
     CommandClose();
-    app_.file.OpenFileName = app_.view.DumpFileName;
+    app_.file.SetOpenFileName(app_.view.DumpFileName);
     if (!ReopenFile()) return;  // reported; the window is left without a file
     page_->Refresh();
 
@@ -55,7 +55,7 @@ void LogFile::ActOnBinaryDisplayRequest() {
 void LogFile::CommandRestore() {
     HideFloatingText();
     if (!FileOpen()) return;
-    const std::string name = app_.file.OpenFileName;
+    const std::string name = app_.file.OpenFileName();
     const std::optional<std::string> answer =
         app_.prompter.Input(RestoreNamePrompt(name), RestoreNameTitle, DefaultOutputName(name, RestoreExtension));
     if (!answer) return;
@@ -74,7 +74,7 @@ void LogFile::CommandRestore() {
 
     // As after every conversion the display code goes back to 標準, here
     // before the pass, so that the pairs are read as the file holds them.
-    const bool codeWasSet = app_.file.DisplayCode != 0;
+    const bool codeWasSet = app_.file.DisplayCode() != DisplayCode::Standard;
     ResetDisplayCode();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);

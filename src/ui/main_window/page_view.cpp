@@ -182,10 +182,10 @@ int PageView::LayOut(int width, int topTwips, bool rulerShown) {
 // The page
 
 void PageView::ShowNewFile() {
-    nav_.Open(app_.file.LineCount, app_.settings.RowsPerPage);
+    nav_.Open(app_.file.LineCount(), app_.settings.RowsPerPage);
     ApplyScrollState(nav_.Scroll());
     SetEnabled(true);
-    emit LineShown(nav_.TopLine());
+    emit LineShown(nav_.TopLine().Value());
     lastShownLine_ = -1;
     lastShownColumn_ = -1;
 }
@@ -206,7 +206,7 @@ void PageView::Refresh() {
         emit LineCleared();
         return;
     }
-    app_.file.DropCache();
+    app_.file.Reader().DropCache();
     const PageOptions options{app_.options.On(ViewOption::LineNumbers) ? 1 : 0,
                               app_.options.On(ViewOption::OneByteNewline)};
     page_ = ByteText(BuildPageText(app_.file, nav_.TopLine(), nav_.Rows(), options));
@@ -220,9 +220,9 @@ void PageView::RefreshAtScrollBar() {
     Refresh();
 }
 
-void PageView::ShowTopLine(std::int32_t t) {
+void PageView::ShowTopLine(LineNumber t) {
     const std::int32_t value = nav_.ShowTopLine(t);
-    emit LineShown(nav_.TopLine());
+    emit LineShown(nav_.TopLine().Value());
     if (vscroll1_->value() != value) {
         vscroll1_->setValue(value);
     } else {
@@ -245,7 +245,7 @@ void PageView::OnScrollValueChanged(int value) {
     if (inScrollHandler_ || !app_.FileOpen()) return;
     inScrollHandler_ = true;
     ApplyScrollState(nav_.OnScrollValue(value));
-    emit LineShown(nav_.TopLine());
+    emit LineShown(nav_.TopLine().Value());
     Refresh();
     inScrollHandler_ = false;
 }
@@ -298,7 +298,7 @@ bool PageView::HandleKey(QKeyEvent* e) {
 
 void PageView::Timer1Tick() {
     if (!app_.FileOpen()) return;
-    const std::int32_t line = nav_.CurrentLine();
+    const std::int32_t line = nav_.CurrentLine().Value();
     if (line != lastShownLine_) {
         emit LineShown(line);
         lastShownLine_ = line;

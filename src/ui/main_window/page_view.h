@@ -9,12 +9,13 @@
 // are children of the window's client area; the view only looks after them.
 #pragma once
 
-#include "core/page/page_navigator.h"
-#include "ui/common/byte_text.h"
-
+// Qt's headers come first: moc reads the standard <compare> only after them.
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include "core/page/page_navigator.h"
+#include "ui/common/byte_text.h"
 
 #include <cstdint>
 #include <functional>
@@ -65,10 +66,10 @@ public:
     // change of the way the page is shown).
     void RefreshAtScrollBar();
     // The page from top line t, with the scroll bar at the value for it.
-    void ShowTopLine(std::int32_t t);
-    std::int32_t TopLine() const { return nav_.TopLine(); }
-    std::int32_t CurrentLine() const { return nav_.CurrentLine(); }
-    std::int32_t LargestTopLine() const { return nav_.LargestTopLine(); }
+    void ShowTopLine(LineNumber t);
+    LineNumber TopLine() const { return nav_.TopLine(); }
+    LineNumber CurrentLine() const { return nav_.CurrentLine(); }
+    LineNumber LargestTopLine() const { return nav_.LargestTopLine(); }
     int ScrollValue() const;
 
     // The selection of the text box: its bytes and its text.
@@ -127,7 +128,7 @@ private:
     std::function<bool()> covered_;
 
     bool inScrollHandler_ = false;
-    std::int32_t lastShownLine_ = -1;
+    std::int32_t lastShownLine_ = -1;  // a line number's value
     int lastShownColumn_ = -1;
     int lineHeightTwips_ = 0;
     int charWidthTwips_ = 0;

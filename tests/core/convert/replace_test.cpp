@@ -47,7 +47,7 @@ struct Fixture {
     explicit Fixture(const std::string& bytes, FileSystem& fs = SystemFileSystem(), const char* name = "LOG.TXT")
         : file(fs) {
         path = dir.Write(name, bytes);
-        file.OpenFileName = path;
+        file.SetOpenFileName(path);
         const FileError err = file.ReopenFile();
         EXPECT_FALSE(err) << err.text;
     }
@@ -73,7 +73,7 @@ TEST(ReplaceLineRange, RemovesOrReplacesLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f(ThreeLines());
-        const FileError err = ReplaceLineRange(f.file, c.first, c.last, c.mode, c.text, true);
+        const FileError err = ReplaceLineRange(f.file, LineNumber(c.first), LineNumber(c.last), c.mode, c.text, true);
         ASSERT_FALSE(err) << err.text;
         EXPECT_EQ(ReadFile(f.path), c.expected);
         EXPECT_EQ(f.dir.Entries(), std::vector<std::string>{"LOG.TXT"});
@@ -89,8 +89,8 @@ TEST(ReplaceLineRange, CopiesLargeFilesInPiecesByteForByte) {
     for (int i = 0; i < 70'000; ++i) after += "z\n";
     FaultyFileSystem fs;
     Fixture f(before + "cut me\n" + after, fs);
-    std::int32_t cut = 1;
-    while (f.file.LineStartOffset(cut) - 1 < static_cast<std::int32_t>(before.size())) ++cut;
+    LineNumber cut(1);
+    while (f.file.LineStart(cut).Offset() < static_cast<std::int64_t>(before.size())) ++cut;
     fs.ResetCounts();
     ASSERT_FALSE(ReplaceLineRange(f.file, cut, cut, RangeMode::Delete, "", true));
     EXPECT_EQ(ReadFile(f.path), before + after);
@@ -101,14 +101,14 @@ TEST(ReplaceLineRange, RefusesBadRangesAndTheWorkFilesOwnName) {
     {
         Fixture f(ThreeLines());
         for (auto [first, last] : {std::pair{0, 1}, {2, 1}, {1, 4}, {4, 4}}) {
-            EXPECT_TRUE(ReplaceLineRange(f.file, first, last, RangeMode::Delete, "", true)) << first << "-" << last;
+            EXPECT_TRUE(ReplaceLineRange(f.file, LineNumber(first), LineNumber(last), RangeMode::Delete, "", true)) << first << "-" << last;
         }
         EXPECT_EQ(ReadFile(f.path), ThreeLines());
         EXPECT_EQ(f.dir.Entries(), std::vector<std::string>{"LOG.TXT"});
     }
     {
         Fixture f(ThreeLines(), SystemFileSystem(), LineRangeWorkName);
-        const FileError err = ReplaceLineRange(f.file, 1, 1, RangeMode::Delete, "", true);
+        const FileError err = ReplaceLineRange(f.file, LineNumber(1), LineNumber(1), RangeMode::Delete, "", true);
         ASSERT_TRUE(err);
         EXPECT_NE(err.text.find("作業ファイル"), std::string::npos) << err.text;
         EXPECT_EQ(ReadFile(f.path), ThreeLines());
@@ -137,9 +137,9 @@ TEST(ReplaceWithBackup, KeepsPermissionsAndFollowsSymbolicLinks) {
     const std::string link = dir.File("link.log");
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
     Fixture f("", SystemFileSystem());
-    f.file.OpenFileName = link;
+    f.file.SetOpenFileName(link);
     ASSERT_FALSE(f.file.ReopenFile());
-    ASSERT_FALSE(ReplaceLineRange(f.file, 1, 1, RangeMode::Delete, "", false));
+    ASSERT_FALSE(ReplaceLineRange(f.file, LineNumber(1), LineNumber(1), RangeMode::Delete, "", false));
     struct stat st {};
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -153,7 +153,7 @@ TEST(ReplaceWithBackup, CopiesWhenTheFileSystemRefusesHardLinks) {
     FaultyFileSystem fs;
     fs.FailAt(Op::Link, 1, EPERM);
     Fixture f(ThreeLines(), fs);
-    ASSERT_FALSE(ReplaceLineRange(f.file, 2, 2, RangeMode::Delete, "", false));
+    ASSERT_FALSE(ReplaceLineRange(f.file, LineNumber(2), LineNumber(2), RangeMode::Delete, "", false));
     EXPECT_EQ(ReadFile(f.path), "line one\r\nline three\r\n");
     EXPECT_EQ(ReadFile(f.dir.File("LOG.bak")), ThreeLines());
     EXPECT_EQ(f.dir.Entries(), (std::vector<std::string>{"LOG.TXT", "LOG.bak"}));
@@ -178,7 +178,7 @@ TEST(ReplaceLineRange, NoFailingStepLosesOrChangesTheFile) {
                 fs.ResetCounts();
             };
             auto run = [&](Fixture& f) {
-                return ReplaceLineRange(f.file, 3, 10, RangeMode::ReplaceWithText, "edited\r\n", noBackup);
+                return ReplaceLineRange(f.file, LineNumber(3), LineNumber(10), RangeMode::ReplaceWithText, "edited\r\n", noBackup);
             };
             FaultyFileSystem counter;
             std::unique_ptr<Fixture> clean;
@@ -238,7 +238,9 @@ TEST(ReplaceLineRange, FailingLookUpsPermissionsAndSyncs) {
             fs.ResetCounts();
             if (copied) fs.FailAt(Op::Link, 1, EPERM);
         };
-        auto run = [](Fixture& f) { return ReplaceLineRange(f.file, 2, 2, RangeMode::Delete, "", false); };
+        auto run = [](Fixture& f) {
+            return ReplaceLineRange(f.file, LineNumber(2), LineNumber(2), RangeMode::Delete, "", false);
+        };
         FaultyFileSystem counter;
         std::unique_ptr<Fixture> clean;
         prepare(counter, clean);
@@ -284,7 +286,7 @@ TEST(ReplaceLineRange, FailedCleanupIsReportedAndTheFileKept) {
     fs.ResetCounts();
     fs.FailAt(Op::Write, 1, ENOSPC);
     fs.FailAt(Op::Remove, 1, EACCES);
-    const FileError err = ReplaceLineRange(f.file, 1, 1, RangeMode::Delete, "", true);
+    const FileError err = ReplaceLineRange(f.file, LineNumber(1), LineNumber(1), RangeMode::Delete, "", true);
     ASSERT_TRUE(err);
     EXPECT_NE(err.text.find(std::strerror(ENOSPC)), std::string::npos) << err.text;
     EXPECT_NE(err.text.find(LineRangeWorkName), std::string::npos) << err.text;
@@ -304,9 +306,9 @@ TEST(ProbeExclusive, AnotherHolderGivesTheInUseReportAndKeepsTheFileViewable) {
     EXPECT_EQ(prompter.Records()[0].text, "「" + f.path + "」は、他のアプリケーションで使用中のため更新できません。");
     EXPECT_EQ(prompter.Records()[0].icon, Icon::Exclamation);
 
-    f.file.Seek(f.file.LineStartOffset(2));
-    f.file.ReadLine();
-    EXPECT_EQ(f.file.LineLength, 10);
+    f.file.Reader().Seek(f.file.LineStart(LineNumber(2)));
+    f.file.Reader().ReadLine();
+    EXPECT_EQ(f.file.Reader().LineLength(), 10);
     ::close(other);
 
     // With no other holder the probe succeeds and keeps others out.
@@ -348,7 +350,7 @@ TEST(RecoverFromProbe, AFileThatCannotBeOpenedAgainIsReportedAndClosed) {
         const FileError reopen = RecoverFromProbe(f.file, prompter, probe);
         ASSERT_EQ(prompter.Records().size(), c.messages);
         EXPECT_EQ(prompter.Records()[0].text, probe.text);
-        EXPECT_EQ(f.file.OpenFileNumber != 0, c.recovered);
+        EXPECT_EQ(f.file.OpenFileNumber() != 0, c.recovered);
         EXPECT_EQ(f.file.RawHandle() >= 0, c.recovered);
         EXPECT_EQ(static_cast<bool>(reopen), !c.recovered);
         if (c.messages == 2) {
@@ -356,9 +358,9 @@ TEST(RecoverFromProbe, AFileThatCannotBeOpenedAgainIsReportedAndClosed) {
             EXPECT_EQ(reopen.code, EIO);
         }
         if (c.recovered) {
-            f.file.Seek(f.file.LineStartOffset(2));
-            f.file.ReadLine();
-            EXPECT_EQ(f.file.LineLength, 10);
+            f.file.Reader().Seek(f.file.LineStart(LineNumber(2)));
+            f.file.Reader().ReadLine();
+            EXPECT_EQ(f.file.Reader().LineLength(), 10);
         }
         EXPECT_EQ(fs.Opened(), fs.Calls(Op::Close) + (c.recovered ? 1 : 0));
     }

@@ -4,6 +4,7 @@
 #include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
 #include "support/faulty_file_system.h"
+#include "support/no_top_line.h"
 #include "support/temp_dir.h"
 
 #include <cstring>
@@ -23,12 +24,12 @@ struct Opened {
     OpenFile file;
     std::string work;
     explicit Opened(const std::string& bytes, FileSystem& fs = SystemFileSystem()) : file(fs) {
-        file.OpenFileName = dir.Write("LOG.TXT", bytes);
+        file.SetOpenFileName(dir.Write("LOG.TXT", bytes));
         EXPECT_FALSE(file.ReopenFile());
         work = dir.File("Temp.log");
     }
     std::string Rewrite(LineTransform& t, std::int32_t first = 1) {
-        const FileError err = WriteRewrite(file, first, t, work);
+        const FileError err = WriteRewrite(file, LineNumber(first), t, work);
         EXPECT_FALSE(err) << err.text;
         return ReadFile(work);
     }
@@ -42,11 +43,11 @@ std::string Lines(int from, int to, const char* end = "\n") {
 
 TEST(RewritePass, CoversLinesPastTheIndexLimit) {
     Opened o(Lines(1, 70000));
-    ASSERT_EQ(o.file.LineCount, MaxLines);
+    ASSERT_EQ(o.file.LineCount(), MaxLines);
     TwoByteNewlineTransform t;
-    o.file.TopLine = 1234;
+    // The page's top line is the caller's; the pass keeps its own cursor.
+    static_assert(!test::HasTopLine<OpenFile>);
     EXPECT_EQ(o.Rewrite(t), Lines(1, 70000, "\r\n"));
-    EXPECT_EQ(o.file.TopLine, 1234);
 }
 
 TEST(RewritePass, ABlockRunsOnPastTheIndexLimit) {
@@ -84,7 +85,7 @@ TEST(RewritePass, FirstLineAndEmptyFiles) {
 
 TEST(RewritePass, DisplayCodeAppliesToTheLines) {
     Opened o("\xA4\xA2\r\n\xB0\xA1\r\n");
-    o.file.DisplayCode = 1;
+    o.file.SetDisplayCode(DisplayCode::Euc);
     CopyTransform t;
     EXPECT_EQ(o.Rewrite(t), "\x82\xA0\r\n\x88\x9F\r\n");
 }
@@ -111,7 +112,7 @@ TEST(RewritePass, FailuresLeaveNoWorkFile) {
     Opened clean(original, counter);
     counter.ResetCounts();
     TwoByteNewlineTransform t;
-    ASSERT_FALSE(WriteRewrite(clean.file, 1, t, clean.work));
+    ASSERT_FALSE(WriteRewrite(clean.file, LineNumber(1), t, clean.work));
     for (const Op op : {Op::Create, Op::Read, Op::Write, Op::Flush, Op::Close}) {
         for (int nth = 1; nth <= counter.Calls(op); ++nth) {
             SCOPED_TRACE(std::string(test::OpName(op)) + " #" + std::to_string(nth));
@@ -119,10 +120,10 @@ TEST(RewritePass, FailuresLeaveNoWorkFile) {
             Opened o(original, fs);
             fs.ResetCounts();
             fs.FailAt(op, nth, op == Op::Write ? ENOSPC : EIO);
-            const FileError err = WriteRewrite(o.file, 1, t, o.work);
+            const FileError err = WriteRewrite(o.file, LineNumber(1), t, o.work);
             EXPECT_TRUE(err);
             EXPECT_FALSE(FileExists(o.work));
-            EXPECT_EQ(ReadFile(o.file.OpenFileName), original);
+            EXPECT_EQ(ReadFile(o.file.OpenFileName()), original);
         }
     }
 }
@@ -137,13 +138,13 @@ TEST(RewritePass, AWorkFileThatCannotBeRemovedIsNamed) {
         fs.FailAt(op, 1, EIO);
         fs.FailAll(Op::Remove, EACCES);
         TwoByteNewlineTransform t;
-        const FileError err = WriteRewrite(o.file, 1, t, o.work);
+        const FileError err = WriteRewrite(o.file, LineNumber(1), t, o.work);
         ASSERT_TRUE(err);
         EXPECT_EQ(err.code, EIO);
         EXPECT_NE(err.text.find("作業ファイル「" + o.work + "」を削除できませんでした: " + std::strerror(EACCES)),
                   std::string::npos)
             << err.text;
-        EXPECT_EQ(ReadFile(o.file.OpenFileName), Lines(1, 100));
+        EXPECT_EQ(ReadFile(o.file.OpenFileName()), Lines(1, 100));
     }
 }
 

@@ -1,13 +1,14 @@
 #include "core/document/open_file.h"
 
+#include "support/no_top_line.h"
 #include "support/temp_dir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <random>
 
 namespace soramit {
 namespace {
@@ -32,13 +33,27 @@ struct Opened {
     TempDir dir;
     OpenFile file;
     explicit Opened(const std::string& bytes, std::uint8_t end = LineFeed) {
-        file.OpenFileName = dir.Write("LOG.TXT", bytes);
-        file.LineEndChar = end;
+        file.SetOpenFileName(dir.Write("LOG.TXT", bytes));
+        file.SetLineEndChar(end);
         const FileError err = file.ReopenFile();
         EXPECT_FALSE(err) << err.text;
     }
     std::vector<std::int32_t> Entries() const {
-        return {file.LineIndex.begin() + 1, file.LineIndex.begin() + file.LineCount + 2};
+        std::vector<std::int32_t> entries;
+        for (LineNumber n(1); n.Value() <= file.LineCount() + 1; ++n) {
+            entries.push_back(static_cast<std::int32_t>(file.LineStart(n).Value()));
+        }
+        return entries;
+    }
+    // Reads line n as the viewer does: positioned at its start, one block.
+    bool Read(std::int32_t n) {
+        file.Reader().Seek(file.LineStart(LineNumber(n)));
+        return file.Reader().ReadLine();
+    }
+    std::int32_t Length() const { return file.Reader().LineLength(); }
+    // The first n bytes that the reader holds.
+    std::string Held(std::size_t n) const {
+        return {reinterpret_cast<const char*>(file.Reader().LineBuffer().data.data()), n};
     }
 };
 
@@ -63,11 +78,13 @@ TEST(LineIndex, SmallFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Opened o(c.bytes, c.end);
-        EXPECT_EQ(o.file.LineCount, static_cast<std::int32_t>(c.entries.size()) - 1);
+        EXPECT_EQ(o.file.LineCount(), static_cast<std::int32_t>(c.entries.size()) - 1);
         EXPECT_EQ(o.Entries(), c.entries);
-        EXPECT_EQ(o.file.TopLine, 1);
-        EXPECT_EQ(o.file.Position(), 1);
-        EXPECT_EQ(o.file.OpenFileLength, static_cast<std::int64_t>(c.bytes.size()));
+        // Opening leaves the reader at the first line; the page's top line
+        // is no longer the open file's.
+        static_assert(!test::HasTopLine<OpenFile>);
+        EXPECT_EQ(o.file.Reader().Position(), FilePosition(1));
+        EXPECT_EQ(o.file.OpenFileLength(), static_cast<std::int64_t>(c.bytes.size()));
     }
 }
 
@@ -75,14 +92,13 @@ TEST(LineIndex, StopsAtTheLineLimitInTwoBanks) {
     std::string bytes;
     for (int i = 0; i < 70000; ++i) bytes += "a\n";
     Opened o(bytes);
-    EXPECT_EQ(o.file.LineCount, 65520);
-    EXPECT_EQ(o.file.LineStartOffset(65521), 131041);
+    EXPECT_EQ(o.file.LineCount(), 65520);
+    EXPECT_EQ(o.file.LineStart(LineNumber(65521)), FilePosition(131041));
     // The last entry of bank 1 and the first of bank 2.
-    EXPECT_EQ(o.file.LineStartOffset(32760), 2 * 32760 - 1);
-    EXPECT_EQ(o.file.LineStartOffset(32761), 2 * 32761 - 1);
-    o.file.Seek(o.file.LineStartOffset(65520));
-    o.file.ReadLine();
-    EXPECT_EQ(o.file.LineLength, 2);
+    EXPECT_EQ(o.file.LineStart(LineNumber(32760)), FilePosition(2 * 32760 - 1));
+    EXPECT_EQ(o.file.LineStart(LineNumber(32761)), FilePosition(2 * 32761 - 1));
+    o.Read(65520);
+    EXPECT_EQ(o.Length(), 2);
 }
 
 // Random line lengths around every buffer boundary must index and read
@@ -104,31 +120,24 @@ TEST(LineIndex, LargeBufferMatchesOneReadPerLine) {
         ASSERT_EQ(o.Entries(), expected);
 
         // Every line reads as one block from its start.
-        for (std::int32_t n = 1; n <= o.file.LineCount; n += 7) {
-            o.file.Seek(o.file.LineStartOffset(n));
-            o.file.ReadLine();
-            const std::size_t start = static_cast<std::size_t>(o.file.LineStartOffset(n)) - 1;
+        for (std::int32_t n = 1; n <= o.file.LineCount(); n += 7) {
+            o.Read(n);
+            const std::size_t start = static_cast<std::size_t>(o.file.LineStart(LineNumber(n)).Offset());
             // The line and the two bytes after it, as far as one block reaches.
-            const std::string block = bytes.substr(start, ReadSize)
-                                          .substr(0, static_cast<std::size_t>(o.file.LineLength) + BytesAfterLine);
-            ASSERT_EQ(o.file.LineLength, o.file.LineStartOffset(n + 1) - o.file.LineStartOffset(n)) << n;
-            ASSERT_EQ(std::string(reinterpret_cast<const char*>(o.file.LineBuffer.data.data()),
-                                  static_cast<std::size_t>(o.file.LineBuffer.size)),
-                      block)
-                << n;
+            const std::string block =
+                bytes.substr(start, ReadSize).substr(0, static_cast<std::size_t>(o.Length()) + BytesAfterLine);
+            ASSERT_EQ(o.Length(), o.file.LineStart(LineNumber(n + 1)) - o.file.LineStart(LineNumber(n))) << n;
+            ASSERT_EQ(o.Held(static_cast<std::size_t>(o.file.Reader().LineBuffer().size)), block) << n;
         }
     }
 }
 
 TEST(LineIndex, ReadLineAtTheEndSignalsEndOfFile) {
     Opened o("abc\nde");
-    o.file.Seek(o.file.LineStartOffset(2));
-    o.file.ReadLine();
-    EXPECT_EQ(o.file.LineLength, 2);
-    o.file.Seek(o.file.LineStartOffset(3));
-    o.file.ReadLine();
-    EXPECT_EQ(o.file.TopLine, -1);
-    EXPECT_EQ(o.file.LineLength, 2);  // kept from the line before
+    EXPECT_TRUE(o.Read(2));
+    EXPECT_EQ(o.Length(), 2);
+    EXPECT_FALSE(o.Read(3));
+    EXPECT_EQ(o.Length(), 2);  // kept from the line before
 }
 
 TEST(LineIndex, FailedDisplayConversionShowsTheLineUnconverted) {
@@ -137,24 +146,21 @@ TEST(LineIndex, FailedDisplayConversionShowsTheLineUnconverted) {
     const std::string good = Bytes({0xA4, 0xA2, 0x0A});
     Opened o(good + bad + good);
     int switchedOff = 0;
-    o.file.DisplayCodeSwitchedOff = [&] { ++switchedOff; };
-    o.file.DisplayCode = 1;
+    o.file.Reader().SetDisplayCodeSwitchedOff([&] { ++switchedOff; });
+    o.file.SetDisplayCode(DisplayCode::Euc);
 
-    o.file.Seek(o.file.LineStartOffset(1));
-    o.file.ReadLine();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(o.file.LineBuffer.data.data()), 3), Bytes({0x82, 0xA0, 0x0A}));
+    o.Read(1);
+    EXPECT_EQ(o.Held(3), Bytes({0x82, 0xA0, 0x0A}));
 
-    o.file.Seek(o.file.LineStartOffset(2));
-    o.file.ReadLine();
-    EXPECT_EQ(o.file.DisplayCode, 0);
+    o.Read(2);
+    EXPECT_EQ(o.file.DisplayCode(), DisplayCode::Standard);
     EXPECT_EQ(switchedOff, 1);
-    EXPECT_EQ(o.file.LineLength, 3);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(o.file.LineBuffer.data.data()), 5), bad + good.substr(0, 2));
+    EXPECT_EQ(o.Length(), 3);
+    EXPECT_EQ(o.Held(5), bad + good.substr(0, 2));
 
     // Following lines come unconverted.
-    o.file.Seek(o.file.LineStartOffset(3));
-    o.file.ReadLine();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(o.file.LineBuffer.data.data()), 3), good);
+    o.Read(3);
+    EXPECT_EQ(o.Held(3), good);
 }
 
 TEST(LineIndex, OpenRefusesWhatIsNoReadableFile) {
@@ -175,11 +181,11 @@ TEST(LineIndex, OpenRefusesWhatIsNoReadableFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenFile file;
-        file.OpenFileName = c.path;
+        file.SetOpenFileName(c.path);
         const FileError err = file.ReopenFile();
         EXPECT_EQ(err.kind, c.kind);
         EXPECT_NE(err.text.find(c.textPart), std::string::npos) << err.text;
-        EXPECT_EQ(file.OpenFileNumber, 0);
+        EXPECT_EQ(file.OpenFileNumber(), 0);
     }
 }
 
@@ -189,12 +195,12 @@ TEST(LineIndex, FileHeldExclusivelyElsewhereIsInUse) {
     const int other = ::open(path.c_str(), O_RDONLY);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     OpenFile file;
-    file.OpenFileName = path;
+    file.SetOpenFileName(path);
     EXPECT_EQ(file.ReopenFile().kind, FileError::Kind::InUse);
-    EXPECT_EQ(file.OpenFileNumber, 0);
+    EXPECT_EQ(file.OpenFileNumber(), 0);
     ::close(other);
     EXPECT_FALSE(file.ReopenFile());
-    EXPECT_EQ(file.LineCount, 1);
+    EXPECT_EQ(file.LineCount(), 1);
 }
 
 TEST(LineIndex, StampFormat) {

@@ -2,6 +2,7 @@
 
 #include "core/dump/restore.h"
 #include "support/faulty_file_system.h"
+#include "support/no_top_line.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -58,15 +59,15 @@ struct Restored {
     explicit Restored(const std::string& text, std::uint8_t lineEnd = LineFeed, std::int16_t displayCode = 0,
                       FileSystem& fs = SystemFileSystem()) {
         OpenFile file(fs);
-        file.OpenFileName = dir.Write("SRC.B", text);
-        file.LineEndChar = lineEnd;
+        file.SetOpenFileName(dir.Write("SRC.B", text));
+        file.SetLineEndChar(lineEnd);
         const FileError err = file.ReopenFile();
         EXPECT_FALSE(err) << err.text;
-        file.DisplayCode = displayCode;
-        file.TopLine = 7;
+        file.SetDisplayCode(static_cast<DisplayCode>(displayCode));
+        // The page's top line is the caller's; the pass keeps its own cursor.
+        static_assert(!test::HasTopLine<OpenFile>);
         result = RestoreBinaryFile(file, dir.File("SRC.XXX"));
-        EXPECT_EQ(file.TopLine, 7);
-        lines = file.LineCount;
+        lines = file.LineCount();
         bytes = ReadFile(dir.File("SRC.XXX"));
     }
 };
@@ -374,7 +375,7 @@ TEST(Restore, RefusalsChangeNothing) {
         // An earlier file of the name stays as it was.
         TempDir dir;
         OpenFile file;
-        file.OpenFileName = dir.Write("SRC.B", "-1\r\n");
+        file.SetOpenFileName(dir.Write("SRC.B", "-1\r\n"));
         ASSERT_FALSE(file.ReopenFile());
         const std::string target = dir.Write("OUT", "earlier");
         EXPECT_TRUE(RestoreBinaryFile(file, target).notBinaryDisplayFile);
@@ -383,7 +384,7 @@ TEST(Restore, RefusalsChangeNothing) {
         const RestoreResult same = RestoreBinaryFile(file, dir.File("src.b"));
         EXPECT_EQ(same.error.text, SameNameText);
         EXPECT_FALSE(same.notBinaryDisplayFile);
-        EXPECT_EQ(ReadFile(file.OpenFileName), "-1\r\n");
+        EXPECT_EQ(ReadFile(file.OpenFileName()), "-1\r\n");
         EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"OUT", "SRC.B"}));
     }
     {

@@ -12,7 +12,7 @@ namespace {
 PageNavigator At(std::int32_t lines, int rows, std::int32_t top, int row) {
     PageNavigator nav;
     nav.Open(lines, rows);
-    nav.OnScrollValue(nav.ShowTopLine(top));
+    nav.OnScrollValue(nav.ShowTopLine(LineNumber(top)));
     nav.SetCaretRow(row);
     return nav;
 }
@@ -20,14 +20,14 @@ PageNavigator At(std::int32_t lines, int rows, std::int32_t top, int row) {
 TEST(PageNavigator, OpenStartsAtTheFirstLine) {
     PageNavigator nav;
     nav.Open(100, 22);
-    EXPECT_EQ(nav.TopLine(), 1);
-    EXPECT_EQ(nav.CurrentLine(), 1);
+    EXPECT_EQ(nav.TopLine(), LineNumber(1));
+    EXPECT_EQ(nav.CurrentLine(), LineNumber(1));
     EXPECT_EQ(nav.Scroll().minimum, 1);
     EXPECT_EQ(nav.Scroll().maximum, 79);
     EXPECT_EQ(nav.Scroll().value, 1);
-    EXPECT_EQ(nav.LargestTopLine(), 79);
+    EXPECT_EQ(nav.LargestTopLine(), LineNumber(79));
     nav.SetCaretRow(21);
-    EXPECT_EQ(nav.CurrentLine(), 22);
+    EXPECT_EQ(nav.CurrentLine(), LineNumber(22));
 }
 
 TEST(PageNavigator, Keys) {
@@ -75,30 +75,30 @@ TEST(PageNavigator, SecondDownFromTheNextToLastRowScrolls) {
     const KeyStep step = nav.Key(PageKey::Down);
     ASSERT_EQ(step.kind, KeyStep::Kind::Scroll);
     nav.OnScrollValue(step.scrollValue);
-    EXPECT_EQ(nav.TopLine(), 2);
+    EXPECT_EQ(nav.TopLine(), LineNumber(2));
 }
 
 TEST(PageNavigator, TopLinesAcrossTheBanks) {
     PageNavigator nav;
     nav.Open(40000, 22);
-    EXPECT_EQ(nav.ShowTopLine(35000), 2240);
+    EXPECT_EQ(nav.ShowTopLine(LineNumber(35000)), 2240);
     const ScrollState& s = nav.OnScrollValue(2240);
-    EXPECT_EQ(nav.TopLine(), 35000);
+    EXPECT_EQ(nav.TopLine(), LineNumber(35000));
     EXPECT_EQ(s.minimum, 0);
     EXPECT_EQ(s.maximum, 7219);
     EXPECT_EQ(s.value, 2240);
-    EXPECT_EQ(nav.LargestTopLine(), 39979);
-    EXPECT_EQ(nav.TopLineOfScrollValue(2240), 35000);
+    EXPECT_EQ(nav.LargestTopLine(), LineNumber(39979));
+    EXPECT_EQ(nav.TopLineOfScrollValue(2240), LineNumber(35000));
 
     nav.OnScrollValue(0);  // back to bank 1
-    EXPECT_EQ(nav.TopLine(), 32760);
+    EXPECT_EQ(nav.TopLine(), LineNumber(32760));
     EXPECT_EQ(nav.Scroll().value, 32760);
     EXPECT_EQ(nav.Scroll().maximum, 32761);
-    EXPECT_EQ(nav.TopLineOfScrollValue(32760), 32760);
-    EXPECT_EQ(nav.LargestTopLine(), 32761);
+    EXPECT_EQ(nav.TopLineOfScrollValue(32760), LineNumber(32760));
+    EXPECT_EQ(nav.LargestTopLine(), LineNumber(32761));
 
-    EXPECT_EQ(nav.ShowTopLine(0), 1);  // never above the first line
-    EXPECT_EQ(nav.TopLine(), 1);
+    EXPECT_EQ(nav.ShowTopLine(LineNumber(0)), 1);  // never above the first line
+    EXPECT_EQ(nav.TopLine(), LineNumber(1));
 }
 
 TEST(PageNavigator, AutoScrollStopsAtBothEnds) {

@@ -1,5 +1,6 @@
 #include "core/page/page_text.h"
 
+#include "support/no_top_line.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ struct Page {
     TempDir dir;
     OpenFile file;
     explicit Page(const std::string& bytes) {
-        file.OpenFileName = dir.Write("LOG.TXT", bytes);
+        file.SetOpenFileName(dir.Write("LOG.TXT", bytes));
         EXPECT_FALSE(file.ReopenFile());
     }
 };
@@ -50,10 +51,10 @@ TEST(PageText, FourWays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Page p(c.file);
-        p.file.DisplayCode = c.displayCode;
-        p.file.TopLine = 7;
-        EXPECT_EQ(BuildPageText(p.file, c.top, 22, c.options), c.expected);
-        EXPECT_EQ(p.file.TopLine, 7);
+        p.file.SetDisplayCode(static_cast<DisplayCode>(c.displayCode));
+        // The page's top line is the caller's; building the page cannot move it.
+        static_assert(!test::HasTopLine<OpenFile>);
+        EXPECT_EQ(BuildPageText(p.file, LineNumber(c.top), 22, c.options), c.expected);
     }
 }
 
@@ -61,9 +62,9 @@ TEST(PageText, LineNumbersWidenPastFourDigits) {
     std::string bytes;
     for (int i = 1; i <= 12345; ++i) bytes += "x\n";
     Page p(bytes);
-    const std::string page = BuildPageText(p.file, 12345, 22, {1, false});
+    const std::string page = BuildPageText(p.file, LineNumber(12345), 22, {1, false});
     EXPECT_EQ(page, "12345:x\n");
-    EXPECT_EQ(FormatLineNumber(1), "0001:");
+    EXPECT_EQ(FormatLineNumber(LineNumber(1)), "0001:");
 }
 
 TEST(PageText, Thousands) {

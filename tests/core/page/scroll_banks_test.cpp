@@ -29,22 +29,22 @@ TEST(ScrollBanks, SwitchesAt32761AndZero) {
     ScrollState s = ScrollRangeForFile(K, 22);
 
     s.value = 32760;
-    ScrollChange c = OnScrollChange(1, s, K, 22);
-    EXPECT_EQ(c.topLine, 32760);
+    ScrollChange c = OnScrollChange(LineNumber(1), s, K, 22);
+    EXPECT_EQ(c.topLine, LineNumber(32760));
 
     s = c.state;
     s.value = 32761;
     c = OnScrollChange(c.topLine, s, K, 22);
-    EXPECT_EQ(c.topLine, 32761);
+    EXPECT_EQ(c.topLine, LineNumber(32761));
     EXPECT_EQ(c.state.value, 1);
     EXPECT_EQ(c.state.minimum, 0);
     EXPECT_EQ(c.state.maximum, 7219);
-    EXPECT_EQ(LargestTopLine(c.topLine, c.state), K - 21);
+    EXPECT_EQ(LargestTopLine(c.topLine, c.state), LineNumber(K - 21));
 
     s = c.state;
     s.value = 0;
     c = OnScrollChange(c.topLine, s, K, 22);
-    EXPECT_EQ(c.topLine, 32760);
+    EXPECT_EQ(c.topLine, LineNumber(32760));
     EXPECT_EQ(c.state.value, 32760);
     EXPECT_EQ(c.state.minimum, 1);
     EXPECT_EQ(c.state.maximum, 32761);
@@ -55,20 +55,20 @@ TEST(ScrollBanks, ShowTopLineSwitchesBankThroughTheHandler) {
     ScrollState s = ScrollRangeForFile(K, 22);
     // ShowTopLine(35,000) from bank 1: the top line is set first, so the
     // handler takes the value in bank 2.
-    s.value = ScrollValueForTopLine(35000, s);
+    s.value = ScrollValueForTopLine(LineNumber(35000), s);
     EXPECT_EQ(s.value, 2240);
-    ScrollChange c = OnScrollChange(35000, s, K, 22);
-    EXPECT_EQ(c.topLine, 35000);
+    ScrollChange c = OnScrollChange(LineNumber(35000), s, K, 22);
+    EXPECT_EQ(c.topLine, LineNumber(35000));
     EXPECT_EQ(c.state.value, 2240);
     EXPECT_EQ(c.state.maximum, 7219);
     // Back to a bank-1 line.
     s = c.state;
-    s.value = ScrollValueForTopLine(5, s);
-    c = OnScrollChange(5, s, K, 22);
-    EXPECT_EQ(c.topLine, 5);
+    s.value = ScrollValueForTopLine(LineNumber(5), s);
+    c = OnScrollChange(LineNumber(5), s, K, 22);
+    EXPECT_EQ(c.topLine, LineNumber(5));
     EXPECT_EQ(c.state.maximum, 32761);
     // Beyond the maximum of bank 2 the value stops at it.
-    EXPECT_EQ(ScrollValueForTopLine(39999, {0, 7219, 1}), 7219);
+    EXPECT_EQ(ScrollValueForTopLine(LineNumber(39999), {0, 7219, 1}), 7219);
 }
 
 }  // namespace

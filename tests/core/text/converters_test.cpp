@@ -273,7 +273,7 @@ TEST(ConvertForDisplay, RunsTheConverterOfTheCode) {
         SCOPED_TRACE("code " + std::to_string(c.code));
         LineBytes buffer = Buffer(Cat(line, kNextLine));
         int L = static_cast<int>(line.size());
-        ASSERT_TRUE(ConvertForDisplay(c.code, buffer, L));
+        ASSERT_TRUE(ConvertForDisplay(static_cast<DisplayCode>(c.code), buffer, L));
         EXPECT_EQ(Hex(Held(buffer)), Hex(c.expected));
         EXPECT_EQ(L, buffer.size);
     }
@@ -282,14 +282,14 @@ TEST(ConvertForDisplay, RunsTheConverterOfTheCode) {
         LineBytes buffer = Buffer(Cat(line, kNextLine));
         const LineBytes before = buffer;
         int L = static_cast<int>(line.size());
-        EXPECT_TRUE(ConvertForDisplay(code, buffer, L));
+        EXPECT_TRUE(ConvertForDisplay(static_cast<DisplayCode>(code), buffer, L));
         EXPECT_EQ(L, static_cast<int>(line.size()));
         EXPECT_EQ(buffer.size, before.size);
         EXPECT_TRUE(buffer.data == before.data);
     }
     LineBytes failing = Buffer({0xA1, 0x0A});
     int L = 2;
-    EXPECT_FALSE(ConvertForDisplay(1, failing, L));
+    EXPECT_FALSE(ConvertForDisplay(DisplayCode::Euc, failing, L));
 }
 
 std::optional<Bytes> ReadSample(const char* name) {

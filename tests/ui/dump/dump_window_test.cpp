@@ -77,7 +77,7 @@ struct DumpWindow {
 
     explicit DumpWindow(const std::string& bytes, FileSystem& fs = SystemFileSystem()) : app(fs, prompter) {
         path = dir.Write("SRC.BIN", bytes);
-        app.file.OpenFileName = path;
+        app.file.SetOpenFileName(path);
     }
     Dump& Open() {
         w = std::make_unique<Dump>(app);
@@ -633,7 +633,7 @@ TEST(BinaryDisplayHandOver, TheDumpFileIsShownInTheMainWindow) {
         v.prompter.Clear();
         ASSERT_TRUE(RunBinaryDisplay(v, [action](Dump& d) { test::ActionNamed(d, action)->trigger(); }));
         // The viewer runs in the file's directory and names it as it was named.
-        ASSERT_EQ(v.app.file.OpenFileName, "LOG.DMP");
+        ASSERT_EQ(v.app.file.OpenFileName(), "LOG.DMP");
         EXPECT_EQ(ReadFile(v.dir.File("LOG.DMP")), "000000 48656C6C 6F2C2077 6F726C64 0D0A0000  Hello, world....");
         EXPECT_TRUE(v.w->FileOpen());
         EXPECT_TRUE(v.w->windowTitle().startsWith(Q("LOG.DMP (")));
@@ -658,7 +658,7 @@ TEST(BinaryDisplayHandOver, ClosingTheWindowLeavesTheMainWindowAsItWas) {
                 test::ActionNamed(d, "M_16_End")->trigger();
             }
         }));
-        EXPECT_EQ(v.app.file.OpenFileName, "LOG.TXT");
+        EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
         EXPECT_EQ(v.w->windowTitle(), title);
         EXPECT_EQ(v.Text(), text);
         EXPECT_EQ(v.app.view.BinaryDisplayRequest, DumpRequest::None);
@@ -686,7 +686,7 @@ struct RestoreWindow : test::ViewerWindow {
         if (typed) prompter.QueueInput(*typed);
         Action("Menu_Trans_Kak")->trigger();
     }
-    bool CodeReset() const { return app.file.DisplayCode == 0 && Checked(0) && !Checked(1); }
+    bool CodeReset() const { return app.file.DisplayCode() == DisplayCode::Standard && Checked(0) && !Checked(1); }
 };
 
 TEST(Restoration, BinaryAndExtendedFilesGiveBackTheExactBytes) {
@@ -703,7 +703,7 @@ TEST(Restoration, BinaryAndExtendedFilesGiveBackTheExactBytes) {
         EXPECT_EQ(ReadFile(v.dir.File("LOG.XXX")), bytes);
         EXPECT_TRUE(v.CodeReset());
         // The open file stays open and unchanged.
-        EXPECT_EQ(v.app.file.OpenFileName, "LOG.TXT");
+        EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
         EXPECT_TRUE(v.w->FileOpen());
     }
 }

@@ -99,7 +99,7 @@ TEST(Rewrite, CancelChangesNothing) {
         EXPECT_EQ(win.prompter.Records()[0].buttons, Buttons::OkCancel);
         EXPECT_EQ(win.prompter.Records()[0].icon, Icon::None);
         EXPECT_EQ(ReadFile(win.path), Lines(60));
-        EXPECT_EQ(win.app.file.DisplayCode, 1);
+        EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Euc);
         EXPECT_TRUE(win.Checked(1));
         EXPECT_FALSE(win.Checked(0));
         EXPECT_EQ(win.dir.Entries(), (std::vector<std::string>{"LOG.TXT", "SORAMIT.DAT"}));
@@ -129,7 +129,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
         win.w->SetDisplayCode(1);
         win.Action("Menu_Trans_B1")->trigger();
         EXPECT_EQ(ReadFile(win.path), "\xA4\xA2%41\n");
-        EXPECT_EQ(win.app.file.DisplayCode, 0);
+        EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Standard);
         EXPECT_TRUE(win.Checked(0));
     }
     {
@@ -138,7 +138,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
         win.w->SetDisplayCode(1);
         win.Action("Menu_Trans_Mm")->trigger();
         EXPECT_EQ(ReadFile(win.path), "\x82\xA0" "A\r\n");
-        EXPECT_EQ(win.app.file.DisplayCode, 1);
+        EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Euc);
         EXPECT_TRUE(win.Checked(1));
     }
     {
@@ -148,7 +148,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
         const std::string shown = win.w->Page().PageBytes().Bytes();
         win.Action("Menu_Trans_Nippon")->trigger();
         EXPECT_EQ(ReadFile(win.path), shown);
-        EXPECT_EQ(win.app.file.DisplayCode, 0);
+        EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Standard);
         EXPECT_TRUE(win.Checked(0));
         EXPECT_FALSE(win.Checked(1));
         EXPECT_EQ(win.w->findChild<QLabel*>("Label6")->text(), "");
@@ -167,31 +167,31 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
 TEST(Rewrite, PagePositionAfterwards) {
     {
         Window win(Lines(100, "\n"));
-        win.w->Page().ShowTopLine(50);
+        win.w->Page().ShowTopLine(LineNumber(50));
         win.Action("Menu_Trans_Bb")->trigger();
-        EXPECT_EQ(win.w->Page().TopLine(), 50);
+        EXPECT_EQ(win.w->Page().TopLine(), LineNumber(50));
         EXPECT_EQ(win.FirstRow(), "line 50");
     }
     {
         // Line deletion that shortened the file shows the last page.
         Window win(Lines(100), {}, {Entry("line", 1)});
-        win.w->Page().ShowTopLine(70);
+        win.w->Page().ShowTopLine(LineNumber(70));
         win.Action("Menu_Trans_Nif")->trigger();
         EXPECT_EQ(ReadFile(win.path), "");
-        EXPECT_EQ(win.w->Page().TopLine(), 1);
+        EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));
     }
     {
         Window win(Lines(100), {}, {Entry("line 9", 1)});  // line 9 and 90-99 go
-        win.w->Page().ShowTopLine(79);
+        win.w->Page().ShowTopLine(LineNumber(79));
         win.Action("Menu_Trans_Nif")->trigger();
-        EXPECT_EQ(win.app.file.LineCount, 89);
-        EXPECT_EQ(win.w->Page().TopLine(), 68);
+        EXPECT_EQ(win.app.file.LineCount(), 89);
+        EXPECT_EQ(win.w->Page().TopLine(), LineNumber(68));
     }
     {
         Window win(Lines(100), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; });
-        win.w->Page().ShowTopLine(30);
+        win.w->Page().ShowTopLine(LineNumber(30));
         win.Action("Menu_Trans_Muf")->trigger();
-        EXPECT_EQ(win.w->Page().TopLine(), 1);
+        EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));
         EXPECT_EQ(win.FirstRow(), "line 49");
     }
 }
@@ -247,7 +247,7 @@ TEST(Rewrite, FailuresAreReportedAndChangeNothing) {
             EXPECT_EQ(win.FirstRow(), "line 1");
             EXPECT_EQ(win.dir.Entries(), (std::vector<std::string>{"LOG.TXT", "SORAMIT.DAT"}));
             if (std::string(row.action) == "Menu_Trans_Nippon") {
-                EXPECT_EQ(win.app.file.DisplayCode, 2);
+                EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Jis);
                 EXPECT_TRUE(win.Checked(2));
             }
         }

@@ -29,7 +29,7 @@ using Window = test::ViewerWindow;
 
 TEST(LogFileWindow, StartShowsTheFileAndItsCounts) {
     Window win(NumberedLines(1234));
-    EXPECT_EQ(win.app.file.OpenFileName, "LOG.TXT");  // the directory became the current one
+    EXPECT_EQ(win.app.file.OpenFileName(), "LOG.TXT");  // the directory became the current one
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(win.dir.Path()));
     EXPECT_TRUE(win.w->windowTitle().startsWith("LOG.TXT ("));
     EXPECT_TRUE(win.w->windowTitle().endsWith(")"));
@@ -94,7 +94,7 @@ TEST(LogFileWindow, CheckMarksAndViewFollowTheViewOptions) {
 TEST(LogFileWindow, FailedDisplayConversionMovesTheCheckMarkToStandard) {
     Window win("\xA1\x20\r\n");  // no EUC second byte
     win.w->SetDisplayCode(1);
-    EXPECT_EQ(win.app.file.DisplayCode, 0);
+    EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Standard);
     EXPECT_TRUE(win.Action("Menu_Disp_Nippon_0")->isChecked());
     EXPECT_FALSE(win.Action("Menu_Disp_Nippon_1")->isChecked());
 }

@@ -23,23 +23,23 @@ TEST(PageViewWindow, BankSwitchOnA40000LineFile) {
     EXPECT_EQ(bar->maximum(), 32761);
 
     bar->setValue(32761);
-    EXPECT_EQ(win.w->Page().TopLine(), 32761);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(32761));
     EXPECT_EQ(bar->value(), 1);
     EXPECT_EQ(bar->minimum(), 0);
     EXPECT_EQ(bar->maximum(), 7219);
     EXPECT_EQ(win.FirstRow(), "line 32761");
-    EXPECT_EQ(win.w->Page().LargestTopLine(), 39979);
+    EXPECT_EQ(win.w->Page().LargestTopLine(), LineNumber(39979));
 
     bar->setValue(0);
-    EXPECT_EQ(win.w->Page().TopLine(), 32760);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(32760));
     EXPECT_EQ(bar->value(), 32760);
     EXPECT_EQ(bar->minimum(), 1);
     EXPECT_EQ(bar->maximum(), 32761);
     EXPECT_EQ(win.FirstRow(), "line 32760");
 
-    win.w->Page().ShowTopLine(35000);
+    win.w->Page().ShowTopLine(LineNumber(35000));
     EXPECT_EQ(bar->value(), 2240);
-    EXPECT_EQ(win.w->Page().TopLine(), 35000);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(35000));
     EXPECT_EQ(win.Label("Label1"), "35000");
     EXPECT_EQ(win.FirstRow(), "line 35000");
 }
@@ -49,23 +49,23 @@ TEST(PageViewWindow, DownArrowOnTheLastRow) {
     win.CaretToRow(21);
     EXPECT_EQ(win.Label("Label1"), "22");
     win.Key(Qt::Key_Down);
-    EXPECT_EQ(win.w->Page().TopLine(), 2);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(2));
     EXPECT_EQ(win.FirstRow(), "line 2");
     EXPECT_EQ(win.w->Text1()->textCursor().blockNumber(), 21);
     EXPECT_EQ(win.w->Text1()->textCursor().positionInBlock(), 0);
 
     // On the file's last line nothing moves.
-    win.w->Page().ShowTopLine(79);
+    win.w->Page().ShowTopLine(LineNumber(79));
     win.CaretToRow(21);
     EXPECT_EQ(win.Label("Label1"), "100");
     win.Key(Qt::Key_Down);
-    EXPECT_EQ(win.w->Page().TopLine(), 79);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(79));
     EXPECT_EQ(win.w->VScroll1()->value(), 79);
 
     // Up on the first row scrolls back by one line.
     win.CaretToRow(0);
     win.Key(Qt::Key_Up);
-    EXPECT_EQ(win.w->Page().TopLine(), 78);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(78));
 }
 
 TEST(PageViewWindow, TwoQuickDownPressesFromTheNextToLastRowScroll) {
@@ -74,7 +74,7 @@ TEST(PageViewWindow, TwoQuickDownPressesFromTheNextToLastRowScroll) {
     win.CaretToRow(20);
     win.Key(Qt::Key_Down);
     win.Key(Qt::Key_Down);
-    EXPECT_EQ(win.w->Page().TopLine(), 2);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(2));
     EXPECT_EQ(win.FirstRow(), "line 2");
     EXPECT_EQ(win.w->Text1()->textCursor().blockNumber(), 21);
 }
@@ -97,13 +97,13 @@ TEST(PageViewWindow, AutoScrollStopsAtBothEnds) {
     EXPECT_TRUE(win.w->Page().Timer2()->isActive());
     for (int i = 0; i < 100 && win.w->Page().Timer2()->isActive(); ++i) win.w->Page().Timer2Tick();
     EXPECT_FALSE(win.w->Page().Timer2()->isActive());
-    EXPECT_EQ(win.w->Page().TopLine(), 39);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(39));
 
     win.app.view.AutoScrollDown = false;
     win.w->ToggleAutoScroll();
     for (int i = 0; i < 100 && win.w->Page().Timer2()->isActive(); ++i) win.w->Page().Timer2Tick();
     EXPECT_FALSE(win.w->Page().Timer2()->isActive());
-    EXPECT_EQ(win.w->Page().TopLine(), 1);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));
 }
 
 // The ruler's marker (Line5) stands at the caret's column counted in bytes:

@@ -64,6 +64,8 @@ public:
     void RewriteOpenFile(RewriteCommand command);
     void CommandJapaneseConversion();
     void CommandDeleteLineList();
+    // The display code, the automatic scroll, help, version and the toolbar's
+    // buttons (log_file_commands.cpp).
     void SetDisplayCode(int code);
     void ToggleAutoScroll();
     void ShowVersion();

@@ -6,10 +6,10 @@
 #include "ui/main_window/log_file.h"
 #include "ui/main_window/page_view.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>

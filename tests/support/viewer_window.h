@@ -10,13 +10,13 @@
 #include "ui/main_window/log_file.h"
 #include "ui/main_window/page_view.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>

@@ -15,10 +15,10 @@
 // so that the window only asks its questions and calls these.
 #pragma once
 
+#include "core/dump/dump_format.h"
 #include "core/files/file_error.h"
 #include "core/files/file_system.h"
 #include "core/files/output_file.h"
-#include "core/dump/dump_format.h"
 #include "core/text/ascii.h"
 
 #include <cstddef>

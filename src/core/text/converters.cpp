@@ -19,8 +19,7 @@ struct ByteRange {
 
 // A 256-entry table holding `value` for every byte in one of the ranges.
 template <std::size_t N>
-constexpr ByteTable MakeTable(const ByteRange (&ranges)[N], std::uint8_t value,
-                              ByteTable table = {}) {
+constexpr ByteTable MakeTable(const ByteRange (&ranges)[N], std::uint8_t value, ByteTable table = {}) {
     for (const ByteRange& range : ranges) {
         for (int b = range.first; b <= range.last; ++b) {
             table[b] = value;
@@ -48,9 +47,8 @@ enum SjisClass : std::uint8_t {
 constexpr ByteRange kSjisSingleRanges[] = {{0x20, 0x7E}, {0xA0, 0xDF}, {0x0A, 0x0A}};
 constexpr ByteRange kSjisLeadRanges[] = {{0x81, 0x9F}, {0xE0, 0xEA}};
 constexpr ByteRange kSjisCrRanges[] = {{0x0D, 0x0D}};
-constexpr ByteTable kSjisClass = MakeTable(
-    kSjisCrRanges, kSjisCr,
-    MakeTable(kSjisLeadRanges, kSjisLead, MakeTable(kSjisSingleRanges, kSjisSingle)));
+constexpr ByteTable kSjisClass =
+    MakeTable(kSjisCrRanges, kSjisCr, MakeTable(kSjisLeadRanges, kSjisLead, MakeTable(kSjisSingleRanges, kSjisSingle)));
 
 bool WellFormed(const LineBytes& buffer, int L) {
     return buffer.size >= 0 && buffer.size <= ReadSize && L >= 0 && L <= buffer.size;
@@ -227,9 +225,7 @@ bool RepairSjis(LineBytes& buffer, int& L) {
             }
         }
         switch (kSjisClass[b]) {
-            case kSjisSingle:
-                out[n++] = b;
-                break;
+            case kSjisSingle: out[n++] = b; break;
             case kSjisLead:
                 h = b;
                 q = 1;
@@ -238,9 +234,7 @@ bool RepairSjis(LineBytes& buffer, int& L) {
                 h = b;
                 q = 2;
                 break;
-            default:
-                out[n++] = '?';
-                break;
+            default: out[n++] = '?'; break;
         }
     }
     if (q == 1) {
@@ -254,16 +248,11 @@ bool RepairSjis(LineBytes& buffer, int& L) {
 
 bool ConvertForDisplay(DisplayCode displayCode, LineBytes& buffer, int& L) {
     switch (displayCode) {
-        case DisplayCode::Euc:
-            return EucToSjis(buffer, L);
-        case DisplayCode::Jis:
-            return JisToSjis(buffer, L);
-        case DisplayCode::Percent:
-            return PercentDecode(buffer, L);
-        case DisplayCode::Repair:
-            return RepairSjis(buffer, L);
-        case DisplayCode::Standard:
-            break;
+        case DisplayCode::Euc: return EucToSjis(buffer, L);
+        case DisplayCode::Jis: return JisToSjis(buffer, L);
+        case DisplayCode::Percent: return PercentDecode(buffer, L);
+        case DisplayCode::Repair: return RepairSjis(buffer, L);
+        case DisplayCode::Standard: break;
     }
     return true;
 }

@@ -1,10 +1,10 @@
 // The program-wide state, created once in main and handed to the windows.
 #pragma once
 
-#include "core/files/file_system.h"
 #include "core/document/open_file.h"
 #include "core/document/prompt.h"
 #include "core/document/settings.h"
+#include "core/files/file_system.h"
 #include "ui/common/view_options.h"
 
 #include <cstdint>

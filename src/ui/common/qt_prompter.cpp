@@ -51,8 +51,7 @@ Answer QtPrompter::Message(const std::string& text, Icon icon, Buttons buttons, 
 std::optional<std::string> QtPrompter::Input(const std::string& prompt, const std::string& title,
                                              const std::string& initial) {
     bool ok = false;
-    const QString answer = QInputDialog::getText(parent_, Q(title), Q(prompt), QLineEdit::Normal,
-                                                 Q(initial), &ok);
+    const QString answer = QInputDialog::getText(parent_, Q(title), Q(prompt), QLineEdit::Normal, Q(initial), &ok);
     if (!ok) return std::nullopt;
     const QByteArray bytes = answer.toUtf8();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));

@@ -57,7 +57,6 @@ constexpr int ListRows = 10;
 // Columns the list shows without scrolling: an item of the widest count.
 constexpr int ListColumns = DeleteTextWidth + 8;
 
-
 QString FromBytes(const std::string& bytes) { return ByteText(bytes).Text(); }
 
 QByteArray ToByteArray(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
@@ -187,9 +186,12 @@ void LineSea::LayOut() {
     const int leftWidth = std::max({text1Width, listWidth, label1_->sizeHint().width()});
 
     QSize buttonSize(MinButtonWidth, 0);
-    for (QPushButton* b : {command1_, command3_, command4_, command2_}) buttonSize = buttonSize.expandedTo(b->sizeHint());
-    const QSize count = label3_->sizeHint().expandedTo(QSize(QFontMetrics(label3_->font()).horizontalAdvance("000") + 8, 0));
-    const int rightWidth = std::max({buttonSize.width(), label2_->sizeHint().width(), count.width() + Gap + ScrollBarWidth});
+    for (QPushButton* b : {command1_, command3_, command4_, command2_})
+        buttonSize = buttonSize.expandedTo(b->sizeHint());
+    const QSize count =
+        label3_->sizeHint().expandedTo(QSize(QFontMetrics(label3_->font()).horizontalAdvance("000") + 8, 0));
+    const int rightWidth =
+        std::max({buttonSize.width(), label2_->sizeHint().width(), count.width() + Gap + ScrollBarWidth});
 
     const int left = Margin;
     const int right = Margin + leftWidth + Gap;

@@ -3,9 +3,9 @@
 #include "ui/common/action_builder.h"
 #include "ui/common/window_placement.h"
 
-#include "core/files/replace.h"
-#include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
+#include "core/document/exclusive_use.h"
+#include "core/files/replace.h"
 #include "ui/common/byte_text.h"
 #include "ui/common/fonts.h"
 #include "ui/common/utf8.h"
@@ -110,8 +110,7 @@ private:
 
 }  // namespace
 
-Dump::Dump(AppState& app, QWidget* parent)
-    : QDialog(parent), app_(app), fileToDump_(app.file.OpenFileName()) {
+Dump::Dump(AppState& app, QWidget* parent) : QDialog(parent), app_(app), fileToDump_(app.file.OpenFileName()) {
     setObjectName(QStringLiteral("Dump"));
     setWindowTitle(Q(Caption));
     setModal(true);
@@ -167,8 +166,7 @@ void Dump::BuildControls() {
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("Client"));
 
-    auto label = [this](const char* name, const char* caption, int left, int top, int width, int height,
-                        bool centred) {
+    auto label = [this](const char* name, const char* caption, int left, int top, int width, int height, bool centred) {
         auto* l = new QLabel(Q(caption), client_);
         l->setObjectName(QString::fromLatin1(name));
         l->setTextFormat(Qt::PlainText);

@@ -50,15 +50,15 @@ public:
     static QString ShownText(const std::string& pageBytes);
 
     // ---- commands (the menu items call these) ----------------------------
-    void NextPage();                    // M_Page_Ap
-    void PreviousPage();                // M_Page_Bp
-    void SetBytesPerLine(int bytes);    // M_O_16, M_O_32
-    void SetBytesPerPage(int bytes);    // M_O_256, M_O_512
-    void SaveDump();                    // M_16_Save
+    void NextPage();                             // M_Page_Ap
+    void PreviousPage();                         // M_Page_Bp
+    void SetBytesPerLine(int bytes);             // M_O_16, M_O_32
+    void SetBytesPerPage(int bytes);             // M_O_256, M_O_512
+    void SaveDump();                             // M_16_Save
     void CreateAndDisplay(DumpRequest request);  // M_16_disp, M_16_pr
-    void CreateBinaryFile();            // M_16_By
-    void CreateExtendedFile();          // M_16_Kaku
-    void CloseWindow();                 // M_16_End
+    void CreateBinaryFile();                     // M_16_By
+    void CreateExtendedFile();                   // M_16_Kaku
+    void CloseWindow();                          // M_16_End
 
     // ---- access for tests ----------------------------------------------
     QPlainTextEdit* Text1() const { return text1_; }

@@ -2,14 +2,14 @@
 // acting on what it leaves behind, and restoring a binary display file.
 #include "ui/main_window/log_file.h"
 
-#include "core/files/replace.h"
-#include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
+#include "core/document/exclusive_use.h"
 #include "core/dump/dump_files.h"
+#include "core/dump/restore.h"
+#include "core/files/replace.h"
 #include "ui/dump/dump_window.h"
 #include "ui/main_window/main_actions.h"
 #include "ui/main_window/page_view.h"
-#include "core/dump/restore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,9 +62,7 @@ void LogFile::CommandRestore() {
     const std::string& target = *answer;
     switch (CheckOutputName(app_.fs, target, name)) {
         case OutputNameCheck::Empty: return;
-        case OutputNameCheck::SameAsSource:
-            app_.prompter.Message(SameNameText, Icon::Stop, Buttons::Ok);
-            return;
+        case OutputNameCheck::SameAsSource: app_.prompter.Message(SameNameText, Icon::Stop, Buttons::Ok); return;
         case OutputNameCheck::IsDirectory:
             app_.prompter.Message(DirectoryText(target), Icon::Stop, Buttons::Ok);
             return;

@@ -86,8 +86,8 @@ public:
         for (int py = 0; py < diameter; ++py) {
             for (int px = 0; px < diameter; ++px) {
                 if (!inside(px, py)) continue;
-                const bool edge = !inside(px - 1, py) || !inside(px + 1, py) || !inside(px, py - 1) ||
-                                  !inside(px, py + 1);
+                const bool edge =
+                    !inside(px - 1, py) || !inside(px + 1, py) || !inside(px, py - 1) || !inside(px, py + 1);
                 Dot(x + px, y + py, edge ? ring : fill);
             }
         }
@@ -157,72 +157,76 @@ void Arrow(Pixels& px, int x, int tipY, int dir, int length, QRgb c) {
 // Each draws into a 16 × 16 square.
 
 void DrawOpen(Pixels& px) {
-    px.Map(0, 0, {
-                     "................",
-                     "..........KKK...",
-                     ".........K...K.K",
-                     "..............KK",
-                     ".KKKK........KKK",
-                     "KwwwwKKKKKKK....",
-                     "KwyyyyyyyyyK....",
-                     "KwyyyyyyyyyK....",
-                     "KwyyKKKKKKKKKKKK",
-                     "KwyKwwwwwwwwwwK.",
-                     "KwyKyyyyyyyyyoK.",
-                     "KwKyyyyyyyyyoK..",
-                     "KwKyyyyyyyyyoK..",
-                     "KKyyyyyyyyyoK...",
-                     "KKKKKKKKKKKK....",
-                     "................",
-                 });
+    px.Map(0, 0,
+           {
+               "................",
+               "..........KKK...",
+               ".........K...K.K",
+               "..............KK",
+               ".KKKK........KKK",
+               "KwwwwKKKKKKK....",
+               "KwyyyyyyyyyK....",
+               "KwyyyyyyyyyK....",
+               "KwyyKKKKKKKKKKKK",
+               "KwyKwwwwwwwwwwK.",
+               "KwyKyyyyyyyyyoK.",
+               "KwKyyyyyyyyyoK..",
+               "KwKyyyyyyyyyoK..",
+               "KKyyyyyyyyyoK...",
+               "KKKKKKKKKKKK....",
+               "................",
+           });
 }
 
 void DrawClose(Pixels& px) {
     Page(px, 1, 0, 12, 15, 4);
-    px.Map(8, 8, {
-                     "rr...rr",
-                     "rrr.rrr",
-                     ".rrrrr.",
-                     "..rrr..",
-                     ".rrrrr.",
-                     "rrr.rrr",
-                     "rr...rr",
-                 });
+    px.Map(8, 8,
+           {
+               "rr...rr",
+               "rrr.rrr",
+               ".rrrrr.",
+               "..rrr..",
+               ".rrrrr.",
+               "rrr.rrr",
+               "rr...rr",
+           });
 }
 
 void DrawPrint(Pixels& px) {
-    px.Map(0, 0, {
-                     "................",
-                     "....KKKKKKKKK...",
-                     "....KwwwwwwwK...",
-                     "....KwKKKKKwK...",
-                     "....KwwwwwwwK...",
-                     "....KwKKKKwwK...",
-                     ".KKKKKKKKKKKKKK.",
-                     "KwwwwwwwwwwwwwsK",
-                     "KssssssssssssssK",
-                     "KssssssssssgldsK",
-                     "KsssssssssssssdK",
-                     "KddddddddddddddK",
-                     "KKKwwwwwwwwwwKKK",
-                     "..KwKKKKKKKKwK..",
-                     "..KwwwwwwwwwwK..",
-                     "..KKKKKKKKKKKK..",
-                 });
+    px.Map(0, 0,
+           {
+               "................",
+               "....KKKKKKKKK...",
+               "....KwwwwwwwK...",
+               "....KwKKKKKwK...",
+               "....KwwwwwwwK...",
+               "....KwKKKKwwK...",
+               ".KKKKKKKKKKKKKK.",
+               "KwwwwwwwwwwwwwsK",
+               "KssssssssssssssK",
+               "KssssssssssgldsK",
+               "KsssssssssssssdK",
+               "KddddddddddddddK",
+               "KKKwwwwwwwwwwKKK",
+               "..KwKKKKKKKKwK..",
+               "..KwwwwwwwwwwK..",
+               "..KKKKKKKKKKKK..",
+           });
 }
 
 void DrawDelete(Pixels& px) {
     Page(px, 3, 0, 12, 9, 3);
-    px.Map(0, 7, {
-                     ".KKKKKKKKKKKKKK.",
-                     ".KwwssssssssddK.",
-                     ".KKKKKKKKKKKKKK.",
-                     "..KwsdsdsdsddK..",
-                     "..KwsdsdsdsddK..",
-                     "..KwsdsdsdsddK..",
-                     "...KwdsdsdsdK...",
-                     "...KKKKKKKKKK...",
-                 });
+    px.Map(0, 7,
+           {
+               ".KKKKKKKKKKKKKK.",
+               ".KwwssssssssddK.",
+               ".KKKKKKKKKKKKKK.",
+               "..KwsdsdsdsddK..",
+               "..KwsdsdsdsddK..",
+               "..KwsdsdsdsddK..",
+               "...KwdsdsdsdK...",
+               "...KKKKKKKKKK...",
+           });
 }
 
 void DrawQuit(Pixels& px) {
@@ -242,15 +246,16 @@ void DrawQuit(Pixels& px) {
     }
     px.Dot(5, 8, palette::Yellow);
     // Out through it.
-    px.Map(7, 4, {
-                     ".....K...",
-                     ".....KK..",
-                     "KKKKKKrK.",
-                     "KrrrrrrrK",
-                     "KKKKKKrK.",
-                     ".....KK..",
-                     ".....K...",
-                 });
+    px.Map(7, 4,
+           {
+               ".....K...",
+               ".....KK..",
+               "KKKKKKrK.",
+               "KrrrrrrrK",
+               "KKKKKKrK.",
+               ".....KK..",
+               ".....K...",
+           });
 }
 
 void DrawCopy(Pixels& px) {
@@ -278,18 +283,19 @@ void DrawSearchUp(Pixels& px) {
 }
 
 void DrawAttributes(Pixels& px) {
-    px.Map(0, 0, {
-                     "......K.........",
-                     ".....KKK........",
-                     ".....KKK........",
-                     "....KK.KK.......",
-                     "....KK.KK.......",
-                     "...KK...KK......",
-                     "...KKKKKKK......",
-                     "..KK.....KK.....",
-                     "..KK.....KK.....",
-                     ".KKKK...KKKK....",
-                 });
+    px.Map(0, 0,
+           {
+               "......K.........",
+               ".....KKK........",
+               ".....KKK........",
+               "....KK.KK.......",
+               "....KK.KK.......",
+               "...KK...KK......",
+               "...KKKKKKK......",
+               "..KK.....KK.....",
+               "..KK.....KK.....",
+               ".KKKK...KKKK....",
+           });
     px.Fill(0, 12, 2, 14, palette::Red);
     px.Fill(4, 12, 6, 14, palette::Lime);
     px.Fill(8, 12, 10, 14, palette::Blue);
@@ -299,13 +305,14 @@ void DrawAttributes(Pixels& px) {
 void DrawAutoScroll(Pixels& px) {
     Page(px, 0, 0, 8, 15, 3);
     for (int top : {3, 8}) {
-        px.Map(9, top, {
-                           "b.....b",
-                           "bb...bb",
-                           ".bb.bb.",
-                           "..bbb..",
-                           "...b...",
-                       });
+        px.Map(9, top,
+               {
+                   "b.....b",
+                   "bb...bb",
+                   ".bb.bb.",
+                   "..bbb..",
+                   "...b...",
+               });
     }
 }
 
@@ -325,11 +332,16 @@ void DrawEditor(Pixels& px) {
             if (std::abs(d) > width) continue;
             const bool outline = (std::abs(d) == width && a >= 1) || a < 3;  // the outline and the lead
             QRgb c;
-            if (outline || (a >= 8 && t >= kEnd)) c = palette::Black;  // … and the end
-            else if (a < 8) c = palette::White;                  // bare wood
-            else if (t >= kEnd - 3) c = palette::Magenta;        // the rubber
-            else if (t >= kEnd - 5) c = palette::Silver;         // its band
-            else c = d > 0 ? palette::Olive : palette::Yellow;           // the painted body
+            if (outline || (a >= 8 && t >= kEnd))
+                c = palette::Black;  // … and the end
+            else if (a < 8)
+                c = palette::White;  // bare wood
+            else if (t >= kEnd - 3)
+                c = palette::Magenta;  // the rubber
+            else if (t >= kEnd - 5)
+                c = palette::Silver;  // its band
+            else
+                c = d > 0 ? palette::Olive : palette::Yellow;  // the painted body
             px.Dot(x, y, c);
         }
     }
@@ -347,7 +359,7 @@ void DrawVersion(Pixels& px) {
 using Drawing = void (*)(Pixels&);
 
 constexpr std::array<Drawing, 12> kFaces = {
-    DrawOpen, DrawClose, DrawPrint, DrawDelete, DrawQuit, DrawCopy,
+    DrawOpen,        DrawClose,  DrawPrint,      DrawDelete,   DrawQuit,       DrawCopy,
     DrawDeleteLines, DrawSearch, DrawSearchDown, DrawSearchUp, DrawAttributes, DrawAutoScroll,
 };
 

@@ -13,6 +13,7 @@
 #include "support/viewer_window.h"
 #include "ui/common/utf8.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -21,17 +22,16 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/file.h>
-#include <unistd.h>
 #include <vector>
 
 namespace soramit {
@@ -217,7 +217,12 @@ TEST(DumpWindow, PageCommandsStopAtBothEnds) {
     };
     const Case cases[] = {
         {"M_O_256",
-         {{"M_Page_Bp", 1}, {"M_Page_Ap", 2}, {"M_Page_Ap", 3}, {"M_Page_Ap", 3}, {"M_Page_Bp", 2}, {"M_Page_Bp", 1},
+         {{"M_Page_Bp", 1},
+          {"M_Page_Ap", 2},
+          {"M_Page_Ap", 3},
+          {"M_Page_Ap", 3},
+          {"M_Page_Bp", 2},
+          {"M_Page_Bp", 1},
           {"M_Page_Bp", 1}}},
         {"M_O_512", {{"M_Page_Bp", 1}, {"M_Page_Ap", 2}, {"M_Page_Ap", 2}, {"M_Page_Bp", 1}}},
     };
@@ -409,7 +414,8 @@ TEST(DumpWindow, FileThatCannotBeShownIsReportedAndTheWindowStaysUsable) {
         Icon icon;
     };
     const Case cases[] = {
-        {"over the limit", MaxDumpSize + 1, false, "「@」は8,388,352バイトを超えるため、ﾊﾞｲﾅﾘ表示できません。", Icon::None},
+        {"over the limit", MaxDumpSize + 1, false, "「@」は8,388,352バイトを超えるため、ﾊﾞｲﾅﾘ表示できません。",
+         Icon::None},
         {"in use", 300, true, "「@」は、他のアプリケーションで使用中のため参照できません。", Icon::Exclamation},
         {"empty", 0, false, "ファイルサイズが０のため表示できません。", Icon::None},
         {"at the limit", MaxDumpSize, false, "", Icon::None},
@@ -483,11 +489,29 @@ TEST(DumpWindow, FileCommandsWriteUnderTheirDefaultNames) {
         const char* prompt;  // around the file's name
     };
     const Case cases[] = {
-        {"M_16_Save", {}, DumpFileKind::Dump, 16, "SRC.DMP", "」をバイナリ表示保存します！ファイル名を入力してください。"},
-        {"M_16_Save", {"M_O_32", "M_O_512"}, DumpFileKind::Dump, 32, "SRC.DMP",
+        {"M_16_Save",
+         {},
+         DumpFileKind::Dump,
+         16,
+         "SRC.DMP",
          "」をバイナリ表示保存します！ファイル名を入力してください。"},
-        {"M_16_By", {}, DumpFileKind::Binary, 16, "SRC.B", "」からﾊﾞｲﾅﾘ表示ﾌｧｲﾙを生成します！ファイル名を入力してください。"},
-        {"M_16_Kaku", {"M_O_32"}, DumpFileKind::Extended, 16, "SRC.K",
+        {"M_16_Save",
+         {"M_O_32", "M_O_512"},
+         DumpFileKind::Dump,
+         32,
+         "SRC.DMP",
+         "」をバイナリ表示保存します！ファイル名を入力してください。"},
+        {"M_16_By",
+         {},
+         DumpFileKind::Binary,
+         16,
+         "SRC.B",
+         "」からﾊﾞｲﾅﾘ表示ﾌｧｲﾙを生成します！ファイル名を入力してください。"},
+        {"M_16_Kaku",
+         {"M_O_32"},
+         DumpFileKind::Extended,
+         16,
+         "SRC.K",
          "」から拡張ﾊﾞｲﾅﾘﾌｧｲﾙを生成します！ファイル名を入力してください。"},
     };
     for (const Case& c : cases) {
@@ -698,7 +722,8 @@ TEST(Restoration, BinaryAndExtendedFilesGiveBackTheExactBytes) {
         RestoreWindow v(CoreText(path, kind));
         v.Restore();  // the default name
         ASSERT_EQ(v.prompter.Records().size(), 2u);
-        ExpectInput(v.prompter.Records()[0], "「LOG.TXT」を復元します！ファイル名を入力してください。", "復元ファイル名");
+        ExpectInput(v.prompter.Records()[0], "「LOG.TXT」を復元します！ファイル名を入力してください。",
+                    "復元ファイル名");
         ExpectPrompt(v.prompter.Records()[1], "LOG.XXXを生成しました。", Icon::Information);
         EXPECT_EQ(ReadFile(v.dir.File("LOG.XXX")), bytes);
         EXPECT_TRUE(v.CodeReset());

@@ -8,17 +8,17 @@
 #include "support/temp_dir.h"
 #include "support/viewer_window.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <gtest/gtest.h>
 
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <memory>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 
 namespace soramit {
 namespace {
@@ -77,7 +77,8 @@ std::vector<Row> Rows() {
     return {
         {"Menu_Trans_B1", "「LOG.TXT」の2ﾊﾞｲﾄ改行文字を\n1ﾊﾞｲﾄ改行文字に変換します！", Icon::Information},
         {"Menu_Trans_Bb", "「LOG.TXT」の1ﾊﾞｲﾄ改行文字を\n2ﾊﾞｲﾄ改行文字に変換します！", Icon::Information},
-        {"Menu_Trans_By", "「LOG.TXT」の１行を 80ﾊﾞｲﾄで\n自動改行しファイルを更新します！\n\n(ﾊﾞｲﾄ数は「属性」で変更できます)",
+        {"Menu_Trans_By",
+         "「LOG.TXT」の１行を 80ﾊﾞｲﾄで\n自動改行しファイルを更新します！\n\n(ﾊﾞｲﾄ数は「属性」で変更できます)",
          Icon::Information},
         {"Menu_Trans_Mm", "「LOG.TXT」の文字列の\nMIMEｺｰﾄﾞをエンコード変換します！", Icon::Information},
         {"Menu_Trans_Nippon", "「LOG.TXT」を｢日本語１｣で変換します！", Icon::Information},
@@ -137,7 +138,9 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
         Window win(euc);
         win.w->SetDisplayCode(1);
         win.Action("Menu_Trans_Mm")->trigger();
-        EXPECT_EQ(ReadFile(win.path), "\x82\xA0" "A\r\n");
+        EXPECT_EQ(ReadFile(win.path),
+                  "\x82\xA0"
+                  "A\r\n");
         EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Euc);
         EXPECT_TRUE(win.Checked(1));
     }

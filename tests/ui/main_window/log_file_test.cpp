@@ -5,17 +5,17 @@
 #include "support/temp_dir.h"
 #include "support/viewer_window.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace soramit {
 namespace {
@@ -71,8 +71,8 @@ TEST(LogFileWindow, PageTextInEachWay) {
 TEST(LogFileWindow, CheckMarksAndViewFollowTheViewOptions) {
     Window win(NumberedLines(30));
     const std::pair<ViewOption, const char*> items[] = {
-        {ViewOption::Toolbar, "Menu_Disp_Tool"},      {ViewOption::Ruler, "Menu_Disp_Memo"},
-        {ViewOption::StatusBar, "Menu_Disp_Stat"},    {ViewOption::LineNumbers, "Menu_Disp_Ari"},
+        {ViewOption::Toolbar, "Menu_Disp_Tool"},        {ViewOption::Ruler, "Menu_Disp_Memo"},
+        {ViewOption::StatusBar, "Menu_Disp_Stat"},      {ViewOption::LineNumbers, "Menu_Disp_Ari"},
         {ViewOption::OneByteNewline, "Menu_Disp_byte"},
     };
     for (const auto& [option, name] : items) {
@@ -100,13 +100,13 @@ TEST(LogFileWindow, FailedDisplayConversionMovesTheCheckMarkToStandard) {
 }
 
 TEST(LogFileWindow, EnabledSetsForOpenAndClosedFile) {
-    const char* fileCommands[] = {"Menu_File_Close", "Menu_File_Save",  "Menu_File_Print", "Menu_File_Del",
-                                  "Menu_Disp_Ari",   "Menu_Disp_byte",  "Menu_Disp_Nashi", "Menu_Disp_Hx",
-                                  "Menu_Trans_Bb",   "Menu_Trans_Nippon", "Menu_Trans_Mm", "Menu_Trans_By",
+    const char* fileCommands[] = {"Menu_File_Close", "Menu_File_Save",    "Menu_File_Print", "Menu_File_Del",
+                                  "Menu_Disp_Ari",   "Menu_Disp_byte",    "Menu_Disp_Nashi", "Menu_Disp_Hx",
+                                  "Menu_Trans_Bb",   "Menu_Trans_Nippon", "Menu_Trans_Mm",   "Menu_Trans_By",
                                   "Menu_Trans_B1",   "Menu_Trans_Kak"};
-    const char* always[] = {"Menu_File_Open", "Menu_File_New", "Menu_File_Quit", "Menu_Trans_Eye", "Menu_Disp_Tool",
-                            "Menu_Disp_Memo", "Menu_Disp_Stat", "Menu_Disp_Hyoji", "Menu_H_M_1", "Menu_H_M_2",
-                            "Menu_H_V"};
+    const char* always[] = {"Menu_File_Open", "Menu_File_New",  "Menu_File_Quit", "Menu_Trans_Eye",
+                            "Menu_Disp_Tool", "Menu_Disp_Memo", "Menu_Disp_Stat", "Menu_Disp_Hyoji",
+                            "Menu_H_M_1",     "Menu_H_M_2",     "Menu_H_V"};
     Window win(NumberedLines(5), [](SettingsRecord& r) { r.DeleteEntryCount = 1; });
     for (const char* name : fileCommands) EXPECT_TRUE(win.Enabled(name)) << name;
     EXPECT_TRUE(win.w->Actions().editMenu->menuAction()->isEnabled());
@@ -190,14 +190,19 @@ TEST(LogFileWindow, DeleteAskedTwice) {
 }
 
 TEST(LogFileWindow, CopyGivesTheSelectedBytes) {
-    Window win("ab\x82\xA0\x80" "cd\r\nxy\r\n");
+    Window win(
+        "ab\x82\xA0\x80"
+        "cd\r\nxy\r\n");
     QTextCursor c = win.w->Text1()->textCursor();
     c.setPosition(1);
     c.setPosition(6, QTextCursor::KeepAnchor);  // b あ <80> c d
     win.w->Text1()->setTextCursor(c);
     win.w->CommandCopy();
-    EXPECT_EQ(win.app.search.SearchText, "b\x82\xA0\x80" "cd");
-    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("bあ\xEF\xBF\xBD" "cd"));
+    EXPECT_EQ(win.app.search.SearchText,
+              "b\x82\xA0\x80"
+              "cd");
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("bあ\xEF\xBF\xBD"
+                                                                   "cd"));
     emit win.w->Actions().editMenu->aboutToShow();
     EXPECT_TRUE(win.Enabled("Menu_Sea_Down"));
 }
@@ -220,7 +225,8 @@ TEST(LogFileWindow, SwitchesChangeTheFixedHeightAndAreStored) {
     EXPECT_EQ(win.w->height(), withRuler + win.w->Px(420) - win.w->Px(360));
     EXPECT_EQ(win.w->minimumHeight(), win.w->maximumHeight());
     win.w->close();
-    const SettingsRecord saved = DecodeSettings(reinterpret_cast<const std::uint8_t*>(ReadFile(win.app.settingsPath).data()));
+    const SettingsRecord saved =
+        DecodeSettings(reinterpret_cast<const std::uint8_t*>(ReadFile(win.app.settingsPath).data()));
     EXPECT_EQ(saved.RulerShown, TrueValue);
     EXPECT_EQ(saved.ToolbarShown, TrueValue);
     EXPECT_EQ(saved.StatusBarShown, FalseValue);

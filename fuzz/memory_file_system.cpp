@@ -8,6 +8,14 @@ namespace soramit::fuzz {
 
 MemoryFileSystem::MemoryFileSystem() : directories_{".", "/"} {}
 
+void MemoryFileSystem::Clear() {
+    files_.clear();
+    directories_ = {".", "/"};
+    pieces_ = nullptr;
+    failReadsFrom_ = -1;
+    readOnly_ = false;
+}
+
 void MemoryFileSystem::Put(const std::string& path, std::string bytes, unsigned mode) {
     auto node = std::make_shared<Node>();
     node->bytes = std::move(bytes);

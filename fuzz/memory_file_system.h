@@ -20,6 +20,8 @@ class MemoryFileSystem final : public FileSystem {
 public:
     MemoryFileSystem();
 
+    // Removes every file and directory made, and every fault set up.
+    void Clear();
     // Puts a regular file of these bytes under path (replacing any other).
     void Put(const std::string& path, std::string bytes, unsigned mode = 0644);
     // The bytes of the file under path, or none.

@@ -1,10 +1,12 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD ?= build
 SAMPLE ?= samples/capture-sjis.log
+# Seconds each fuzz target runs for in `make fuzz`.
+FUZZ_SECONDS ?= 60
 # CI builds with warnings as errors.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: deps configure build run test bench tidy format clean
+.PHONY: deps configure build run test bench fuzz tidy format clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -23,6 +25,10 @@ test: build
 
 bench: build
 	@./bench/run.sh $(BUILD)
+
+# The libFuzzer targets, built with clang in $(BUILD)/fuzz.
+fuzz: deps
+	@FUZZ_BUILD=$(abspath $(BUILD))/fuzz ./scripts/fuzz.sh $(FUZZ_SECONDS)
 
 tidy: configure
 	@./scripts/tidy.sh $(BUILD)

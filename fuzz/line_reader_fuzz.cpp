@@ -31,7 +31,11 @@ void Check(bool ok, const char* what) {
     if (!ok) Fail(what);
 }
 
-constexpr std::size_t MaxFileSize = 400 * 1024;  // past the reader's and the index's buffers
+// Files reach past the reader's and the index's buffers; their line count is
+// kept small, since every check walks every line (the index's line limit has
+// a test of its own).
+constexpr std::size_t MaxFileSize = 300 * 1024;
+constexpr std::size_t MaxLineEnds = 4000;
 
 // The reader that takes one ReadSize block per line.
 struct Reference {
@@ -163,13 +167,19 @@ void CheckWalk(OpenFile& file, const Reference& ref, FuzzedDataProvider& in, std
     }
 }
 
-std::string MakeFile(FuzzedDataProvider& in) {
+std::string MakeFile(FuzzedDataProvider& in, std::uint8_t end) {
     std::string data;
+    std::size_t ends = 0;
     for (int segments = in.ConsumeIntegralInRange(0, 6); segments > 0; --segments) {
         // Mostly a few repeats, now and then thousands.
         const int repeat = 1 << std::min(in.ConsumeIntegralInRange(0, 11), in.ConsumeIntegralInRange(0, 11));
         const std::string piece = in.ConsumeRandomLengthString(80);
-        for (int i = 0; i < repeat && data.size() + piece.size() <= MaxFileSize; ++i) data += piece;
+        const auto pieceEnds = static_cast<std::size_t>(std::count(piece.begin(), piece.end(), static_cast<char>(end)));
+        for (int i = 0; i < repeat && data.size() + piece.size() <= MaxFileSize && ends + pieceEnds <= MaxLineEnds;
+             ++i) {
+            data += piece;
+            ends += pieceEnds;
+        }
     }
     return data + in.ConsumeRandomLengthString(4096);
 }
@@ -192,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const int pieces = in.ConsumeIntegralInRange(0, 3);
     const std::size_t pieceSize = in.ConsumeIntegralInRange<std::size_t>(1, 300000);
     const bool failing = in.ConsumeIntegralInRange(0, 7) == 0;
-    const std::string data = MakeFile(in);
+    const std::string data = MakeFile(in, end);
     const std::int64_t failFrom =
         failing ? in.ConsumeIntegralInRange<std::int64_t>(0, static_cast<std::int64_t>(data.size())) : -1;
 

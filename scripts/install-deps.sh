@@ -10,6 +10,8 @@ clang-tidy
 python3
 ninja-build
 g++
+clang-14
+libclang-rt-14-dev
 make
 pkg-config
 qt6-base-dev

@@ -28,7 +28,7 @@ RewriteRules RulesFor(RewriteCommand command) {
 }
 
 std::string ConfirmationText(RewriteCommand command, const std::string& name, int wrapBytes, DisplayCode displayCode) {
-    const std::string quoted = "「" + name + "」";
+    std::string quoted = "「" + name + "」";
     switch (command) {
         case RewriteCommand::OneByteNewline: return quoted + "の2ﾊﾞｲﾄ改行文字を\n1ﾊﾞｲﾄ改行文字に変換します！";
         case RewriteCommand::TwoByteNewline: return quoted + "の1ﾊﾞｲﾄ改行文字を\n2ﾊﾞｲﾄ改行文字に変換します！";
@@ -45,7 +45,8 @@ std::string ConfirmationText(RewriteCommand command, const std::string& name, in
 
 std::string CompletionText(const std::string& name) { return name + "を変換しました。"; }
 
-std::unique_ptr<LineTransform> MakeTransform(RewriteCommand command, int wrapBytes, std::vector<DeleteEntry> entries) {
+std::unique_ptr<LineTransform> MakeTransform(RewriteCommand command, int wrapBytes,
+                                             const std::vector<DeleteEntry>& entries) {
     switch (command) {
         case RewriteCommand::OneByteNewline: return std::make_unique<OneByteNewlineTransform>();
         case RewriteCommand::TwoByteNewline: return std::make_unique<TwoByteNewlineTransform>();

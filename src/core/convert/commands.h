@@ -48,7 +48,7 @@ std::string CompletionText(const std::string& openFileName);
 inline constexpr const char* JapaneseNeedsCode = "標準値のままでは日本語変換できません。";
 
 std::unique_ptr<LineTransform> MakeTransform(RewriteCommand command, int wrapBytes,
-                                             std::vector<DeleteEntry> entries = {});
+                                             const std::vector<DeleteEntry>& entries = {});
 
 // The byte-level rewrite of the open file: the work file beside the file is
 // checked, written completely and flushed, then put in the file's place

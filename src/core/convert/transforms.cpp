@@ -90,7 +90,7 @@ int PercentDecodeTransform::Transform(const LineView& line, LineSink& out, FileE
     return 0;
 }
 
-DeleteLinesTransform::DeleteLinesTransform(std::vector<DeleteEntry> entries) {
+DeleteLinesTransform::DeleteLinesTransform(const std::vector<DeleteEntry>& entries) {
     for (const DeleteEntry& entry : entries) {
         Prefix prefix{entry.Match(), 0, entry.lineCount};
         for (std::size_t i = 0; i < prefix.text.size(); ++prefix.characters) {

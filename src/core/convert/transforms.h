@@ -82,7 +82,7 @@ public:
 // length.  Entries with a blank string never match.
 class DeleteLinesTransform final : public LineTransform {
 public:
-    explicit DeleteLinesTransform(std::vector<DeleteEntry> entries);
+    explicit DeleteLinesTransform(const std::vector<DeleteEntry>& entries);
     int Transform(const LineView& line, LineSink& out, FileError* error) override;
 
 private:

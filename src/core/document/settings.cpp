@@ -76,7 +76,8 @@ void PutSingle(std::uint8_t* p, float v) {
 void PutText(std::uint8_t* p, int width, const std::string& text) {
     const auto w = static_cast<std::size_t>(width);
     const std::size_t keep = text.size() > w ? WholeCharactersWithin(text, w) : text.size();
-    std::memcpy(p, text.data(), keep);
+    // The field is fixed-width and blank-padded; it holds no terminating NUL.
+    std::copy_n(text.data(), keep, p);
     std::memset(p + keep, ' ', w - keep);
 }
 

@@ -106,7 +106,8 @@ char* PutLastLine(char* out, const std::uint8_t* p, int present, std::int64_t of
 std::size_t LineWidth(int perLine) {
     // Address and blank, the groups with their blanks, the half blanks, the
     // characters, CR LF.
-    return static_cast<std::size_t>(7 + perLine / 4 * 9 + perLine / 16 + perLine + 2);
+    const auto n = static_cast<std::size_t>(perLine);
+    return 7 + n / 4 * 9 + n / 16 + n + 2;
 }
 
 }  // namespace

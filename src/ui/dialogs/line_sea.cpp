@@ -82,7 +82,7 @@ std::string EncodeShiftJis(const QString& text, int maxBytes, qsizetype* unitsKe
         QStringEncoder encoder("Shift_JIS", QStringConverter::Flag::Stateless);
         const QByteArray piece = encoder.encode(QStringView(text).mid(i, units));
         const std::string one = encoder.hasError() || piece.isEmpty() ? std::string("?") : ToStd(piece);
-        if (static_cast<qsizetype>(bytes.size() + one.size()) > maxBytes) break;
+        if (static_cast<qsizetype>(bytes.size()) + static_cast<qsizetype>(one.size()) > maxBytes) break;
         bytes += one;
         i += units;
     }

@@ -89,6 +89,11 @@ int LineConverter::Piece(const std::uint8_t* in, int n, std::uint8_t* out) {
     return n;
 }
 
+bool LineConverter::NeedsBytesAfter() const {
+    if (code_ != DisplayCode::Percent) return false;
+    return state_.digitsHeld == 0 || (state_.digitsHeld == 1 && HexValue(state_.digits[0]) >= 0);
+}
+
 int LineConverter::End(const std::uint8_t* after, int count, std::uint8_t* out) {
     State& st = state_;
     if (code_ == DisplayCode::Percent && st.digitsHeld >= 0) {

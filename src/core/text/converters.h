@@ -60,9 +60,10 @@ public:
     // an odd first byte or above 0x81 after an even one).
     int Piece(const std::uint8_t* in, int n, std::uint8_t* out);
 
-    // Whether End will read the bytes after the line: a percent escape near
-    // the line end still lacks one or both of its digits.
-    bool NeedsBytesAfter() const { return code_ == DisplayCode::Percent && state_.digitsHeld >= 0; }
+    // Whether End will read the bytes after the line: a percent escape at
+    // the line end lacks digits that can change its byte (both, or the
+    // second after a first that is a hexadecimal digit).
+    bool NeedsBytesAfter() const;
 
     // Ends the line.  after[0, count) are the bytes that follow the line in
     // the file (the first lines of what comes next; fewer or none at the end

@@ -311,10 +311,15 @@ std::optional<std::string> ConvertInPieces(DisplayCode code, const std::string& 
         out.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(n));
         from = to;
     }
-    // Only a percent escape that the line end cut reads what follows it.
-    const bool needs = converter.NeedsBytesAfter();
+    // What follows the line matters only when NeedsBytesAfter says so.
+    if (!converter.NeedsBytesAfter()) {
+        LineConverter copy = converter;
+        const std::string other = "41";
+        const int n = copy.End(reinterpret_cast<const std::uint8_t*>(other.data()), 2, piece);
+        out.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(n));
+        return out;
+    }
     const int n = converter.End(reinterpret_cast<const std::uint8_t*>(after.data()), static_cast<int>(after.size()), piece);
-    EXPECT_EQ(needs, code == DisplayCode::Percent && n == 1);
     out.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(n));
     return out;
 }

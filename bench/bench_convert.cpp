@@ -1,8 +1,8 @@
 // The four display-time converters over every line of a 60,000-line log in
 // the encoding each one reads.
 #include "bench_data.h"
-#include "core/text/converters.h"
 #include "core/document/open_file.h"
+#include "core/text/converters.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -36,7 +36,6 @@ BENCHMARK(BM_EucToSjis)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JisToSjis)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PercentDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepairSjis)->Unit(benchmark::kMillisecond);
-
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "cli/cli_common.h"
 
-#include "core/files/replace.h"
-#include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
+#include "core/document/exclusive_use.h"
+#include "core/files/replace.h"
 
 #include <cstdio>
 
@@ -78,8 +78,6 @@ FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lin
     return err;
 }
 
-bool WriteOut(const void* bytes, std::size_t n) {
-    return std::fwrite(bytes, 1, n, stdout) == n;
-}
+bool WriteOut(const void* bytes, std::size_t n) { return std::fwrite(bytes, 1, n, stdout) == n; }
 
 }  // namespace soramit::cli

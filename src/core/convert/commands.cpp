@@ -1,10 +1,10 @@
 #include "core/convert/commands.h"
 
-#include "core/text/display_codes.h"
-#include "core/convert/rewrite.h"
-#include "core/files/replace.h"
-#include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
+#include "core/convert/rewrite.h"
+#include "core/document/exclusive_use.h"
+#include "core/files/replace.h"
+#include "core/text/display_codes.h"
 
 namespace soramit {
 
@@ -19,38 +19,34 @@ RewriteRules RulesFor(RewriteCommand command) {
         case RewriteCommand::Japanese:
             return {"Temp.log", LineNumber(1), CodeHandling::ResetAfter, false, true, PageRule::Restore, false};
         case RewriteCommand::DeleteLines:
-            return {"asdfgh.jkl", LineNumber(1), CodeHandling::Keep, false, false, PageRule::RestoreAtMostMaximum, true};
+            return {"asdfgh.jkl", LineNumber(1), CodeHandling::Keep, false, false, PageRule::RestoreAtMostMaximum,
+                    true};
         case RewriteCommand::BoardCleanUp:
             return {"Temp.log", LineNumber(49), CodeHandling::Keep, true, false, PageRule::FirstPage, false};
     }
     return {"Temp.log", LineNumber(1), CodeHandling::Keep, false, true, PageRule::Restore, false};
 }
 
-std::string ConfirmationText(RewriteCommand command, const std::string& name, int wrapBytes,
-                             DisplayCode displayCode) {
-    const std::string quoted = "「" + name + "」";
+std::string ConfirmationText(RewriteCommand command, const std::string& name, int wrapBytes, DisplayCode displayCode) {
+    std::string quoted = "「" + name + "」";
     switch (command) {
-        case RewriteCommand::OneByteNewline:
-            return quoted + "の2ﾊﾞｲﾄ改行文字を\n1ﾊﾞｲﾄ改行文字に変換します！";
-        case RewriteCommand::TwoByteNewline:
-            return quoted + "の1ﾊﾞｲﾄ改行文字を\n2ﾊﾞｲﾄ改行文字に変換します！";
+        case RewriteCommand::OneByteNewline: return quoted + "の2ﾊﾞｲﾄ改行文字を\n1ﾊﾞｲﾄ改行文字に変換します！";
+        case RewriteCommand::TwoByteNewline: return quoted + "の1ﾊﾞｲﾄ改行文字を\n2ﾊﾞｲﾄ改行文字に変換します！";
         case RewriteCommand::WordWrap:
             return quoted + "の１行を " + std::to_string(wrapBytes) +
                    "ﾊﾞｲﾄで\n自動改行しファイルを更新します！\n\n(ﾊﾞｲﾄ数は「属性」で変更できます)";
-        case RewriteCommand::MimeDecode:
-            return quoted + "の文字列の\nMIMEｺｰﾄﾞをエンコード変換します！";
-        case RewriteCommand::Japanese:
-            return quoted + "を｢" + DisplayCodeName(displayCode) + "｣で変換します！";
+        case RewriteCommand::MimeDecode: return quoted + "の文字列の\nMIMEｺｰﾄﾞをエンコード変換します！";
+        case RewriteCommand::Japanese: return quoted + "を｢" + DisplayCodeName(displayCode) + "｣で変換します！";
         case RewriteCommand::DeleteLines:
-        case RewriteCommand::BoardCleanUp:
-            return quoted + "を変換します！";
+        case RewriteCommand::BoardCleanUp: return quoted + "を変換します！";
     }
     return quoted;
 }
 
 std::string CompletionText(const std::string& name) { return name + "を変換しました。"; }
 
-std::unique_ptr<LineTransform> MakeTransform(RewriteCommand command, int wrapBytes, std::vector<DeleteEntry> entries) {
+std::unique_ptr<LineTransform> MakeTransform(RewriteCommand command, int wrapBytes,
+                                             const std::vector<DeleteEntry>& entries) {
     switch (command) {
         case RewriteCommand::OneByteNewline: return std::make_unique<OneByteNewlineTransform>();
         case RewriteCommand::TwoByteNewline: return std::make_unique<TwoByteNewlineTransform>();

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/convert/transforms.h"
-#include "core/files/file_error.h"
 #include "core/document/open_file.h"
+#include "core/files/file_error.h"
 
 #include <memory>
 #include <string>
@@ -17,9 +17,9 @@ namespace soramit {
 enum class RewriteCommand { OneByteNewline, TwoByteNewline, WordWrap, MimeDecode, Japanese, DeleteLines, BoardCleanUp };
 
 enum class CodeHandling {
-    ResetBefore,   // the display code goes back to 標準 before the pass
-    ResetAfter,    // it applies, and goes back to 標準 after the pass
-    Keep,          // it applies and stays
+    ResetBefore,  // the display code goes back to 標準 before the pass
+    ResetAfter,   // it applies, and goes back to 標準 after the pass
+    Keep,         // it applies and stays
 };
 
 enum class PageRule { Restore, RestoreAtMostMaximum, FirstPage };
@@ -31,7 +31,7 @@ struct RewriteRules {
     bool neverBackup;      // the old file is always replaced, whatever the setting
     bool informationIcon;  // the completion box's icon
     PageRule page;
-    bool probeFirst;       // make sure no other program holds the file first
+    bool probeFirst;  // make sure no other program holds the file first
 };
 
 RewriteRules RulesFor(RewriteCommand command);
@@ -48,7 +48,7 @@ std::string CompletionText(const std::string& openFileName);
 inline constexpr const char* JapaneseNeedsCode = "標準値のままでは日本語変換できません。";
 
 std::unique_ptr<LineTransform> MakeTransform(RewriteCommand command, int wrapBytes,
-                                             std::vector<DeleteEntry> entries = {});
+                                             const std::vector<DeleteEntry>& entries = {});
 
 // The byte-level rewrite of the open file: the work file beside the file is
 // checked, written completely and flushed, then put in the file's place

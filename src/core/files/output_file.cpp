@@ -1,7 +1,7 @@
 #include "core/files/output_file.h"
 
-#include <cerrno>
 #include <sys/stat.h>
+#include <cerrno>
 
 namespace soramit {
 

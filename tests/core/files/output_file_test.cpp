@@ -3,9 +3,9 @@
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <cstring>
 
 namespace soramit {
 namespace {

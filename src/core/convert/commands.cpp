@@ -52,8 +52,8 @@ std::unique_ptr<LineTransform> MakeTransform(RewriteCommand command, int wrapByt
         case RewriteCommand::TwoByteNewline: return std::make_unique<TwoByteNewlineTransform>();
         case RewriteCommand::WordWrap: return std::make_unique<WordWrapTransform>(wrapBytes);
         case RewriteCommand::MimeDecode: return std::make_unique<PercentDecodeTransform>();
-        case RewriteCommand::Japanese: return std::make_unique<CopyTransform>();
-        case RewriteCommand::DeleteLines: return std::make_unique<DeleteLinesTransform>(std::move(entries));
+        case RewriteCommand::Japanese: return std::make_unique<ConvertedLinesTransform>();
+        case RewriteCommand::DeleteLines: return std::make_unique<DeleteLinesTransform>(entries);
         case RewriteCommand::BoardCleanUp: return std::make_unique<BoardCleanUpTransform>();
     }
     return std::make_unique<CopyTransform>();

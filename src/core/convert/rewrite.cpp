@@ -1,5 +1,7 @@
 #include "core/convert/rewrite.h"
 
+#include "core/convert/whole_line_pass.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -21,6 +23,7 @@ FileError WorkFileSink::TakeBackLast() {
 }
 
 FileError RunRewritePass(OpenFile& file, LineNumber firstLine, LineTransform& transform, WorkFile& work) {
+    if (transform.WritesConvertedLines()) return RunWholeLinePass(file, firstLine, work);
     WorkFileSink sink(work);
     FileError result;
     const int readError =

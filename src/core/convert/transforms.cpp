@@ -25,6 +25,11 @@ int CopyTransform::Transform(const LineView& line, LineSink& out, FileError* err
     return 0;
 }
 
+int ConvertedLinesTransform::Transform(const LineView& line, LineSink& out, FileError* error) {
+    *error = WriteBytes(out, line.data(), static_cast<std::size_t>(line.length));
+    return 0;
+}
+
 int OneByteNewlineTransform::Transform(const LineView& line, LineSink& out, FileError* error) {
     const std::uint8_t* p = line.data();
     const int n = line.length;

@@ -1,5 +1,7 @@
 #include "core/text/converters.h"
 
+#include "support/reference_converters.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -292,6 +294,129 @@ TEST(ConvertForDisplay, RunsTheConverterOfTheCode) {
     LineBytes failing = Buffer({0xA1, 0x0A});
     int L = 2;
     EXPECT_FALSE(ConvertForDisplay(DisplayCode::Euc, failing, L));
+}
+
+// Feeds a line to a LineConverter in pieces ending at each of `cuts` (and
+// at the line end); the output of the whole line, or none when a piece fails.
+std::optional<std::string> ConvertInPieces(DisplayCode code, const std::string& line, const std::string& after,
+                                           const std::vector<std::size_t>& cuts) {
+    LineConverter converter(code);
+    std::string out;
+    std::uint8_t piece[LineConverter::MaxPieceOutput(ReadSize)];
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
+    std::size_t from = 0;
+    std::vector<std::size_t> ends = cuts;
+    ends.push_back(line.size());
+    for (const std::size_t to : ends) {
+        const int n = converter.Piece(bytes + from, static_cast<int>(to - from), piece);
+        if (n < 0) return std::nullopt;
+        out.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(n));
+        from = to;
+    }
+    // What follows the line matters only when NeedsBytesAfter says so.
+    if (!converter.NeedsBytesAfter()) {
+        LineConverter copy = converter;
+        const std::string other = "41";
+        const int n = copy.End(reinterpret_cast<const std::uint8_t*>(other.data()), 2, piece);
+        out.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(n));
+        return out;
+    }
+    const int n =
+        converter.End(reinterpret_cast<const std::uint8_t*>(after.data()), static_cast<int>(after.size()), piece);
+    out.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(n));
+    return out;
+}
+
+std::string Str(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// Lines whose machines carry state from byte to byte: escapes, pairs, held
+// bytes, percent digits near the line end, and lines that fail.
+struct StreamCase {
+    DisplayCode code;
+    const char* name;
+    std::string line;
+    std::string after;  // the bytes that follow the line
+};
+
+std::vector<StreamCase> StreamCases() {
+    using D = DisplayCode;
+    const std::string in = Str(kIn);
+    const std::string out = Str(kOut);
+    return {
+        {D::Euc, "pairs and CR LF", Str({0xA4, 0xA2, 0xB0, 0xA1, 0x41, 0xD3, 0xFE, 0x0D, 0x0A}), ""},
+        {D::Euc, "unlisted lead, lead at the end", Str({0xA8, 0xA1, 0xA1, 0x8E, 0xB1, 0xA1, 0x41, 0xA1}), ""},
+        {D::Euc, "failing second byte", Str({0xA4, 0xA2, 0x41, 0xA1, 0x60, 0x0A}), ""},
+        {D::Jis, "a run and CR LF", in + Str({0x30, 0x21, 0x24, 0x22}) + out + "ab\r\n", ""},
+        {D::Jis, "byte after a closing escape, even ESC", in + "0!" + out + in + "0!" + out + "x\n", ""},
+        {D::Jis, "escape toggles and a pending second byte", in + "0" + out + "A" + in + "$\"" + out + "\n", ""},
+        {D::Jis, "closing escape reaching the line end", in + "0!" + "\x1B(\n", ""},
+        {D::Jis, "opening escape at the line end", "A\x1B$", ""},
+        {D::Jis, "row 6E, unlisted rows, unclosed run", in + Str({0x6E, 0x21, 0x28, 0x2F, 0x30, 0x21}) + "\r\n", ""},
+        {D::Jis, "failing second byte", in + Str({0x24, 0x22, 0x30, 0x82}) + out, ""},
+        {D::Percent, "escapes and text", "A%82%A0B%4g%%41\n", "%4"},
+        {D::Percent, "percent before the line end takes the next line", "ab%\n", "4x"},
+        {D::Percent, "percent as the last byte", "ab%", "41"},
+        {D::Percent, "one digit at the end of the file", "x%4", ""},
+        {D::Percent, "percent at the end of the file", "x%", ""},
+        {D::Repair, "tab, pairs, a bad lead", Str({0x41, 0x09, 0x82, 0xA0, 0xE5, 0x20, 0x0D, 0x0A}), ""},
+        {D::Repair, "CRs alone and before LF", Str({0x41, 0x0D, 0x42, 0x0D, 0x0D, 0x0A}), ""},
+        {D::Repair, "second bytes out of range", Str({0x82, 0x41, 0x82, 0x3F, 0x82, 0xFD, 0x82, 0x0D, 0x0A}), ""},
+        {D::Repair, "lead byte at the end", Str({0x0D, 0x82, 0xA0, 0x41, 0x82}), ""},
+        {D::Repair, "CR at the end", Str({0x82, 0xA0, 0x0D}), ""},
+        {D::Standard, "any bytes", "\x1B$B0!%41\xA4\n", ""},
+    };
+}
+
+// Every cut of a line into one, two or three pieces, and into single bytes,
+// gives what the whole line gives at once — and the in-place converter of
+// the line reader gives it too.
+TEST(LineConverter, EveryCutGivesTheWholeLine) {
+    for (const StreamCase& c : StreamCases()) {
+        SCOPED_TRACE(std::string(c.name));
+        const std::optional<std::string> whole = test::ReferenceConvert(c.code, c.line, c.after);
+        const std::size_t L = c.line.size();
+        for (std::size_t a = 0; a <= L; ++a) {
+            for (std::size_t b = a; b <= L; ++b) {
+                const auto got = ConvertInPieces(c.code, c.line, c.after, {a, b});
+                ASSERT_EQ(got.has_value(), whole.has_value()) << "cuts at " << a << ", " << b;
+                if (whole) {
+                    ASSERT_EQ(Hex(Text(*got)), Hex(Text(*whole))) << "cuts at " << a << ", " << b;
+                }
+            }
+        }
+        std::vector<std::size_t> everyByte;
+        for (std::size_t i = 1; i < L; ++i) everyByte.push_back(i);
+        const auto bytewise = ConvertInPieces(c.code, c.line, c.after, everyByte);
+        ASSERT_EQ(bytewise.has_value(), whole.has_value());
+        if (whole) {
+            EXPECT_EQ(Hex(Text(*bytewise)), Hex(Text(*whole)));
+        }
+
+        LineBytes buffer = Buffer(Text(c.line + c.after));
+        int length = static_cast<int>(L);
+        ASSERT_EQ(ConvertForDisplay(c.code, buffer, length), whole.has_value());
+        if (whole) {
+            EXPECT_EQ(Hex(Held(buffer)), Hex(Text(*whole)));
+        }
+    }
+}
+
+// A piece of ReadSize bytes after one that held a lead byte gives one byte
+// more than it holds; the bound says so.
+TEST(LineConverter, APieceGivesAtMostOneByteMore) {
+    LineConverter converter(DisplayCode::Repair);
+    const std::uint8_t lead = 0x82;
+    std::uint8_t out[LineConverter::MaxPieceOutput(ReadSize)];
+    ASSERT_EQ(converter.Piece(&lead, 1, out), 0);
+    const Bytes pairs = [] {
+        Bytes b(ReadSize, 'a');
+        b[0] = 0xA0;
+        return b;
+    }();
+    EXPECT_EQ(converter.Piece(pairs.data(), ReadSize, out), ReadSize + 1);
+    EXPECT_EQ(out[0], 0x82);
+    EXPECT_EQ(out[1], 0xA0);
+    EXPECT_EQ(converter.End(nullptr, 0, out), 0);
 }
 
 std::optional<Bytes> ReadSample(const char* name) {

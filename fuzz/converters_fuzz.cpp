@@ -2,8 +2,12 @@
 // machines written from their rules: the same output bytes and length, the
 // same failures, a failed conversion leaving the buffer as it was, and no
 // converted line longer than its input.  A buffer that breaks the input
-// contract must be refused unchanged.
+// contract must be refused unchanged.  A line of any length fed to the
+// streaming converter in random pieces (empty ones too, cut inside escapes
+// and pairs) must give exactly what converting it whole gives, and fail
+// exactly when that fails.
 #include "core/text/converters.h"
+#include "reference_converters.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,138 +20,11 @@
 namespace soramit {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-constexpr std::uint8_t Esc = 0x1B;
-
-bool IsEucLead(int b) { return (b >= 0xA1 && b <= 0xA5) || (b >= 0xB0 && b <= 0xCF) || b == 0xD2 || b == 0xD3; }
-
-bool IsJisLead(int b) { return (b >= 0x21 && b <= 0x27) || (b >= 0x30 && b <= 0x4F) || b == 0x6E; }
-
-int Hex(int b) {
-    if (b >= '0' && b <= '9') return b - '0';
-    if (b >= 'A' && b <= 'F') return b - 'A' + 10;
-    if (b >= 'a' && b <= 'f') return b - 'a' + 10;
-    return -1;
-}
-
-// Each reference takes the bytes the buffer holds and the line length L,
-// and gives the converted line, or none for a failed conversion.
-std::optional<Bytes> ReferenceEuc(const Bytes& in, int L) {
-    Bytes out;
-    int s = 0;  // 0: a first byte is expected; 1 / 2: the second after an odd / even lead
-    for (int i = 0; i < L; ++i) {
-        const int b = in[i];
-        if (s == 0) {
-            if (IsEucLead(b)) {
-                out.push_back(static_cast<std::uint8_t>((b - 0xA1) / 2 + 0x81));
-                s = (b % 2 == 1) ? 1 : 2;
-            } else {
-                out.push_back(static_cast<std::uint8_t>(b));
-            }
-            continue;
-        }
-        const int v = s == 1 ? (b >= 0xE0 ? b - 0x60 : b - 0x61) : b - 0x02;
-        if (v < 0) return std::nullopt;
-        out.push_back(static_cast<std::uint8_t>(v));
-        s = 0;
-    }
-    return out;
-}
-
-std::optional<Bytes> ReferenceJis(const Bytes& in, int L) {
-    Bytes out;
-    int k = 0;  // 0: single-byte mode, 1: two-byte mode
-    int t = 0;  // 0: a first byte is expected; 1 / 2: the second after an odd / even one
-    for (int i = 0; i < L; ++i) {
-        int b = in[i];
-        if (b == Esc) {
-            if (k == 0) {
-                k = 1;
-            } else {
-                i += 3;
-                if (i >= L) break;
-                b = in[i];
-                k = 0;
-            }
-        }
-        if (k == 1 && t == 0) {
-            if (b == Esc) {
-                i += 2;
-            } else if (IsJisLead(b)) {
-                int v = (b - 0x21) / 2 + 0x81;
-                if (v > 0x9F) v += 0x40;
-                out.push_back(static_cast<std::uint8_t>(v));
-                t = (b % 2 == 1) ? 1 : 2;
-            } else {
-                out.push_back(static_cast<std::uint8_t>(b));
-            }
-        } else if (k == 1) {
-            const int v = t == 1 ? (b >= 0x60 ? b + 0x20 : b + 0x1F) : b + 0x7E;
-            if (v > 0xFF) return std::nullopt;
-            out.push_back(static_cast<std::uint8_t>(v));
-            t = 0;
-        } else {
-            out.push_back(static_cast<std::uint8_t>(b));
-        }
-    }
-    return out;
-}
-
-std::optional<Bytes> ReferencePercent(const Bytes& in, int L) {
-    Bytes out;
-    const int held = static_cast<int>(in.size());
-    int i = 0;
-    while (i < L) {
-        if (in[i] != '%') {
-            out.push_back(in[i++]);
-            continue;
-        }
-        int value = 0;
-        for (int j = i + 1; j <= i + 2 && j < held && Hex(in[j]) >= 0; ++j) value = value * 16 + Hex(in[j]);
-        out.push_back(static_cast<std::uint8_t>(value));
-        i += 3;
-    }
-    return out;
-}
-
-std::optional<Bytes> ReferenceRepair(const Bytes& in, int L) {
-    Bytes out;
-    int q = 0;  // 0: nothing held, 1: a lead byte held, 2: a CR held
-    std::uint8_t h = 0;
-    for (int i = 0; i < L; ++i) {
-        const std::uint8_t b = in[i];
-        if (q == 1) {
-            q = 0;
-            if (b >= 0x40 && b <= 0xFC) {
-                out.insert(out.end(), {h, b});
-                continue;
-            }
-            out.push_back('?');
-        } else if (q == 2) {
-            q = 0;
-            out.push_back(h);
-            if (b == 0x0A) {
-                out.push_back(b);
-                continue;
-            }
-        }
-        if ((b >= 0x20 && b <= 0x7E) || (b >= 0xA0 && b <= 0xDF) || b == 0x0A) {
-            out.push_back(b);
-        } else if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEA)) {
-            h = b;
-            q = 1;
-        } else if (b == 0x0D) {
-            h = b;
-            q = 2;
-        } else {
-            out.push_back('?');
-        }
-    }
-    if (q == 1) out.push_back('?');
-    if (q == 2) out.push_back(h);
-    return out;
-}
+using fuzz::Bytes;
+using fuzz::ReferenceEuc;
+using fuzz::ReferenceJis;
+using fuzz::ReferencePercent;
+using fuzz::ReferenceRepair;
 
 struct Converter {
     DisplayCode code;
@@ -209,16 +86,114 @@ void CheckConversion(const Converter& c, const LineBytes& start, int L) {
     if (c.code == DisplayCode::Repair) Check(n == L, "the repair changed the line's length");
 }
 
+// A small generator of piece lengths, so that one input byte gives many cuts.
+class Cuts {
+public:
+    explicit Cuts(std::uint8_t seed) : state_(0x9E3779B9u ^ (seed * 0x01000193u)), limit_(Limits[seed & 7]) {}
+    // The length of the next piece, 1 to the limit.
+    std::size_t Next() { return Step() % limit_ + 1; }
+    // Whether an empty piece comes first.
+    bool Empty() { return Step() % 4 == 0; }
+
+private:
+    std::uint32_t Step() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return state_;
+    }
+    static constexpr std::size_t Limits[8] = {1, 1, 2, 3, 7, 100, 1024, 3000};
+    std::uint32_t state_;
+    std::size_t limit_;
+};
+
+// Feeds line to the converter in pieces and ends it with the bytes after it;
+// none when a piece fails.
+std::optional<Bytes> Streamed(LineConverter& converter, const Bytes& line, const Bytes& after, Cuts& cuts) {
+    Bytes out;
+    std::size_t at = 0;
+    do {
+        const std::size_t n = cuts.Empty() ? 0 : std::min(line.size() - at, cuts.Next());
+        // Exactly the room a piece may need, so that writing more is caught.
+        Bytes room(static_cast<std::size_t>(LineConverter::MaxPieceOutput(static_cast<int>(n))));
+        const int written = converter.Piece(line.data() + at, static_cast<int>(n), room.data());
+        if (written < 0) return std::nullopt;
+        Check(written <= static_cast<int>(room.size()), "a piece wrote more than its room");
+        out.insert(out.end(), room.begin(), room.begin() + written);
+        at += n;
+    } while (at < line.size());
+    // What is held at the end does not depend on the bytes after the line
+    // unless the converter says it reads them.
+    Bytes tail(1);
+    if (!converter.NeedsBytesAfter()) {
+        LineConverter other = converter;
+        const std::uint8_t digits[2] = {'F', 'f'};
+        const int n = other.End(digits, 2, tail.data());
+        Bytes expectedTail(tail.begin(), tail.begin() + n);
+        const int m = converter.End(after.data(), static_cast<int>(after.size()), tail.data());
+        Check(m == n && std::equal(expectedTail.begin(), expectedTail.end(), tail.begin()),
+              "End read bytes it said it needs not");
+        out.insert(out.end(), tail.begin(), tail.begin() + m);
+        return out;
+    }
+    const int m = converter.End(after.data(), static_cast<int>(after.size()), tail.data());
+    Check(m >= 0 && m <= 1, "End wrote more than one byte");
+    out.insert(out.end(), tail.begin(), tail.begin() + m);
+    return out;
+}
+
+// The whole-line rule, for every code: the line in pieces converts as the
+// line at once.  The converter first takes part of another line, unended,
+// so that Reset must forget it.
+void CheckWholeLine(std::uint8_t selector, const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return;
+    static const DisplayCode Codes[] = {DisplayCode::Euc, DisplayCode::Jis, DisplayCode::Percent, DisplayCode::Repair,
+                                        DisplayCode::Standard};
+    const int which = (selector & 3) + ((selector & 0x40) && (selector & 3) == 0 ? 4 : 0);
+    const DisplayCode code = Codes[which];
+    Cuts cuts(data[0]);
+    const std::size_t afterCount = std::min<std::size_t>((selector >> 2) & 3, size - 2);
+    const Bytes line(data + 2, data + size - afterCount);
+    const Bytes after(data + size - afterCount, data + size);
+
+    LineConverter converter(code);
+    Check(converter.Code() == code, "the converter has another code");
+    const Bytes other(line.begin(), line.begin() + std::min<std::size_t>(data[1], line.size()));
+    std::vector<std::uint8_t> scratch(
+        static_cast<std::size_t>(LineConverter::MaxPieceOutput(static_cast<int>(other.size()))));
+    static_cast<void>(converter.Piece(other.data(), static_cast<int>(other.size()), scratch.data()));
+    converter.Reset();
+
+    const std::optional<Bytes> got = Streamed(converter, line, after, cuts);
+    Bytes held = line;
+    held.insert(held.end(), after.begin(), after.end());
+    const int L = static_cast<int>(line.size());
+    const std::optional<Bytes> expected =
+        code == DisplayCode::Standard ? std::optional<Bytes>(line) : Converters[which].reference(held, L);
+    Check(got.has_value() == expected.has_value(), "the pieces fail where the whole line does not, or the other way");
+    if (!got) return;
+    Check(*got == *expected, "the line in pieces converts otherwise than the whole line");
+    Check(got->size() <= line.size(), "the converted line is longer than the line");
+}
+
 }  // namespace
 }  // namespace soramit
 
 // Input: a selector byte, then the bytes the buffer holds.  The selector
-// picks the converter (bits 0-1), how many of the held bytes lie after the
-// line (bits 2-3), and whether the contract is broken (bits 4-6).
+// picks the converter (bits 0-1; with bit 6, code 0 instead of EUC for the
+// streaming converter), how many of the held bytes lie after the line
+// (bits 2-3), whether the contract is broken (bits 4-6), and with bit 7 the
+// streaming converter: then the next byte chooses the cuts, the one after
+// it how much of another line comes first, and the rest is the line and
+// the bytes after it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace soramit;
     if (size < 1) return 0;
     const std::uint8_t selector = data[0];
+    if (selector & 0x80) {
+        CheckWholeLine(selector, data + 1, size - 1);
+        return 0;
+    }
     const std::size_t held = std::min<std::size_t>(size - 1, ReadSize);
     LineBytes start;
     std::memcpy(start.data.data(), data + 1, held);

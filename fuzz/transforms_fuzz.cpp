@@ -232,7 +232,8 @@ std::string Expected(int kind, int width, const std::vector<DeleteEntry>& entrie
             static_cast<void>(sink.Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         };
         switch (kind) {
-            case 0: put(s); break;
+            case 0:
+            case 7: put(s); break;
             case 1: put(EndsWithCrLf(s) ? s.substr(0, s.size() - 2) + "\n" : s); break;
             case 2: put(!s.empty() && s.back() == LF ? s.substr(0, s.size() - 1) + "\r\n" : s); break;
             case 3: put(Wrapped(s, width)); break;
@@ -244,7 +245,7 @@ std::string Expected(int kind, int width, const std::vector<DeleteEntry>& entrie
                     put(s);
                 }
                 break;
-            default:
+            case 6:
                 if (const Marker* m = BoardMarker(s)) {
                     if (m->takeBack) static_cast<void>(sink.TakeBackLast());
                     put(m->separator ? BoardSeparator() : std::string());
@@ -266,7 +267,8 @@ std::unique_ptr<LineTransform> MakeTransform(int kind, int width, const std::vec
         case 3: return std::make_unique<WordWrapTransform>(width);
         case 4: return std::make_unique<PercentDecodeTransform>();
         case 5: return std::make_unique<DeleteLinesTransform>(entries);
-        default: return std::make_unique<BoardCleanUpTransform>();
+        case 6: return std::make_unique<BoardCleanUpTransform>();
+        default: return std::make_unique<ConvertedLinesTransform>();
     }
 }
 
@@ -276,7 +278,7 @@ std::unique_ptr<LineTransform> MakeTransform(int kind, int width, const std::vec
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace soramit;
     FuzzedDataProvider in(data, size);
-    const int kind = in.ConsumeIntegralInRange(0, 6);
+    const int kind = in.ConsumeIntegralInRange(0, 7);
     const int width = in.ConsumeIntegralInRange(2, 256);
     const char end = in.ConsumeBool() ? CR : LF;
     const int failingWrite = in.ConsumeBool() ? in.ConsumeIntegralInRange(1, 40) : 0;
@@ -307,7 +309,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int skip = transform->Transform(LineView{buffer, static_cast<int>(lines[n].bytes.size())}, sink, &error);
         Check(static_cast<bool>(error) == sink.Failed(), "a write failure was not reported, or one was invented");
         if (error) return 0;
-        Check(skip >= 0 && (kind >= 5 || skip == 0) && (kind != 6 || skip <= 6), "a skip out of range");
+        Check(skip >= 0 && (kind == 5 || kind == 6 || skip == 0) && (kind != 6 || skip <= 6), "a skip out of range");
+        Check(transform->WritesConvertedLines() == (kind == 7), "the wrong transform asks for whole converted lines");
         if (kind == 3) CheckWrapPieces(lines[n].bytes, sink.Out().substr(before), width);
         n += static_cast<std::size_t>(skip);
     }

@@ -47,7 +47,7 @@ run_one() {
         cp "$root/fuzz/corpus/$t"/* "$work/corpus/" 2>/dev/null || true
     fi
     # shellcheck disable=SC2086
-    if (cd "$work" && "$build/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
+    if (cd "$work" && "$build/fuzz_$t" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
             ${FUZZ_FLAGS:-} corpus >log.txt 2>&1); then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log.txt")
         echo "fuzz_$t: ${runs:-?} runs in ${seconds} s, no crash"

@@ -167,6 +167,46 @@ void CheckWalk(OpenFile& file, const Reference& ref, FuzzedDataProvider& in, std
     }
 }
 
+// Reads in random order: line starts, any position, next-line starts, the
+// buffer dropped now and then.
+// switchedOff counts the calls of the reader's switched-off hook.
+void CheckRandomReads(OpenFile& file, const Reference& ref, const std::vector<std::size_t>& starts,
+                      FuzzedDataProvider& in, std::int64_t failFrom, DisplayCode code, const int& switchedOff) {
+    file.SetDisplayCode(code);
+    DisplayCode refCode = code;
+    const std::size_t lines = starts.size() - 1;
+    for (int ops = in.ConsumeIntegralInRange(0, 40); ops > 0 && in.remaining_bytes() > 0; --ops) {
+        const int op = in.ConsumeIntegralInRange(0, 3);
+        const std::size_t pos = op == 0 ? starts[std::min(in.ConsumeIntegralInRange<std::size_t>(0, lines),
+                                                          std::min<std::size_t>(lines, MaxLines))]
+                                        : in.ConsumeIntegralInRange<std::size_t>(0, ref.data.size() + 2);
+        const bool reachable = failFrom < 0 || static_cast<std::int64_t>(pos + ref.Block(pos)) <= failFrom;
+        if (op == 3) {
+            file.Reader().DropCache();
+            continue;
+        }
+        if (op == 2) {
+            const FilePosition next =
+                file.Reader().NextLineStart(FilePosition::FromOffset(static_cast<std::int64_t>(pos)));
+            if (reachable)
+                Check(next.Offset() == static_cast<std::int64_t>(pos + ref.LineLength(pos)), "wrong next-line start");
+            continue;
+        }
+        const DisplayCode before = refCode;
+        static ExpectedRead want;
+        ReadAt(ref, pos, &refCode, &want);
+        file.Reader().Seek(FilePosition::FromOffset(static_cast<std::int64_t>(pos)));
+        const bool got = file.Reader().ReadLine();
+        if (!reachable) {
+            refCode = file.DisplayCode();
+            continue;
+        }
+        CheckRead(file.Reader(), want, got, pos, ref);
+        Check(file.DisplayCode() == refCode, "the display code was switched off wrongly");
+        if (before != refCode) Check(switchedOff == 1, "a switched-off display code was not told");
+    }
+}
+
 std::string MakeFile(FuzzedDataProvider& in, std::uint8_t end) {
     std::string data;
     std::size_t ends = 0;
@@ -222,42 +262,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::vector<std::size_t> starts = ref.Starts();
     if (!CheckIndex(file, fs, starts, failFrom, end)) return 0;
 
-    // Reads in random order: line starts, any position, next-line starts.
     int switchedOff = 0;
     file.Reader().SetDisplayCodeSwitchedOff([&] { ++switchedOff; });
-    file.SetDisplayCode(code);
-    DisplayCode refCode = code;
-    const std::size_t lines = starts.size() - 1;
-    for (int ops = in.ConsumeIntegralInRange(0, 40); ops > 0 && in.remaining_bytes() > 0; --ops) {
-        const int op = in.ConsumeIntegralInRange(0, 3);
-        const std::size_t pos = op == 0 ? starts[std::min(in.ConsumeIntegralInRange<std::size_t>(0, lines),
-                                                          std::min<std::size_t>(lines, MaxLines))]
-                                        : in.ConsumeIntegralInRange<std::size_t>(0, data.size() + 2);
-        const bool reachable = failFrom < 0 || static_cast<std::int64_t>(pos + ref.Block(pos)) <= failFrom;
-        if (op == 3) {
-            file.Reader().DropCache();
-            continue;
-        }
-        if (op == 2) {
-            const FilePosition next =
-                file.Reader().NextLineStart(FilePosition::FromOffset(static_cast<std::int64_t>(pos)));
-            if (reachable)
-                Check(next.Offset() == static_cast<std::int64_t>(pos + ref.LineLength(pos)), "wrong next-line start");
-            continue;
-        }
-        const DisplayCode before = refCode;
-        static ExpectedRead want;
-        ReadAt(ref, pos, &refCode, &want);
-        file.Reader().Seek(FilePosition::FromOffset(static_cast<std::int64_t>(pos)));
-        const bool got = file.Reader().ReadLine();
-        if (!reachable) {
-            refCode = file.DisplayCode();
-            continue;
-        }
-        CheckRead(file.Reader(), want, got, pos, ref);
-        Check(file.DisplayCode() == refCode, "the display code was switched off wrongly");
-        if (before != refCode) Check(switchedOff == 1, "a switched-off display code was not told");
-    }
+    CheckRandomReads(file, ref, starts, in, failFrom, code, switchedOff);
     CheckWalk(file, ref, in, failFrom, code);
     file.Reader().SetDisplayCodeSwitchedOff(nullptr);
     file.Close();

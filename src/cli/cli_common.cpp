@@ -1,10 +1,11 @@
 #include "cli/cli_common.h"
 
-#include "core/files/replace.h"
 #include "core/document/exclusive_use.h"
-#include "core/convert/line_range.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 
 namespace soramit::cli {
 
@@ -78,8 +79,24 @@ FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lin
     return err;
 }
 
-bool WriteOut(const void* bytes, std::size_t n) {
-    return std::fwrite(bytes, 1, n, stdout) == n;
+bool WriteOut(const void* bytes, std::size_t n) { return std::fwrite(bytes, 1, n, stdout) == n; }
+
+std::function<void()> PauseBeforeReplace() {
+    const char* fifo = std::getenv("SORAMIT_PAUSE_BEFORE_REPLACE");
+    if (fifo == nullptr || *fifo == '\0') return {};
+    return [path = std::string(fifo)] {
+        // Opening a FIFO waits for the other side, so each open is one step
+        // of the hand-over: "paused" to the test, then its answer back.
+        if (const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC); fd >= 0) {
+            static_cast<void>(::write(fd, "paused\n", 7));
+            ::close(fd);
+        }
+        if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            char answer[64];
+            while (::read(fd, answer, sizeof answer) > 0) {}
+            ::close(fd);
+        }
+    };
 }
 
 }  // namespace soramit::cli

@@ -6,6 +6,7 @@
 #include "core/document/open_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,12 @@ FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lin
 
 // Writes all of bytes to standard output; returns false on failure.
 bool WriteOut(const void* bytes, std::size_t n);
+
+// The tests' hook into an in-place rewrite: when the environment variable
+// SORAMIT_PAUSE_BEFORE_REPLACE names a FIFO, the rewrite writes a line into
+// it just before it looks at the file for the last time and replaces it,
+// then waits until a line has been written into it in turn; meanwhile a test
+// can change the file.  Nothing (an empty function) otherwise.
+std::function<void()> PauseBeforeReplace();
 
 }  // namespace soramit::cli

@@ -137,10 +137,9 @@ int RunConvert(int argc, char** argv) {
         *entries = std::move(request.entries);
         return FileError{};
     };
-    // In place, as the viewer rewrites, but nobody else may hold the file
-    // whatever the command; the tool ends with the rewrite.
-    options.probeAlways = true;
+    // In place, as the viewer rewrites; the tool ends with the rewrite.
     options.reopen = false;
+    options.beforeReplace = PauseBeforeReplace();
     FirstReport reports;
     RewriteSession session(file, request.command, reports, std::move(options));
 

@@ -3,7 +3,6 @@
 #include "cli/commands.h"
 #include "core/convert/line_range.h"
 #include "core/document/exclusive_use.h"
-#include "core/files/replace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -71,8 +70,8 @@ int RunDeleteLines(int argc, char** argv) {
     if (FileError err = ProbeExclusive(file)) {
         return Fail(err.kind == FileError::Kind::InUse ? InUseText(path, ReportMode::Update) : err.text);
     }
-    if (FileError err =
-            ReplaceLineRange(file, LineNumber(first), LineNumber(last), RangeMode::Delete, {}, !args.Has("--backup"))) {
+    if (FileError err = ReplaceLineRange(file, LineNumber(first), LineNumber(last), RangeMode::Delete, {},
+                                         !args.Has("--backup"), PauseBeforeReplace())) {
         return Fail(err.text);
     }
     return 0;

@@ -57,7 +57,7 @@ printf 'one\ntwo\nthree\n' > "$T/three.log"
 run delete-lines 1 2 --backup "$T/three.log"
 check "delete-lines --backup result" "three" "$(cat "$T/three.log")"
 check "delete-lines --backup keeps the old file" "$(printf 'one\ntwo\nthree')" "$(cat "$T/three.bak")"
-check "no work file left" "three.bak three.log" "$(cd "$T" && ls three* asdfgh.jkl 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
+check "no work file left" "three.bak three.log" "$(cd "$T" && ls three* .three* asdfgh.jkl 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
 
 printf 'one\ntwo\nthree\n' > "$T/keep.log"
 cp "$T/keep.log" "$T/keep.orig"

@@ -30,7 +30,7 @@ check "lf no backup" "no" "$([ -e "$T/lf.bak" ] && echo yes || echo no)"
 run convert crlf --backup "$T/lf.log"
 check "crlf in place" "61 0d 0a 62 62 0d 0a" "$(hexof "$T/lf.log")"
 check "crlf backup keeps the old file" "61 0a 62 62 0a" "$(hexof "$T/lf.bak")"
-check "no work file left" "lf.bak lf.log" "$(cd "$T" && ls lf* Temp.log 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
+check "no work file left" "lf.bak lf.log" "$(cd "$T" && ls lf* .lf* Temp.log 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
 
 printf 'abcdefgh\r\n' > "$T/wrap.log"
 run convert wrap --wrap 3 -o "$T/wrapped.log" "$T/wrap.log"

@@ -41,7 +41,9 @@ std::string Parse(int argc, char** argv, int first, const std::vector<std::strin
             flagsDone = true;
             continue;
         }
-        if (flagsDone || word.size() < 2 || word[0] != '-') {
+        const bool negative =
+            word.size() >= 2 && word[0] == '-' && word.find_first_not_of("0123456789", 1) == std::string::npos;
+        if (flagsDone || word.size() < 2 || word[0] != '-' || negative) {
             out->positional.push_back(word);
             continue;
         }

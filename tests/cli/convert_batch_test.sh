@@ -71,6 +71,13 @@ for args in "frob $T/keep.log" "wrap --wrap 1 $T/keep.log" "nippon --code 4 $T/k
     check "unchanged: $args" "6b 65 65 70 0d 0a" "$(hexof "$T/keep.log")"
 done
 
+# An argument error says what is wrong with the argument.
+run convert wrap --wrap "$T/keep.log"
+check "--wrap takes a number" "soramit-batch: --wrap needs a number from 2 to 256, not $T/keep.log" "$err"
+run convert lf
+check "a mode without a file" "soramit-batch: convert lf needs a FILE (try --help)" "$err"
+check "argument errors leave the file" "6b 65 65 70 0d 0a" "$(hexof "$T/keep.log")"
+
 exec 9<"$T/keep.log"
 flock -s 9
 run convert lf "$T/keep.log"

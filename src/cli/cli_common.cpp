@@ -84,16 +84,16 @@ FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lin
 bool WriteOut(const void* bytes, std::size_t n) { return std::fwrite(bytes, 1, n, stdout) == n; }
 
 std::function<void()> PauseBeforeReplace() {
-    const char* fifo = std::getenv("SORAMIT_PAUSE_BEFORE_REPLACE");
-    if (fifo == nullptr || *fifo == '\0') return {};
-    return [path = std::string(fifo)] {
-        // Opening a FIFO waits for the other side, so each open is one step
+    const char* dir = std::getenv("SORAMIT_PAUSE_BEFORE_REPLACE");
+    if (dir == nullptr || *dir == '\0') return {};
+    return [dir = std::string(dir)] {
+        // Opening a FIFO waits for its other side, so each open is one step
         // of the hand-over: "paused" to the test, then its answer back.
-        if (const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC); fd >= 0) {
+        if (const int fd = ::open(JoinPath(dir, "paused").c_str(), O_WRONLY | O_CLOEXEC); fd >= 0) {
             static_cast<void>(::write(fd, "paused\n", 7));
             ::close(fd);
         }
-        if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        if (const int fd = ::open(JoinPath(dir, "resume").c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
             char answer[64];
             while (::read(fd, answer, sizeof answer) > 0) {}
             ::close(fd);

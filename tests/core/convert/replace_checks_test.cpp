@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 #include <functional>
 
 namespace soramit {
@@ -206,6 +207,45 @@ TEST(ReadOnlyFile, IsNotRewrittenInPlace) {
             EXPECT_EQ(fs.Calls(Op::Rename), 0);
             EXPECT_EQ(ReadFile(o.path), Original);
             EXPECT_EQ(ReadFile(o.dir.File("LOG.bak")), "older");
+            EXPECT_EQ(o.dir.Entries(), (std::vector<std::string>{"LOG.TXT", "LOG.bak"}));
+        }
+    }
+}
+
+// A full disk, a refused permission or a failing disk is reported for the
+// file the user named (or its backup), never for the hidden work file.
+TEST(RewriteFailures, NameTheFileNotTheWorkFile) {
+    struct Case {
+        const char* name;
+        Op op;
+        int err;
+        int nth;
+        bool copiedBackup;
+        const char* named;  // the name in the message
+    };
+    const Case cases[] = {
+        {"the work file cannot be created", Op::Create, EACCES, 1, false, "LOG.TXT"},
+        {"the disk is full", Op::Write, ENOSPC, 1, false, "LOG.TXT"},
+        {"permissions cannot be set", Op::SetPermissions, EIO, 1, false, "LOG.TXT"},
+        {"the flush fails", Op::Flush, EIO, 1, false, "LOG.TXT"},
+        // The work file's one write comes first, then the copy's.
+        {"the disk is full for the backup's copy", Op::Write, ENOSPC, 2, true, "LOG.bak"},
+        {"the backup's copy cannot be created", Op::Create, EACCES, 2, true, "LOG.bak"},
+    };
+    for (const Case& c : cases) {
+        for (const Rewrite& rewrite : Rewrites()) {
+            if (rewrite.changedFirst) continue;
+            SCOPED_TRACE(std::string(c.name) + ", " + rewrite.name);
+            FaultyFileSystem fs;
+            Opened o(fs);
+            fs.ResetCounts();
+            if (c.copiedBackup) fs.FailAt(Op::Link, 1, EPERM);
+            fs.FailAt(c.op, c.nth, c.err);
+            const FileError err = rewrite.run(o, false, [] {});
+            EXPECT_NE(err.text.find("「" + o.dir.File(c.named) + "」"), std::string::npos) << err.text;
+            EXPECT_NE(err.text.find(std::strerror(c.err)), std::string::npos) << err.text;
+            EXPECT_EQ(err.text.find(".soramit-"), std::string::npos) << err.text;
+            EXPECT_EQ(ReadFile(o.path), Original);
             EXPECT_EQ(o.dir.Entries(), (std::vector<std::string>{"LOG.TXT", "LOG.bak"}));
         }
     }

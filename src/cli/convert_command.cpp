@@ -91,7 +91,7 @@ std::string ParseConvert(int argc, char** argv, Arguments* args, ConvertRequest*
         !bad.empty()) {
         return bad + " for convert";
     }
-    if (const std::string bad = ParseValues(*args, request); !bad.empty()) return bad;
+    if (std::string bad = ParseValues(*args, request); !bad.empty()) return bad;
     if (args->positional.empty()) return "convert takes MODE and FILE (try --help)";
     const auto mode = Modes().find(args->positional[0]);
     if (mode == Modes().end()) {

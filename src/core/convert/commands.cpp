@@ -26,7 +26,7 @@ RewriteRules RulesFor(RewriteCommand command) {
 
 std::string ConfirmationText(RewriteCommand command, const std::string& name, int wrapBytes,
                              DisplayCode displayCode) {
-    const std::string quoted = "「" + name + "」";
+    std::string quoted = "「" + name + "」";
     switch (command) {
         case RewriteCommand::OneByteNewline:
             return quoted + "の2ﾊﾞｲﾄ改行文字を\n1ﾊﾞｲﾄ改行文字に変換します！";

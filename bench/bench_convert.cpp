@@ -1,8 +1,8 @@
 // The four display-time converters over every line of a 60,000-line log in
 // the encoding each one reads.
 #include "bench_data.h"
-#include "core/text/converters.h"
 #include "core/document/open_file.h"
+#include "core/text/converters.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -37,14 +37,12 @@ BENCHMARK(BM_JisToSjis)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PercentDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepairSjis)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 // ---- whole rewrite passes ------------------------------------------------
 
 #include "core/convert/commands.h"
 #include "core/convert/rewrite.h"
-
 
 namespace {
 

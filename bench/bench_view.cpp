@@ -1,14 +1,15 @@
-// The page view: RefreshPage for a 32-row page at line 60,000 of a 64 MiB
+// The page view: a refresh of a 32-row page at line 60,000 of a 64 MiB
 // file in each of its four ways, and start-up to the first drawn page.
 #include "bench_data.h"
 #include "ui/common/app_state.h"
 #include "ui/common/fonts.h"
 #include "ui/main_window/log_file.h"
+#include "ui/main_window/page_view.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,14 +48,14 @@ void Refresh(benchmark::State& state, int way, const std::string& path = bench::
     app.settingsPath = SettingsFile();
     LogFile window(app);
     window.Start(path, false);
-    if (way == 1) window.ToggleLineNumbers();
-    if (way == 2) window.ToggleOneByteNewline();
+    if (way == 1) app.options.Set(ViewOption::LineNumbers, true);
+    if (way == 2) app.options.Set(ViewOption::OneByteNewline, true);
     if (way == 3) app.file.SetDisplayCode(DisplayCode::Repair);
-    window.ShowTopLine(top);
+    window.Page().ShowTopLine(LineNumber(top));
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        window.RefreshPage();
-        bytes += static_cast<std::int64_t>(window.PageBytes().Bytes().size());
+        window.Page().Refresh();
+        bytes += static_cast<std::int64_t>(window.Page().PageBytes().Bytes().size());
     }
     state.SetBytesProcessed(bytes);
     state.counters["rows"] = window.Text1()->document()->blockCount();

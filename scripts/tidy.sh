@@ -7,4 +7,4 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${1:-$ROOT/build}"
 cd "$ROOT"
 # Only the project's own sources, not the files that moc generates.
-run-clang-tidy -p "$BUILD" -quiet -j "$(nproc)" "^$ROOT/src/.*\.cpp$"
+run-clang-tidy -p "$BUILD" -quiet -j "$(nproc)" -extra-arg=-Wno-unknown-warning-option "^$ROOT/src/.*\.cpp$"

@@ -1,8 +1,8 @@
 // The viewer: one main window on the file named on the command line.
 #include "ui/common/app_state.h"
 #include "ui/common/fonts.h"
-#include "ui/main_window/log_file.h"
 #include "ui/common/qt_prompter.h"
+#include "ui/main_window/log_file.h"
 
 #include <QApplication>
 

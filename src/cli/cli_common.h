@@ -2,8 +2,8 @@
 // argument parsing.
 #pragma once
 
-#include "core/files/file_error.h"
 #include "core/document/open_file.h"
+#include "core/files/file_error.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +19,7 @@ int Fail(const std::string& message);
 
 struct Arguments {
     std::vector<std::string> positional;
-    std::vector<std::string> flags;   // flags without a value
+    std::vector<std::string> flags;                           // flags without a value
     std::vector<std::pair<std::string, std::string>> values;  // flags with a value
     bool Has(const char* flag) const;
     // The value of a valued flag, or nullptr when it was not given.

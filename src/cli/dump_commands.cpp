@@ -1,11 +1,11 @@
 // dump, binary, extended and restore: the binary display's files.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "core/files/replace.h"
-#include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
+#include "core/document/exclusive_use.h"
 #include "core/dump/dump_files.h"
 #include "core/dump/restore.h"
+#include "core/files/replace.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -5,9 +5,9 @@
 namespace soramit::test {
 
 const char* OpName(Op op) {
-    static const char* const names[] = {"open",  "create", "read",   "write", "truncate", "flush",
-                                        "close", "lock",   "rename", "link",  "remove",   "stat",
-                                        "set permissions", "sync directory", "make directory"};
+    static const char* const names[] = {
+        "open",   "create", "read",   "write", "truncate",        "flush",          "close",         "lock",
+        "rename", "link",   "remove", "stat",  "set permissions", "sync directory", "make directory"};
     static_assert(std::size(names) == static_cast<std::size_t>(Op::Count));
     return names[static_cast<int>(op)];
 }

@@ -15,8 +15,22 @@
 namespace soramit::test {
 
 enum class Op {
-    Open, Create, Read, Write, Truncate, Flush, Close, Lock, Rename, Link, Remove,
-    Stat, SetPermissions, SyncDirectory, MakeDirectory, Count
+    Open,
+    Create,
+    Read,
+    Write,
+    Truncate,
+    Flush,
+    Close,
+    Lock,
+    Rename,
+    Link,
+    Remove,
+    Stat,
+    SetPermissions,
+    SyncDirectory,
+    MakeDirectory,
+    Count
 };
 
 const char* OpName(Op op);

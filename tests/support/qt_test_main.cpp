@@ -1,7 +1,7 @@
 // main() of the window tests: one QApplication on the offscreen platform.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFont>
-#include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
 

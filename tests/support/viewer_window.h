@@ -4,17 +4,19 @@
 #pragma once
 
 #include "core/convert/delete_entries.h"
+#include "support/named.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "ui/main_window/log_file.h"
+#include "ui/main_window/page_view.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
@@ -23,6 +25,13 @@
 #include <vector>
 
 namespace soramit::test {
+
+// "line 1", "line 2" … each followed by end.
+inline std::string NumberedLines(int count, const char* end = "\r\n") {
+    std::string s;
+    for (int i = 1; i <= count; ++i) s += "line " + std::to_string(i) + end;
+    return s;
+}
 
 struct ViewerWindow {
     TempDir dir;
@@ -60,8 +69,9 @@ struct ViewerWindow {
     QString Text() const { return w->Text1()->toPlainText(); }
     QString FirstRow() const { return w->Text1()->document()->firstBlock().text(); }
     QString Label(const char* name) const { return w->findChild<QLabel*>(name)->text(); }
-    bool Enabled(const char* action) const { return w->Action(action)->isEnabled(); }
-    bool Checked(int code) const { return w->Action(QString("Menu_Disp_Nippon_%1").arg(code))->isChecked(); }
+    QAction* Action(const char* name) const { return ActionNamed(*w, name); }
+    bool Enabled(const char* action) const { return Action(action)->isEnabled(); }
+    bool Checked(int code) const { return ActionNamed(*w, QString("Menu_Disp_Nippon_%1").arg(code))->isChecked(); }
     void Key(int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(w->Text1(), &press);
@@ -70,7 +80,7 @@ struct ViewerWindow {
         QTextCursor c = w->Text1()->textCursor();
         c.setPosition(w->Text1()->document()->findBlockByNumber(row).position());
         w->Text1()->setTextCursor(c);
-        w->Timer1Tick();
+        w->Page().Timer1Tick();
     }
 };
 

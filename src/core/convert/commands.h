@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/convert/transforms.h"
-#include "core/files/file_error.h"
 #include "core/document/open_file.h"
+#include "core/files/file_error.h"
 
 #include <functional>
 #include <memory>
@@ -18,9 +18,9 @@ namespace soramit {
 enum class RewriteCommand { OneByteNewline, TwoByteNewline, WordWrap, MimeDecode, Japanese, DeleteLines, BoardCleanUp };
 
 enum class CodeHandling {
-    ResetBefore,   // the display code goes back to 標準 before the pass
-    ResetAfter,    // it applies, and goes back to 標準 after the pass
-    Keep,          // it applies and stays
+    ResetBefore,  // the display code goes back to 標準 before the pass
+    ResetAfter,   // it applies, and goes back to 標準 after the pass
+    Keep,         // it applies and stays
 };
 
 enum class PageRule { Restore, RestoreAtMostMaximum, FirstPage };
@@ -47,7 +47,7 @@ std::string CompletionText(const std::string& openFileName);
 inline constexpr const char* JapaneseNeedsCode = "標準値のままでは日本語変換できません。";
 
 std::unique_ptr<LineTransform> MakeTransform(RewriteCommand command, int wrapBytes,
-                                             std::vector<DeleteEntry> entries = {});
+                                             const std::vector<DeleteEntry>& entries = {});
 
 // The byte-level rewrite of the open file: a file that must not be
 // rewritten is refused (CheckRewritable), a new work file beside it is

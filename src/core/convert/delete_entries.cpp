@@ -10,9 +10,7 @@
 
 namespace soramit {
 
-std::string DeleteEntry::Match() const {
-    return TrimTrailingBlanks(text);
-}
+std::string DeleteEntry::Match() const { return TrimTrailingBlanks(text); }
 
 std::string DeleteField(const std::string& text) {
     std::string field = text.substr(0, WholeCharactersWithin(text, DeleteTextWidth));

@@ -33,8 +33,7 @@ std::string DeleteField(const std::string& text);
 
 // The entries present: at most `count`, and never more than the whole
 // 64-byte records that the file at `path` holds behind its record.
-FileError ReadDeleteEntries(FileSystem& fs, const std::string& path, std::int32_t count,
-                            std::vector<DeleteEntry>* out);
+FileError ReadDeleteEntries(FileSystem& fs, const std::string& path, std::int32_t count, std::vector<DeleteEntry>* out);
 
 // Writes entries 1 … n as records at once (the file is created when missing;
 // the settings record in front and anything behind stay as they are).

@@ -1,5 +1,7 @@
 #include "core/convert/rewrite.h"
 
+#include "core/convert/whole_line_pass.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -21,6 +23,7 @@ FileError WorkFileSink::TakeBackLast() {
 }
 
 FileError RunRewritePass(OpenFile& file, LineNumber firstLine, LineTransform& transform, WorkFile& work) {
+    if (transform.WritesConvertedLines()) return RunWholeLinePass(file, firstLine, work);
     WorkFileSink sink(work);
     FileError result;
     const int readError =
@@ -35,8 +38,7 @@ FileError RunRewritePass(OpenFile& file, LineNumber firstLine, LineTransform& tr
     return result;
 }
 
-FileError WriteRewrite(OpenFile& file, LineNumber firstLine, LineTransform& transform, WorkFile& work,
-                       FileInfo* read) {
+FileError WriteRewrite(OpenFile& file, LineNumber firstLine, LineTransform& transform, WorkFile& work, FileInfo* read) {
     FileInfo original;
     if (int err = file.Files().StatHandle(file.RawHandle(), &original); err != 0) {
         return FileError::FromErrno(err, file.OpenFileName(), "を読み込めません");

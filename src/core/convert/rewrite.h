@@ -30,7 +30,8 @@ private:
 // reader delivers them, and writes the result into `work` (already created).  Past the last indexed line the pass
 // goes on reading lines the same way — each from the end of the one before,
 // at most 1,024 bytes, cut at the line end — to the end of the file, so a
-// rewrite always covers the whole file.
+// rewrite always covers the whole file.  A transform that only writes the
+// converted lines gets RunWholeLinePass instead: each line whole.
 FileError RunRewritePass(OpenFile& file, LineNumber firstLine, LineTransform& transform, WorkFile& work);
 
 // The whole rewrite into `work` (not yet created): created new, filled by

@@ -26,7 +26,7 @@ RewriteOutcome RewriteSession::Run(RewriteHooks& hooks) {
     }
     if (rules_.code == CodeHandling::ResetAfter) hooks.DisplayCodeUnmarked(codeBefore);
 
-    if (const FileError err = RewriteBytes(std::move(entries), hooks)) {
+    if (const FileError err = RewriteBytes(entries, hooks)) {
         // Nothing was replaced: the file is still open and shown as it was.
         const RewriteOutcome outcome = Recover(err);
         if (rules_.code == CodeHandling::ResetAfter) hooks.DisplayCodeMarked(file_.DisplayCode());
@@ -56,9 +56,9 @@ RewriteOutcome RewriteSession::Recover(const FileError& err) {
     return RewriteOutcome::Failed;
 }
 
-FileError RewriteSession::RewriteBytes(std::vector<DeleteEntry> entries, RewriteHooks& hooks) {
+FileError RewriteSession::RewriteBytes(const std::vector<DeleteEntry>& entries, RewriteHooks& hooks) {
     hooks.Busy(true);
-    const auto transform = MakeTransform(command_, options_.wrapBytes, std::move(entries));
+    const auto transform = MakeTransform(command_, options_.wrapBytes, entries);
     FileError err = RewriteOpenFileBytes(file_, command_, *transform, options_.noBackup, options_.beforeReplace);
     hooks.Busy(false);
     return err;
@@ -90,7 +90,7 @@ FileError RewriteSession::WriteTo(WorkFile& out) {
     if (command_ == RewriteCommand::DeleteLines && options_.readEntries) {
         if (FileError err = options_.readEntries(&entries)) return err;
     }
-    const auto transform = MakeTransform(command_, options_.wrapBytes, std::move(entries));
+    const auto transform = MakeTransform(command_, options_.wrapBytes, entries);
     return RunRewritePass(file_, rules_.firstLine, *transform, out);
 }
 

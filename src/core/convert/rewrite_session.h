@@ -100,7 +100,7 @@ public:
 private:
     FileError Probe(std::vector<DeleteEntry>* entries);
     RewriteOutcome Recover(const FileError& err);
-    FileError RewriteBytes(std::vector<DeleteEntry> entries, RewriteHooks& hooks);
+    FileError RewriteBytes(const std::vector<DeleteEntry>& entries, RewriteHooks& hooks);
     RewriteOutcome Reopen(RewriteHooks& hooks);
 
     OpenFile& file_;

@@ -25,6 +25,11 @@ int CopyTransform::Transform(const LineView& line, LineSink& out, FileError* err
     return 0;
 }
 
+int ConvertedLinesTransform::Transform(const LineView& line, LineSink& out, FileError* error) {
+    *error = WriteBytes(out, line.data(), static_cast<std::size_t>(line.length));
+    return 0;
+}
+
 int OneByteNewlineTransform::Transform(const LineView& line, LineSink& out, FileError* error) {
     const std::uint8_t* p = line.data();
     const int n = line.length;
@@ -90,7 +95,7 @@ int PercentDecodeTransform::Transform(const LineView& line, LineSink& out, FileE
     return 0;
 }
 
-DeleteLinesTransform::DeleteLinesTransform(std::vector<DeleteEntry> entries) {
+DeleteLinesTransform::DeleteLinesTransform(const std::vector<DeleteEntry>& entries) {
     for (const DeleteEntry& entry : entries) {
         Prefix prefix{entry.Match(), 0, entry.lineCount};
         for (std::size_t i = 0; i < prefix.text.size(); ++prefix.characters) {

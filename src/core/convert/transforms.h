@@ -36,13 +36,26 @@ public:
     // Writes what the line becomes and returns how many of the following
     // lines are skipped (0 for most transforms).
     virtual int Transform(const LineView& line, LineSink& out, FileError* error) = 0;
+    // Whether all the transform writes is each line as the display code
+    // converts it.  The pass then takes every line whole, however long,
+    // converts it itself and writes it (RunWholeLinePass); Transform is not
+    // called.
+    virtual bool WritesConvertedLines() const { return false; }
 };
 
-// Writes every line as delivered (the Japanese conversion: the display code
-// has already converted it).
+// Writes every line as delivered.
 class CopyTransform final : public LineTransform {
 public:
     int Transform(const LineView& line, LineSink& out, FileError* error) override;
+};
+
+// The Japanese conversion: every line as the display code converts it, the
+// whole line converted at once however long it is.  Transform writes a line
+// as delivered, for a pass that hands it lines one by one.
+class ConvertedLinesTransform final : public LineTransform {
+public:
+    int Transform(const LineView& line, LineSink& out, FileError* error) override;
+    bool WritesConvertedLines() const override { return true; }
 };
 
 // The line's final CR LF becomes one line feed; a line that does not end in
@@ -82,7 +95,7 @@ public:
 // length.  Entries with a blank string never match.
 class DeleteLinesTransform final : public LineTransform {
 public:
-    explicit DeleteLinesTransform(std::vector<DeleteEntry> entries);
+    explicit DeleteLinesTransform(const std::vector<DeleteEntry>& entries);
     int Transform(const LineView& line, LineSink& out, FileError* error) override;
 
 private:

@@ -7,8 +7,7 @@ std::string InUseText(const std::string& openFileName, ReportMode mode) {
            (mode == ReportMode::Update ? "更新できません。" : "参照できません。");
 }
 
-void FileInUseReport(Prompter& prompter, const std::string& openFileName, ReportMode mode,
-                     const FileError& error) {
+void FileInUseReport(Prompter& prompter, const std::string& openFileName, ReportMode mode, const FileError& error) {
     if (error.kind == FileError::Kind::InUse) {
         prompter.Message(InUseText(openFileName, mode), Icon::Exclamation, Buttons::Ok);
     } else {
@@ -16,9 +15,7 @@ void FileInUseReport(Prompter& prompter, const std::string& openFileName, Report
     }
 }
 
-FileError ProbeExclusive(OpenFile& file) {
-    return file.OpenHandle(LockMode::Exclusive, false);
-}
+FileError ProbeExclusive(OpenFile& file) { return file.OpenHandle(LockMode::Exclusive, false); }
 
 FileError RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& error) {
     FileInUseReport(prompter, file.OpenFileName(), ReportMode::Update, error);

@@ -56,12 +56,16 @@ bool LineReader::ReadLine() {
         } else {
             // The converter left the line as read; show it unconverted and
             // stop converting until the user picks a code again.
-            displayCode_ = soramit::DisplayCode::Standard;
-            if (switchedOff_) switchedOff_();
+            SwitchDisplayCodeOff();
         }
     }
     lineLength_ = length;
     return true;
+}
+
+void LineReader::SwitchDisplayCodeOff() {
+    displayCode_ = soramit::DisplayCode::Standard;
+    if (switchedOff_) switchedOff_();
 }
 
 FilePosition LineReader::NextLineStart(FilePosition pos) {

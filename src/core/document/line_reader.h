@@ -60,6 +60,9 @@ public:
     // Called when a display conversion fails and ReadLine switches it off,
     // so that the window can move its check mark.
     void SetDisplayCodeSwitchedOff(std::function<void()> hook) { switchedOff_ = std::move(hook); }
+    // Switches the display conversion off after a line failed to convert:
+    // the code becomes Standard and the hook above is called.
+    void SwitchDisplayCodeOff();
 
     // Discards buffered file bytes, so the next read goes to the file.
     void DropCache() {

@@ -17,8 +17,7 @@ public:
     virtual ~Prompter() = default;
     // Shows text with an icon and buttons; returns the button pressed
     // (closing the box counts as Cancel, or No where there is no Cancel).
-    virtual Answer Message(const std::string& text, Icon icon, Buttons buttons,
-                           const std::string& title = {}) = 0;
+    virtual Answer Message(const std::string& text, Icon icon, Buttons buttons, const std::string& title = {}) = 0;
     // Asks for one line of text; nothing when the user cancels.
     virtual std::optional<std::string> Input(const std::string& prompt, const std::string& title,
                                              const std::string& initial) = 0;

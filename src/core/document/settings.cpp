@@ -3,14 +3,14 @@
 #include "core/files/file_checks.h"
 #include "core/text/shift_jis.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
-#include <unistd.h>
 #include <vector>
 
 namespace soramit {
@@ -60,8 +60,8 @@ void PutInt16(std::uint8_t* p, std::int16_t v) {
 }
 
 float GetSingle(const std::uint8_t* p) {
-    const std::uint32_t u = std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) |
-                            (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+    const std::uint32_t u =
+        std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
     return std::bit_cast<float>(u);
 }
 
@@ -76,7 +76,8 @@ void PutSingle(std::uint8_t* p, float v) {
 void PutText(std::uint8_t* p, int width, const std::string& text) {
     const auto w = static_cast<std::size_t>(width);
     const std::size_t keep = text.size() > w ? WholeCharactersWithin(text, w) : text.size();
-    std::memcpy(p, text.data(), keep);
+    // The field is fixed-width and blank-padded; it holds no terminating NUL.
+    std::copy_n(text.data(), keep, p);
     std::memset(p + keep, ' ', w - keep);
 }
 
@@ -267,8 +268,8 @@ FileError SaveSettings(FileSystem& fs, const std::string& path, const SettingsRe
     return {};
 }
 
-std::string SettingsPath(const std::string& programDir, const char* soramitDat,
-                         const char* xdgConfigHome, const char* home, FileSystem& fs) {
+std::string SettingsPath(const std::string& programDir, const char* soramitDat, const char* xdgConfigHome,
+                         const char* home, FileSystem& fs) {
     if (soramitDat != nullptr && *soramitDat != '\0') return soramitDat;
     if (!programDir.empty() && fs.DirectoryWritable(programDir)) {
         return JoinPath(programDir, SettingsFileName);
@@ -307,8 +308,7 @@ std::string SettingsPathFromEnvironment(FileSystem& fs) {
         }
     }
 
-    std::string path = SettingsPath(programDir, std::getenv("SORAMIT_DAT"), std::getenv("XDG_CONFIG_HOME"),
-                                    home, fs);
+    std::string path = SettingsPath(programDir, std::getenv("SORAMIT_DAT"), std::getenv("XDG_CONFIG_HOME"), home, fs);
     // Opening a file changes the current directory; a relative name would
     // then point somewhere else at exit than at start.
     if (!path.empty() && path[0] != '/') {

@@ -59,24 +59,24 @@ inline constexpr int PrintFontSizeWidth = 8;
 struct SettingsRecord {
     std::int16_t LayoutMarker = 0;
     std::int16_t HiddenMode = 0;
-    std::int16_t ToolbarShown = 0;       // True / False
-    std::int16_t RowsPerPage = 0;        // 22, 24, ..., 32
-    float PageFontSize = 0.0f;           // points
-    std::int16_t WindowWidth = 0;        // twips; 0 = StandardWindowWidth
-    std::int16_t ResultRow = 0;          // 1..20: page row of a found line
-    std::string PrintFontName;           // raw Shift-JIS bytes, up to 26
-    std::string PrintFontSize;           // raw text, up to 8 bytes
+    std::int16_t ToolbarShown = 0;  // True / False
+    std::int16_t RowsPerPage = 0;   // 22, 24, ..., 32
+    float PageFontSize = 0.0f;      // points
+    std::int16_t WindowWidth = 0;   // twips; 0 = StandardWindowWidth
+    std::int16_t ResultRow = 0;     // 1..20: page row of a found line
+    std::string PrintFontName;      // raw Shift-JIS bytes, up to 26
+    std::string PrintFontSize;      // raw text, up to 8 bytes
     std::int16_t DeleteEntryCount = 0;
-    std::int16_t BackColor = 0;          // palette index 0..15
-    std::int16_t TextColor = 0;          // palette index 0..15
-    std::int16_t RulerShown = 0;         // True / False
-    std::int16_t NoBackup = 0;           // True: a rewrite deletes the old file
-    std::int16_t ToolbarTips = 0;        // 1 / 0
-    std::int16_t StatusBarShown = 0;     // True / False
-    std::int16_t WrapBytes = 0;          // 2..256
+    std::int16_t BackColor = 0;       // palette index 0..15
+    std::int16_t TextColor = 0;       // palette index 0..15
+    std::int16_t RulerShown = 0;      // True / False
+    std::int16_t NoBackup = 0;        // True: a rewrite deletes the old file
+    std::int16_t ToolbarTips = 0;     // 1 / 0
+    std::int16_t StatusBarShown = 0;  // True / False
+    std::int16_t WrapBytes = 0;       // 2..256
     std::int16_t EditorLinesBefore = 0;
     std::int16_t EditorLinesAfter = 0;
-    std::int16_t OpenSavedCopy = 0;      // 1 / 0
+    std::int16_t OpenSavedCopy = 0;  // 1 / 0
 
     // The record's bytes as read from the file (zero for a new record).
     // Encoding starts from them, so the reserved bytes go back to the file
@@ -113,8 +113,8 @@ FileError SaveSettings(FileSystem& fs, const std::string& path, const SettingsRe
 // directory ($XDG_CONFIG_HOME when absolute, else $HOME/.config).  With no
 // usable home either, the program's directory is taken all the same.
 // Null pointers count as unset variables.
-std::string SettingsPath(const std::string& programDir, const char* soramitDat,
-                         const char* xdgConfigHome, const char* home, FileSystem& fs);
+std::string SettingsPath(const std::string& programDir, const char* soramitDat, const char* xdgConfigHome,
+                         const char* home, FileSystem& fs);
 
 // SettingsPath for this process: the directory of /proc/self/exe and the
 // variables SORAMIT_DAT, XDG_CONFIG_HOME and HOME.  The result is absolute,

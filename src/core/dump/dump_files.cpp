@@ -101,7 +101,6 @@ char* PutExtendedBlocks(char* out, const std::uint8_t* p, std::size_t n) {
     return out;
 }
 
-
 }  // namespace
 
 const char* DumpFileExtension(DumpFileKind kind) {
@@ -157,7 +156,6 @@ std::string OverwriteQuestion(const std::string& typed) {
 
 std::string CreatedText(const std::string& typed) { return UpperCaseName(typed) + "を生成しました。"; }
 
-
 std::string BinaryBlockText(const std::uint8_t* block, int n) {
     std::string text(BinaryBound(static_cast<std::size_t>(n)), '\0');
     char* end = PutBinaryLines(text.data(), block, static_cast<std::size_t>(n));
@@ -203,9 +201,7 @@ FileError WriteDumpText(FileSystem& fs, const DumpSource& source, DumpFileKind k
         const bool endsFile = offset + static_cast<std::int64_t>(want) == source.size;
         char* end = out.get();
         switch (kind) {
-            case DumpFileKind::Dump:
-                end = FormatDumpLines(end, in.get(), want, offset, bytesPerLine, endsFile);
-                break;
+            case DumpFileKind::Dump: end = FormatDumpLines(end, in.get(), want, offset, bytesPerLine, endsFile); break;
             case DumpFileKind::Binary: end = PutBinaryLines(end, in.get(), want); break;
             case DumpFileKind::Extended: end = PutExtendedBlocks(end, in.get(), want); break;
         }

@@ -15,10 +15,10 @@
 // so that the window only asks its questions and calls these.
 #pragma once
 
+#include "core/dump/dump_format.h"
 #include "core/files/file_error.h"
 #include "core/files/file_system.h"
 #include "core/files/output_file.h"
-#include "core/dump/dump_format.h"
 #include "core/text/ascii.h"
 
 #include <cstddef>
@@ -60,6 +60,8 @@ OutputNameCheck CheckOutputName(FileSystem& fs, const std::string& typed, const 
 inline constexpr const char* OutputNameTitle = "ファイル名";
 inline constexpr const char* RestoreNameTitle = "復元ファイル名";
 inline constexpr const char* SameNameText = "元ファイルと同名のファイル名は使用できません。";
+// An empty file has no binary display.
+inline constexpr const char* EmptyFileText = "ファイルサイズが０のため表示できません。";
 // The input box prompt of "ﾌｧｲﾙに保存" (Dump), "ﾊﾞｲﾅﾘ表示ﾌｧｲﾙ生成" (Binary)
 // and "拡張ﾊﾞｲﾅﾘﾌｧｲﾙ生成" (Extended), naming the file shown.
 std::string OutputNamePrompt(DumpFileKind kind, const std::string& sourceName);

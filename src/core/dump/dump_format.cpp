@@ -13,9 +13,9 @@ namespace {
 
 // Everything the formatter looks up per byte, built once.
 struct Tables {
-    std::array<char, 256> shown{};                // the byte itself, or '.'
-    std::array<std::uint8_t, 256> lead{};         // 1 for a lead byte taken as one
-    std::array<std::uint8_t, 256> trail{};        // 1 for a possible second byte
+    std::array<char, 256> shown{};          // the byte itself, or '.'
+    std::array<std::uint8_t, 256> lead{};   // 1 for a lead byte taken as one
+    std::array<std::uint8_t, 256> trail{};  // 1 for a possible second byte
 
     Tables() {
         for (int c = 0; c < 256; ++c) {
@@ -83,8 +83,7 @@ inline char* PutFullLine(char* out, const std::uint8_t* p, std::int64_t offset, 
 // The file's last line, holding present bytes (1 … perLine): the digits
 // written, then as many blanks as the digits and separators that a full
 // line would still have, the character column, and no line end.
-char* PutLastLine(char* out, const std::uint8_t* p, int present, std::int64_t offset, int perLine,
-                  const Tables& t) {
+char* PutLastLine(char* out, const std::uint8_t* p, int present, std::int64_t offset, int perLine, const Tables& t) {
     out = PutAddress(out, offset);
     const int groups = perLine / 4;
     for (int i = 0; i < present; ++i) {
@@ -107,7 +106,8 @@ char* PutLastLine(char* out, const std::uint8_t* p, int present, std::int64_t of
 std::size_t LineWidth(int perLine) {
     // Address and blank, the groups with their blanks, the half blanks, the
     // characters, CR LF.
-    return static_cast<std::size_t>(7 + perLine / 4 * 9 + perLine / 16 + perLine + 2);
+    const auto n = static_cast<std::size_t>(perLine);
+    return 7 + n / 4 * 9 + n / 16 + n + 2;
 }
 
 }  // namespace

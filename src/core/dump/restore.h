@@ -20,8 +20,8 @@
 // same way, each from the end of the one before, to the end of the file.
 #pragma once
 
-#include "core/files/file_error.h"
 #include "core/document/open_file.h"
+#include "core/files/file_error.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,14 +2,14 @@
 
 #include "core/files/file_error.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 namespace soramit {
 
@@ -105,9 +105,7 @@ int PosixFileSystem::DoTruncate(Handle h, std::int64_t size) {
     return 0;
 }
 
-int PosixFileSystem::DoFlush(Handle h) {
-    return ::fsync(h) == 0 ? 0 : errno;
-}
+int PosixFileSystem::DoFlush(Handle h) { return ::fsync(h) == 0 ? 0 : errno; }
 
 int PosixFileSystem::DoClose(Handle h) {
     // Linux releases the descriptor even when close reports an error, so it
@@ -158,9 +156,7 @@ int PosixFileSystem::DoLink(const std::string& from, const std::string& to) {
     return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-int PosixFileSystem::DoRemove(const std::string& path) {
-    return ::unlink(path.c_str()) == 0 ? 0 : errno;
-}
+int PosixFileSystem::DoRemove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
 int PosixFileSystem::DoMakeDirectory(const std::string& path, unsigned mode) {
     return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
@@ -182,9 +178,7 @@ std::string PosixFileSystem::DoRealPath(const std::string& path) {
     return result;
 }
 
-bool PosixFileSystem::DoDirectoryWritable(const std::string& dir) {
-    return ::access(dir.c_str(), W_OK | X_OK) == 0;
-}
+bool PosixFileSystem::DoDirectoryWritable(const std::string& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
 
 bool PosixFileSystem::DoFileWritable(const std::string& path) {
     // Asked for the effective user, the one whose rights the writes have.
@@ -233,9 +227,7 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-std::string ErrorText(int err) {
-    return std::strerror(err);
-}
+std::string ErrorText(int err) { return std::strerror(err); }
 
 FileError FileError::FromErrno(int code, const std::string& path, const std::string& what) {
     if (code == EWOULDBLOCK) return InUse(code);

@@ -14,8 +14,21 @@ namespace soramit {
 inline constexpr int ToolbarButtons = 12;
 
 enum class ToolbarCommand {
-    None, Open, Close, Print, Delete, Quit, Copy, DeleteLines, Search, SearchDown, SearchUp, Attributes,
-    AutoScroll, Editor, Version,
+    None,
+    Open,
+    Close,
+    Print,
+    Delete,
+    Quit,
+    Copy,
+    DeleteLines,
+    Search,
+    SearchDown,
+    SearchUp,
+    Attributes,
+    AutoScroll,
+    Editor,
+    Version,
 };
 
 struct ToolbarButtonInfo {
@@ -23,7 +36,7 @@ struct ToolbarButtonInfo {
     const char* floatingText;  // the floating description
     int panelLeftTwips;        // left edge of the floating description
     ToolbarCommand command;
-    bool needsFile;            // the status line gets the "not open" note, the command needs a file
+    bool needsFile;  // the status line gets the "not open" note, the command needs a file
 };
 
 // Buttons 1 … 12, then the editor (13) and the version (14) image buttons.

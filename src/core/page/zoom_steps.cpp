@@ -8,9 +8,7 @@ namespace soramit {
 namespace {
 
 // n / d rounded half away from zero, for n ≥ 0 and d > 0.
-std::int64_t RoundedQuotient(std::int64_t n, std::int64_t d) {
-    return (2 * n + d) / (2 * d);
-}
+std::int64_t RoundedQuotient(std::int64_t n, std::int64_t d) { return (2 * n + d) / (2 * d); }
 
 }  // namespace
 

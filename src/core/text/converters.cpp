@@ -10,7 +10,8 @@ namespace soramit {
 namespace {
 
 using ByteTable = std::array<std::uint8_t, 256>;
-using LineOut = std::array<std::uint8_t, ReadSize>;
+// A converted line: one piece of up to ReadSize bytes may give one more.
+using LineOut = std::array<std::uint8_t, LineConverter::MaxPieceOutput(ReadSize)>;
 
 struct ByteRange {
     int first;
@@ -19,8 +20,7 @@ struct ByteRange {
 
 // A 256-entry table holding `value` for every byte in one of the ranges.
 template <std::size_t N>
-constexpr ByteTable MakeTable(const ByteRange (&ranges)[N], std::uint8_t value,
-                              ByteTable table = {}) {
+constexpr ByteTable MakeTable(const ByteRange (&ranges)[N], std::uint8_t value, ByteTable table = {}) {
     for (const ByteRange& range : ranges) {
         for (int b = range.first; b <= range.last; ++b) {
             table[b] = value;
@@ -48,9 +48,8 @@ enum SjisClass : std::uint8_t {
 constexpr ByteRange kSjisSingleRanges[] = {{0x20, 0x7E}, {0xA0, 0xDF}, {0x0A, 0x0A}};
 constexpr ByteRange kSjisLeadRanges[] = {{0x81, 0x9F}, {0xE0, 0xEA}};
 constexpr ByteRange kSjisCrRanges[] = {{0x0D, 0x0D}};
-constexpr ByteTable kSjisClass = MakeTable(
-    kSjisCrRanges, kSjisCr,
-    MakeTable(kSjisLeadRanges, kSjisLead, MakeTable(kSjisSingleRanges, kSjisSingle)));
+constexpr ByteTable kSjisClass =
+    MakeTable(kSjisCrRanges, kSjisCr, MakeTable(kSjisLeadRanges, kSjisLead, MakeTable(kSjisSingleRanges, kSjisSingle)));
 
 bool WellFormed(const LineBytes& buffer, int L) {
     return buffer.size >= 0 && buffer.size <= ReadSize && L >= 0 && L <= buffer.size;
@@ -77,15 +76,46 @@ std::uint8_t PercentEscapeByte(const std::uint8_t* digits, int count) {
     return static_cast<std::uint8_t>(value);
 }
 
-bool EucToSjis(LineBytes& buffer, int& L) {
-    if (!WellFormed(buffer, L)) {
-        return false;
+int LineConverter::Piece(const std::uint8_t* in, int n, std::uint8_t* out) {
+    if (n <= 0) return 0;
+    switch (code_) {
+        case DisplayCode::Euc: return EucPiece(state_, in, n, out);
+        case DisplayCode::Jis: return JisPiece(state_, in, n, out);
+        case DisplayCode::Percent: return PercentPiece(state_, in, n, out);
+        case DisplayCode::Repair: return RepairPiece(state_, in, n, out);
+        case DisplayCode::Standard: break;
     }
-    const std::uint8_t* in = buffer.data.data();
-    LineOut out;
-    // s: 0 expects a first byte, 1 / 2 the second byte after an odd / even lead.
-    int s = 0;
-    for (int i = 0; i < L; ++i) {
+    std::memcpy(out, in, static_cast<std::size_t>(n));
+    return n;
+}
+
+bool LineConverter::NeedsBytesAfter() const {
+    if (code_ != DisplayCode::Percent) return false;
+    return state_.digitsHeld == 0 || (state_.digitsHeld == 1 && HexValue(state_.digits[0]) >= 0);
+}
+
+int LineConverter::End(const std::uint8_t* after, int count, std::uint8_t* out) {
+    State& st = state_;
+    if (code_ == DisplayCode::Percent && st.digitsHeld >= 0) {
+        // The digits the line end cut off are the bytes that follow it.
+        int have = st.digitsHeld;
+        for (int j = 0; have < 2 && j < count; ++j) st.digits[have++] = after[j];
+        out[0] = PercentEscapeByte(st.digits, have);
+        st.digitsHeld = -1;
+        return 1;
+    }
+    if (code_ == DisplayCode::Repair && st.q != 0) {
+        // A lead byte without its second byte is invalid; a CR stays.
+        out[0] = st.q == 1 ? std::uint8_t{'?'} : st.h;
+        st.q = 0;
+        return 1;
+    }
+    return 0;
+}
+
+int LineConverter::EucPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out) {
+    int s = st.s;
+    for (int i = 0; i < n; ++i) {
         const int b = in[i];
         int v;
         if (s == 0) {
@@ -98,36 +128,64 @@ bool EucToSjis(LineBytes& buffer, int& L) {
         } else {
             v = (s == 1) ? (b >= 0xE0 ? b - 0x60 : b - 0x61) : b - 0x02;
             s = 0;
-            if (v < 0) {
-                return false;
-            }
+            if (v < 0) return -1;
         }
         out[i] = static_cast<std::uint8_t>(v);
     }
-    Commit(buffer, L, out, L);
-    return true;
+    st.s = s;
+    return n;
 }
 
-bool JisToSjis(LineBytes& buffer, int& L) {
-    if (!WellFormed(buffer, L)) {
-        return false;
+namespace {
+
+// A byte in two-byte mode that is no escape: a first byte (t = 0) or the
+// second byte of a pair.  Returns the byte it gives, -1 when the pair gives
+// none.
+inline int JisTwoByteMode(int b, int& t) {
+    if (t == 0) {
+        if (!kJisLead[b]) return b;
+        t = (b & 1) ? 1 : 2;
+        const int v = ((b - 0x21) >> 1) + 0x81;
+        return v > 0x9F ? v + 0x40 : v;
     }
-    const std::uint8_t* in = buffer.data.data();
-    LineOut out;
-    int n = 0;
+    const int v = (t == 1) ? (b >= 0x60 ? b + 0x20 : b + 0x1F) : b + 0x7E;
+    t = 0;
+    return v > 0xFF ? -1 : v;
+}
+
+}  // namespace
+
+int LineConverter::JisResume(State& st, const std::uint8_t* in, int n, std::uint8_t* out, int* o) {
+    // Pass over the rest of an escape cut by the end of the piece before,
+    // then copy the byte after a closing escape.
+    const int skipped = st.skip < n ? st.skip : n;
+    st.skip -= skipped;
+    if (st.skip > 0 || skipped == n || !st.literal) return skipped;
+    out[(*o)++] = in[skipped];
+    st.literal = false;
+    return skipped + 1;
+}
+
+int LineConverter::JisPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out) {
+    int o = 0;
+    int i = 0;
+    if (st.skip > 0 || st.literal) {
+        i = JisResume(st, in, n, out, &o);
+        if (i == n) return o;
+    }
     // k: 0 single-byte mode, 1 two-byte mode.
     // t: 0 expects a first byte, 1 / 2 the second byte after an odd / even one.
     // t is not reset by an escape, so a run cut after a first byte leaves it
     // pending for the next two-byte run of the line.
-    int k = 0;
-    int t = 0;
-    for (int i = 0; i < L; ++i) {
+    int k = st.k;
+    int t = st.t;
+    for (; i < n; ++i) {
         if (k == 0 && in[i] != 0x1B) {
             // Single-byte mode copies everything up to the next escape.
-            const void* esc = std::memchr(in + i, 0x1B, static_cast<std::size_t>(L - i));
-            const int end = esc != nullptr ? static_cast<int>(static_cast<const std::uint8_t*>(esc) - in) : L;
-            std::memcpy(out.data() + n, in + i, static_cast<std::size_t>(end - i));
-            n += end - i;
+            const void* esc = std::memchr(in + i, 0x1B, static_cast<std::size_t>(n - i));
+            const int end = esc != nullptr ? static_cast<int>(static_cast<const std::uint8_t*>(esc) - in) : n;
+            std::memcpy(out + o, in + i, static_cast<std::size_t>(end - i));
+            o += end - i;
             i = end - 1;
             continue;
         }
@@ -138,98 +196,91 @@ bool JisToSjis(LineBytes& buffer, int& L) {
                 k = 1;
             } else {
                 // Closing escape: skip it; the byte after it is taken in
-                // single-byte mode. One at the very end finishes the line.
+                // single-byte mode.  One that reaches past the piece goes on
+                // in the next one (and past the line end, ends the line).
                 i += 3;
-                if (i >= L) {
-                    break;
+                k = 0;
+                if (i >= n) {
+                    st.skip = i - n;
+                    st.literal = true;
+                    st.k = k;
+                    st.t = t;
+                    return o;
                 }
                 b = in[i];
-                k = 0;
             }
         }
         if (k == 0) {
-            out[n++] = static_cast<std::uint8_t>(b);
-        } else if (t == 0) {
-            if (b == 0x1B) {
-                i += 2;
-            } else if (kJisLead[b]) {
-                int v = ((b - 0x21) >> 1) + 0x81;
-                if (v > 0x9F) {
-                    v += 0x40;
-                }
-                out[n++] = static_cast<std::uint8_t>(v);
-                t = (b & 1) ? 1 : 2;
-            } else {
-                out[n++] = static_cast<std::uint8_t>(b);
-            }
+            out[o++] = static_cast<std::uint8_t>(b);
+        } else if (t == 0 && b == 0x1B) {
+            i += 2;
         } else {
-            const int v = (t == 1) ? (b >= 0x60 ? b + 0x20 : b + 0x1F) : b + 0x7E;
-            t = 0;
-            if (v > 0xFF) {
-                return false;
-            }
-            out[n++] = static_cast<std::uint8_t>(v);
+            const int v = JisTwoByteMode(b, t);
+            if (v < 0) return -1;
+            out[o++] = static_cast<std::uint8_t>(v);
         }
     }
-    Commit(buffer, L, out, n);
-    return true;
+    // An opening escape's two bytes may lie past the piece.
+    st.skip = i - n;
+    st.k = k;
+    st.t = t;
+    return o;
 }
 
-bool PercentDecode(LineBytes& buffer, int& L) {
-    if (!WellFormed(buffer, L)) {
-        return false;
-    }
-    const std::uint8_t* in = buffer.data.data();
-    LineOut out;
-    int n = 0;
+int LineConverter::PercentPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out) {
+    int o = 0;
     int i = 0;
-    while (i < L) {
-        if (in[i] == '%') {
-            // The digits may lie past the line end, but not past what the
-            // buffer holds.
-            const int held = buffer.size - (i + 1);
-            out[n++] = PercentEscapeByte(in + i + 1, held < 2 ? held : 2);
-            i += 3;
+    if (st.digitsHeld >= 0) {
+        // The digits of an escape cut by the end of the piece before.
+        while (st.digitsHeld < 2 && i < n) st.digits[st.digitsHeld++] = in[i++];
+        if (st.digitsHeld < 2) return 0;
+        out[o++] = PercentEscapeByte(st.digits, 2);
+        st.digitsHeld = -1;
+    }
+    while (i < n) {
+        const void* pct = std::memchr(in + i, '%', static_cast<std::size_t>(n - i));
+        const int at = pct != nullptr ? static_cast<int>(static_cast<const std::uint8_t*>(pct) - in) : n;
+        std::memcpy(out + o, in + i, static_cast<std::size_t>(at - i));
+        o += at - i;
+        if (at == n) break;
+        if (at + 2 < n) {
+            out[o++] = PercentEscapeByte(in + at + 1, 2);
+            i = at + 3;
         } else {
-            out[n++] = in[i++];
+            // The digits go on in the next piece or past the line end.
+            st.digitsHeld = 0;
+            for (int j = at + 1; j < n; ++j) st.digits[st.digitsHeld++] = in[j];
+            break;
         }
     }
-    Commit(buffer, L, out, n);
-    return true;
+    return o;
 }
 
-bool RepairSjis(LineBytes& buffer, int& L) {
-    if (!WellFormed(buffer, L)) {
-        return false;
-    }
-    const std::uint8_t* in = buffer.data.data();
-    LineOut out;
-    int n = 0;
+int LineConverter::RepairPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out) {
+    int o = 0;
     // q: 0 nothing held, 1 a lead byte held, 2 a CR held; h: the held byte.
-    int q = 0;
-    std::uint8_t h = 0;
-    for (int i = 0; i < L; ++i) {
+    int q = st.q;
+    std::uint8_t h = st.h;
+    for (int i = 0; i < n; ++i) {
         const std::uint8_t b = in[i];
         if (q == 1) {
             q = 0;
             if (b >= 0x40 && b <= 0xFC) {
-                out[n++] = h;
-                out[n++] = b;
+                out[o++] = h;
+                out[o++] = b;
                 continue;
             }
-            out[n++] = '?';  // the lead byte; b starts afresh
+            out[o++] = '?';  // the lead byte; b starts afresh
         } else if (q == 2) {
             q = 0;
-            out[n++] = h;
+            out[o++] = h;
             if (b == 0x0A) {
-                out[n++] = b;
+                out[o++] = b;
                 continue;
             }
         }
         switch (kSjisClass[b]) {
-            case kSjisSingle:
-                out[n++] = b;
-                break;
+            case kSjisSingle: out[o++] = b; break;
             case kSjisLead:
                 h = b;
                 q = 1;
@@ -238,32 +289,46 @@ bool RepairSjis(LineBytes& buffer, int& L) {
                 h = b;
                 q = 2;
                 break;
-            default:
-                out[n++] = '?';
-                break;
+            default: out[o++] = '?'; break;
         }
     }
-    if (q == 1) {
-        out[n++] = '?';
-    } else if (q == 2) {
-        out[n++] = h;
-    }
+    st.q = q;
+    st.h = h;
+    return o;
+}
+
+namespace {
+
+// The line at the front of the buffer as one piece, converted in place.
+bool ConvertInPlace(DisplayCode code, LineBytes& buffer, int& L) {
+    if (!WellFormed(buffer, L)) return false;
+    const std::uint8_t* in = buffer.data.data();
+    LineConverter converter(code);
+    LineOut out;
+    int n = converter.Piece(in, L, out.data());
+    if (n < 0) return false;
+    // A percent escape at the line end reads its digits from what the buffer
+    // holds after the line.
+    const int after = buffer.size - L;
+    n += converter.End(in + L, after < BytesAfterLine ? after : BytesAfterLine, out.data() + n);
     Commit(buffer, L, out, n);
     return true;
 }
 
+}  // namespace
+
+bool EucToSjis(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::Euc, buffer, L); }
+bool JisToSjis(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::Jis, buffer, L); }
+bool PercentDecode(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::Percent, buffer, L); }
+bool RepairSjis(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::Repair, buffer, L); }
+
 bool ConvertForDisplay(DisplayCode displayCode, LineBytes& buffer, int& L) {
     switch (displayCode) {
-        case DisplayCode::Euc:
-            return EucToSjis(buffer, L);
-        case DisplayCode::Jis:
-            return JisToSjis(buffer, L);
-        case DisplayCode::Percent:
-            return PercentDecode(buffer, L);
-        case DisplayCode::Repair:
-            return RepairSjis(buffer, L);
-        case DisplayCode::Standard:
-            break;
+        case DisplayCode::Euc: return EucToSjis(buffer, L);
+        case DisplayCode::Jis: return JisToSjis(buffer, L);
+        case DisplayCode::Percent: return PercentDecode(buffer, L);
+        case DisplayCode::Repair: return RepairSjis(buffer, L);
+        case DisplayCode::Standard: break;
     }
     return true;
 }

@@ -1,6 +1,15 @@
-// Display-time code conversions: each one rewrites the line at the front of
-// the line buffer into Shift-JIS (or, for percent decoding, into the bytes
-// its escapes stand for) in a single pass.
+// Display-time code conversions: each one rewrites a line into Shift-JIS (or,
+// for percent decoding, into the bytes its escapes stand for) in a single
+// pass with a small state machine.
+//
+// Two forms of the same four machines:
+// - LineConverter takes one line in any number of pieces and carries the
+//   machine's state across the cuts, so a line of any length converts as a
+//   whole (the Japanese conversion's pass, which reads long lines in
+//   ReadSize pieces);
+// - EucToSjis, JisToSjis, PercentDecode and RepairSjis convert the line at
+//   the front of a line buffer in place (the line reader's display code).
+//   They are LineConverter run over the buffer's line as one piece.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +19,96 @@
 
 namespace soramit {
 
-// Common contract of the converters below.
+// One line, fed in pieces, converted by the machine of a display code.
+//
+// For every way of cutting a line into pieces, the bytes that Piece and End
+// write, in order, are exactly what the machine gives for the whole line at
+// once, and Piece fails on exactly the lines whose whole conversion fails:
+// - EUC (code 1): a pair may be cut between its lead and second byte.
+// - JIS (code 2): an escape counts three bytes and may be cut anywhere; the
+//   byte after a closing escape is copied as it is even when it lies in the
+//   next piece; an escape reaching past the line end ends the line's output.
+//   The two-byte state pending after an odd run survives cuts and escapes.
+// - Percent (code 3): the two bytes after a "%" may lie in the next piece or
+//   past the line end; End takes those from the bytes that follow the line.
+// - Repair (code 9): a lead byte or CR held at a cut waits for the next
+//   piece; at the line end a held lead byte becomes "?" and a held CR stays.
+// - Standard (0): every byte is copied.
+//
+// Use: Reset (or construct), then Piece for each piece in order, then End
+// once.  After a failed Piece the line must be delivered unconverted; Reset
+// before the next line.
+class LineConverter {
+public:
+    explicit LineConverter(DisplayCode code = DisplayCode::Standard) : code_(code) {}
+
+    DisplayCode Code() const { return code_; }
+
+    // Forgets the line so far: the next piece starts a new line, as every
+    // line starts (JIS in single-byte mode, nothing held).
+    void Reset() { state_ = State{}; }
+
+    // The most a piece of n bytes can give: a byte held from the piece
+    // before may come out with it.
+    static constexpr int MaxPieceOutput(int n) { return n + 1; }
+
+    // Converts the next piece, in[0, n), of the line into out, which has
+    // room for MaxPieceOutput(n) bytes.  Returns the number of bytes
+    // written, or -1 when the line's conversion fails (a computed byte
+    // outside 0-255: an EUC second byte below 0x61 after an odd lead or
+    // below 0x02 after an even one, a JIS second byte of 0xE0 or more after
+    // an odd first byte or above 0x81 after an even one).
+    int Piece(const std::uint8_t* in, int n, std::uint8_t* out);
+
+    // Whether End will read the bytes after the line: a percent escape at
+    // the line end lacks digits that can change its byte (both, or the
+    // second after a first that is a hexadecimal digit).
+    bool NeedsBytesAfter() const;
+
+    // Ends the line.  after[0, count) are the bytes that follow the line in
+    // the file (the first lines of what comes next; fewer or none at the end
+    // of the file); only a pending percent escape reads them, at most two.
+    // Writes what the machine still holds into out (room for 1 byte) and
+    // returns the number of bytes written (0 or 1).  Never fails.
+    int End(const std::uint8_t* after, int count, std::uint8_t* out);
+
+private:
+    // The machines' registers; only those of code_ are used.
+    struct State {
+        // EUC: 0 expects a first byte, 1 / 2 the second byte after an odd /
+        // even lead.
+        int s = 0;
+        // JIS: k 0 single-byte mode, 1 two-byte mode; t 0 expects a first
+        // byte, 1 / 2 the second byte after an odd / even one; skip: bytes
+        // of an escape still to be passed over; literal: after them, the
+        // byte after a closing escape is copied as it is.
+        int k = 0;
+        int t = 0;
+        int skip = 0;
+        bool literal = false;
+        // Percent: -1 no escape pending, else how many of its two digits
+        // have been seen (0 or 1), the first of them in digits[0].
+        int digitsHeld = -1;
+        std::uint8_t digits[2] = {0, 0};
+        // Repair: q 0 nothing held, 1 a lead byte held, 2 a CR held; h the
+        // held byte.
+        int q = 0;
+        std::uint8_t h = 0;
+    };
+
+    static int EucPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out);
+    static int JisPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out);
+    // The start of a JIS piece after a cut escape; returns where the
+    // piece's own bytes begin.
+    static int JisResume(State& st, const std::uint8_t* in, int n, std::uint8_t* out, int* o);
+    static int PercentPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out);
+    static int RepairPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out);
+
+    DisplayCode code_;
+    State state_;
+};
+
+// Common contract of the in-place converters below.
 //
 // Input: `buffer` as read (its first `L` bytes are the line, line-end byte
 // included; 0 <= L <= buffer.size <= ReadSize).

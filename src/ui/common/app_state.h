@@ -1,10 +1,11 @@
 // The program-wide state, created once in main and handed to the windows.
 #pragma once
 
-#include "core/files/file_system.h"
 #include "core/document/open_file.h"
 #include "core/document/prompt.h"
 #include "core/document/settings.h"
+#include "core/files/file_system.h"
+#include "ui/common/view_options.h"
 
 #include <cstdint>
 #include <string>
@@ -18,15 +19,26 @@ struct SearchState {
     int SearchResult = 0;
 };
 
-// The page view's options and the window state of the main window.
+// What the binary display window leaves for the main window when it closes.
+enum class DumpRequest {
+    None,          // nothing to do
+    OpenDumpFile,  // open the dump file it wrote
+    OpenAndPrint,  // open the dump file and print it
+};
+
+// What the file chooser is opened for.
+enum class ChooserMode { Open, New, SaveAs };
+
+// What the line-range dialog does with the lines.
+enum class RangeDialogMode { Copy, Delete };
+
+// The window state of the main window (its view switches are ViewOptions).
 struct ViewState {
-    int LineNumbers = 0;          // 1: rows start with their line number
-    bool OneByteNewline = false;  // show line feeds as CR LF
     bool AutoScrollDown = true;
     int AutoScrollInterval = 100;  // milliseconds
-    int FileChooserMode = 0;       // 0 open, 1 new, 2 save as
-    int BinaryDisplayRequest = 0;  // 0 none, 1 open the dump file, 2 open and print it
-    int LineRangeMode = 0;         // 0 copy, 1 delete
+    ChooserMode FileChooserMode = ChooserMode::Open;
+    DumpRequest BinaryDisplayRequest = DumpRequest::None;
+    RangeDialogMode LineRangeMode = RangeDialogMode::Copy;
     int HelpChoice = 1;
     int ResultListReshow = 0;
     int EditorHeightTwips = 5000;
@@ -47,8 +59,11 @@ struct AppState {
     std::string settingsPath;
     SearchState search;
     ViewState view;
+    ViewOptions options;
 
     AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f) {}
+
+    bool FileOpen() const { return file.OpenFileNumber() != 0; }
 };
 
 }  // namespace soramit

@@ -105,9 +105,7 @@ void ByteText::Build() {
     charWidget_.push_back(w);
 }
 
-int ByteText::ByteOfCharacter(int ch) const {
-    return charByte_[std::clamp(ch, 0, CharacterCount())];
-}
+int ByteText::ByteOfCharacter(int ch) const { return charByte_[std::clamp(ch, 0, CharacterCount())]; }
 
 int ByteText::CharacterOfByte(int byte) const {
     const int count = CharacterCount();
@@ -118,9 +116,7 @@ int ByteText::CharacterOfByte(int byte) const {
     return static_cast<int>(it - charByte_.begin()) - 1;
 }
 
-int ByteText::WidgetOfCharacter(int ch) const {
-    return charWidget_[std::clamp(ch, 0, CharacterCount())];
-}
+int ByteText::WidgetOfCharacter(int ch) const { return charWidget_[std::clamp(ch, 0, CharacterCount())]; }
 
 int ByteText::CharacterOfWidget(int pos) const {
     pos = std::clamp(pos, 0, static_cast<int>(text_.size()));

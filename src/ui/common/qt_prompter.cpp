@@ -1,5 +1,7 @@
 #include "ui/common/qt_prompter.h"
 
+#include "ui/common/utf8.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -8,8 +10,6 @@
 namespace soramit {
 
 namespace {
-
-QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QMessageBox::Icon ToQt(Icon icon) {
     switch (icon) {
@@ -25,7 +25,7 @@ QMessageBox::Icon ToQt(Icon icon) {
 }  // namespace
 
 Answer QtPrompter::Message(const std::string& text, Icon icon, Buttons buttons, const std::string& title) {
-    QMessageBox box(ToQt(icon), title.empty() ? QApplication::applicationName() : FromUtf8(title), FromUtf8(text),
+    QMessageBox box(ToQt(icon), title.empty() ? QApplication::applicationName() : Q(title), Q(text),
                     QMessageBox::NoButton, parent_);
     switch (buttons) {
         case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
@@ -51,8 +51,7 @@ Answer QtPrompter::Message(const std::string& text, Icon icon, Buttons buttons, 
 std::optional<std::string> QtPrompter::Input(const std::string& prompt, const std::string& title,
                                              const std::string& initial) {
     bool ok = false;
-    const QString answer = QInputDialog::getText(parent_, FromUtf8(title), FromUtf8(prompt), QLineEdit::Normal,
-                                                 FromUtf8(initial), &ok);
+    const QString answer = QInputDialog::getText(parent_, Q(title), Q(prompt), QLineEdit::Normal, Q(initial), &ok);
     if (!ok) return std::nullopt;
     const QByteArray bytes = answer.toUtf8();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));

@@ -3,6 +3,7 @@
 #include "ui/common/window_placement.h"
 
 #include "ui/common/fonts.h"
+#include "ui/common/utf8.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -134,7 +135,7 @@ constexpr int MinCloseButtonWidth = 96;
 QStringList ToStringList(std::span<const char* const> lines) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(lines.size()));
-    for (const char* line : lines) list.append(QString::fromUtf8(line));
+    for (const char* line : lines) list.append(Q(line));
     return list;
 }
 
@@ -155,14 +156,14 @@ QStringList HelpMenu::Limitations() { return ToStringList(LimitationEntries); }
 
 HelpMenu::HelpMenu(int mode, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("HelpMenu"));
-    setWindowTitle(QString::fromUtf8(MenuCaption));
+    setWindowTitle(Q(MenuCaption));
     setModal(true);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
     BuildControls();
     LayOut();
 
     if (mode == LimitationsMode) {
-        setWindowTitle(QString::fromUtf8(LimitationsCaption));
+        setWindowTitle(Q(LimitationsCaption));
         label1_->hide();
         label2_->hide();
         for (QPushButton* button : command1_) button->hide();
@@ -170,7 +171,7 @@ HelpMenu::HelpMenu(int mode, QWidget* parent) : QDialog(parent) {
         list1_->addItems(Limitations());
         list1_->show();
     } else {
-        setWindowTitle(QString::fromUtf8(MenuCaption));
+        setWindowTitle(Q(MenuCaption));
         ShowTab(0);
     }
 }
@@ -182,7 +183,7 @@ void HelpMenu::ShowTab(int tab) {
 
 void HelpMenu::BuildControls() {
     for (int i = 0; i < TabCount; ++i) {
-        auto* button = new QPushButton(QString::fromUtf8(TabCaptions[i]), this);
+        auto* button = new QPushButton(Q(TabCaptions[i]), this);
         button->setObjectName(QStringLiteral("Command1_%1").arg(i));
         connect(button, &QPushButton::clicked, this, [this, i] { ShowTab(i); });
         command1_[i] = button;
@@ -197,7 +198,7 @@ void HelpMenu::BuildControls() {
     label1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label1_->setMargin(4);
 
-    label2_ = new QLabel(QString::fromUtf8(Legend), this);
+    label2_ = new QLabel(Q(Legend), this);
     label2_->setObjectName(QStringLiteral("Label2"));
     label2_->setTextFormat(Qt::PlainText);
 
@@ -206,7 +207,7 @@ void HelpMenu::BuildControls() {
     list1_->setFont(TextFont());
     list1_->hide();
 
-    command2_ = new QPushButton(QString::fromUtf8(CloseCaption), this);
+    command2_ = new QPushButton(Q(CloseCaption), this);
     command2_->setObjectName(QStringLiteral("Command2"));
     connect(command2_, &QPushButton::clicked, this, &QDialog::close);
 }

@@ -5,6 +5,7 @@
 #include "core/convert/delete_entries.h"
 #include "core/text/ascii.h"
 #include "ui/common/fonts.h"
+#include "ui/common/utf8.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -56,8 +57,6 @@ constexpr int ListRows = 10;
 // Columns the list shows without scrolling: an item of the widest count.
 constexpr int ListColumns = DeleteTextWidth + 8;
 
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
-
 QString FromBytes(const std::string& bytes) { return ByteText(bytes).Text(); }
 
 QByteArray ToByteArray(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
@@ -83,7 +82,7 @@ std::string EncodeShiftJis(const QString& text, int maxBytes, qsizetype* unitsKe
         QStringEncoder encoder("Shift_JIS", QStringConverter::Flag::Stateless);
         const QByteArray piece = encoder.encode(QStringView(text).mid(i, units));
         const std::string one = encoder.hasError() || piece.isEmpty() ? std::string("?") : ToStd(piece);
-        if (static_cast<qsizetype>(bytes.size() + one.size()) > maxBytes) break;
+        if (static_cast<qsizetype>(bytes.size()) + static_cast<qsizetype>(one.size()) > maxBytes) break;
         bytes += one;
         i += units;
     }
@@ -187,9 +186,12 @@ void LineSea::LayOut() {
     const int leftWidth = std::max({text1Width, listWidth, label1_->sizeHint().width()});
 
     QSize buttonSize(MinButtonWidth, 0);
-    for (QPushButton* b : {command1_, command3_, command4_, command2_}) buttonSize = buttonSize.expandedTo(b->sizeHint());
-    const QSize count = label3_->sizeHint().expandedTo(QSize(QFontMetrics(label3_->font()).horizontalAdvance("000") + 8, 0));
-    const int rightWidth = std::max({buttonSize.width(), label2_->sizeHint().width(), count.width() + Gap + ScrollBarWidth});
+    for (QPushButton* b : {command1_, command3_, command4_, command2_})
+        buttonSize = buttonSize.expandedTo(b->sizeHint());
+    const QSize count =
+        label3_->sizeHint().expandedTo(QSize(QFontMetrics(label3_->font()).horizontalAdvance("000") + 8, 0));
+    const int rightWidth =
+        std::max({buttonSize.width(), label2_->sizeHint().width(), count.width() + Gap + ScrollBarWidth});
 
     const int left = Margin;
     const int right = Margin + leftWidth + Gap;

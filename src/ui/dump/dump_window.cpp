@@ -1,12 +1,14 @@
 #include "ui/dump/dump_window.h"
 
+#include "ui/common/action_builder.h"
 #include "ui/common/window_placement.h"
 
-#include "core/files/replace.h"
-#include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
+#include "core/document/exclusive_use.h"
+#include "core/files/replace.h"
 #include "ui/common/byte_text.h"
 #include "ui/common/fonts.h"
+#include "ui/common/utf8.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +34,6 @@ namespace soramit {
 namespace {
 
 constexpr const char* Caption = "ﾊﾞｲﾅﾘ表示";
-constexpr const char* EmptyFileText = "ファイルサイズが０のため表示できません。";
 
 // Where the window opens on the screen, and the height of the strip above
 // the text box (twips).
@@ -49,8 +50,6 @@ constexpr int DigitColumns32 = 81;
 
 // What a byte without a character of its own shows in the character column.
 constexpr QChar LoneBytePlaceholder{0x00BF};  // ¿
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The face is fixed-pitch through its substitution; no style hint is given,
 // so that a character the face lacks comes from a fallback face of about
@@ -111,8 +110,7 @@ private:
 
 }  // namespace
 
-Dump::Dump(AppState& app, QWidget* parent)
-    : QDialog(parent), app_(app), fileToDump_(app.file.OpenFileName()) {
+Dump::Dump(AppState& app, QWidget* parent) : QDialog(parent), app_(app), fileToDump_(app.file.OpenFileName()) {
     setObjectName(QStringLiteral("Dump"));
     setWindowTitle(Q(Caption));
     setModal(true);
@@ -129,79 +127,46 @@ Dump::Dump(AppState& app, QWidget* parent)
 
 int Dump::Px(int twips) const { return TwipsToPixels(this, twips); }
 
-QAction* Dump::Action(const QString& name) const {
-    const auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
-}
-
-QMenu* Dump::Menu(const QString& name) const {
-    const auto it = menus_.find(name);
-    return it == menus_.end() ? nullptr : it->second;
-}
-
 // ---------------------------------------------------------------------
 // Building
 
 void Dump::BuildMenus() {
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("MenuBar"));
+    MenuBuilder build(menuBar_, "");
+    auto on = [this](QAction* a, auto slot) { connect(a, &QAction::triggered, this, slot); };
 
-    auto menu = [this](const char* name, const char* caption) {
-        QMenu* m = menuBar_->addMenu(Q(caption));
-        m->setObjectName(QString::fromLatin1(name));
-        m->menuAction()->setObjectName(QString::fromLatin1(name));
-        menus_[QString::fromLatin1(name)] = m;
-        return m;
-    };
-    auto item = [this](QMenu* m, const char* name, const char* caption, auto slot, const QKeySequence& key = {}) {
-        QAction* a = m->addAction(Q(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WindowShortcut);
-        }
-        connect(a, &QAction::triggered, this, slot);
-        actions_[QString::fromLatin1(name)] = a;
-        return a;
-    };
-    auto separator = [this](QMenu* m, const char* name) {
-        QAction* s = m->addSeparator();
-        s->setObjectName(QString::fromLatin1(name));
-        actions_[QString::fromLatin1(name)] = s;
-    };
-    auto check = [](QAction* a, bool on) {
-        a->setCheckable(true);
-        a->setChecked(on);
-    };
+    QMenu* file = build.Menu("M_16", "表示(&F)");
+    on(build.Item(file, "M_16_Save", "ﾌｧｲﾙに保存(&S)..."), [this] { SaveDump(); });
+    on(build.Item(file, "M_16_disp", "ﾌｧｲﾙ作成+表示..."), [this] { CreateAndDisplay(DumpRequest::OpenDumpFile); });
+    on(build.Item(file, "M_16_pr", "ﾌｧｲﾙ作成+表示+印刷..."), [this] { CreateAndDisplay(DumpRequest::OpenAndPrint); });
+    build.Separator(file, "M_16_A");
+    on(build.Item(file, "M_16_By", "ﾊﾞｲﾅﾘ表示ﾌｧｲﾙ生成(&B)..."), [this] { CreateBinaryFile(); });
+    on(build.Item(file, "M_16_Kaku", "拡張ﾊﾞｲﾅﾘﾌｧｲﾙ生成(&K)..."), [this] { CreateExtendedFile(); });
+    build.Separator(file, "M_16_B");
+    on(build.Item(file, "M_16_End", "閉じる(&X)", QKeySequence(Qt::Key_F9)), [this] { CloseWindow(); });
 
-    QMenu* file = menu("M_16", "表示(&F)");
-    item(file, "M_16_Save", "ﾌｧｲﾙに保存(&S)...", [this] { SaveDump(); });
-    item(file, "M_16_disp", "ﾌｧｲﾙ作成+表示...", [this] { CreateAndDisplay(ResultDisplay); });
-    item(file, "M_16_pr", "ﾌｧｲﾙ作成+表示+印刷...", [this] { CreateAndDisplay(ResultDisplayAndPrint); });
-    separator(file, "M_16_A");
-    item(file, "M_16_By", "ﾊﾞｲﾅﾘ表示ﾌｧｲﾙ生成(&B)...", [this] { CreateBinaryFile(); });
-    item(file, "M_16_Kaku", "拡張ﾊﾞｲﾅﾘﾌｧｲﾙ生成(&K)...", [this] { CreateExtendedFile(); });
-    separator(file, "M_16_B");
-    item(file, "M_16_End", "閉じる(&X)", [this] { CloseWindow(); }, QKeySequence(Qt::Key_F9));
+    QMenu* page = build.Menu("M_Page", "ページ(&P)");
+    on(build.Item(page, "M_Page_Ap", "次頁(&A)", QKeySequence(Qt::Key_F2)), [this] { NextPage(); });
+    on(build.Item(page, "M_Page_Bp", "前頁(&B)", QKeySequence(Qt::Key_F1)), [this] { PreviousPage(); });
 
-    QMenu* page = menu("M_Page", "ページ(&P)");
-    item(page, "M_Page_Ap", "次頁(&A)", [this] { NextPage(); }, QKeySequence(Qt::Key_F2));
-    item(page, "M_Page_Bp", "前頁(&B)", [this] { PreviousPage(); }, QKeySequence(Qt::Key_F1));
-
-    QMenu* options = menu("M_O", "ｵﾌﾟｼｮﾝ(&O)");
-    check(item(options, "M_O_16", "１６ﾊﾞｲﾄ／行(&1)", [this] { SetBytesPerLine(16); }), true);
-    check(item(options, "M_O_32", "３２ﾊﾞｲﾄ／行(&3)", [this] { SetBytesPerLine(32); }), false);
-    separator(options, "M_O_A");
-    check(item(options, "M_O_256", "256ﾊﾞｲﾄ／頁(&2)", [this] { SetBytesPerPage(256); }), true);
-    check(item(options, "M_O_512", "512ﾊﾞｲﾄ／頁(&5)", [this] { SetBytesPerPage(512); }), false);
+    QMenu* options = build.Menu("M_O", "ｵﾌﾟｼｮﾝ(&O)");
+    perLine16_ = build.Check(options, "M_O_16", "１６ﾊﾞｲﾄ／行(&1)", true);
+    perLine32_ = build.Check(options, "M_O_32", "３２ﾊﾞｲﾄ／行(&3)", false);
+    build.Separator(options, "M_O_A");
+    perPage256_ = build.Check(options, "M_O_256", "256ﾊﾞｲﾄ／頁(&2)", true);
+    perPage512_ = build.Check(options, "M_O_512", "512ﾊﾞｲﾄ／頁(&5)", false);
+    on(perLine16_, [this] { SetBytesPerLine(16); });
+    on(perLine32_, [this] { SetBytesPerLine(32); });
+    on(perPage256_, [this] { SetBytesPerPage(256); });
+    on(perPage512_, [this] { SetBytesPerPage(512); });
 }
 
 void Dump::BuildControls() {
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("Client"));
 
-    auto label = [this](const char* name, const char* caption, int left, int top, int width, int height,
-                        bool centred) {
+    auto label = [this](const char* name, const char* caption, int left, int top, int width, int height, bool centred) {
         auto* l = new QLabel(Q(caption), client_);
         l->setObjectName(QString::fromLatin1(name));
         l->setTextFormat(Qt::PlainText);
@@ -215,8 +180,32 @@ void Dump::BuildControls() {
     label2_ = label("Label2", "1頁256ﾊﾞｲﾄ表示", 210, 45, 1695, 225, false);
     label3_ = label("Label3", "1", 5670, 40, 1380, 225, true);
 
-    // Frame lines: the top and left edges black, the bottom and right edges
-    // white, so the two labels look sunk into the strip.
+    BuildFrameLines();
+
+    hscroll1_ = new QScrollBar(Qt::Horizontal, client_);
+    hscroll1_->setObjectName(QStringLiteral("HScroll1"));
+    hscroll1_->setGeometry(Px(2625), Px(0), Px(2955), Px(270));
+    hscroll1_->setRange(1, 1);
+    hscroll1_->setSingleStep(1);
+    hscroll1_->setPageStep(10);
+    hscroll1_->setValue(1);
+    // Tracking is on: dragging renders every page the thumb passes.
+    hscroll1_->setTracking(true);
+    connect(hscroll1_, &QScrollBar::valueChanged, this, &Dump::OnScrollValueChanged);
+
+    text1_ = new QPlainTextEdit(client_);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setReadOnly(true);
+    text1_->setUndoRedoEnabled(false);
+    text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setFont(GothicFont(12));
+}
+
+// Frame lines: the top and left edges black, the bottom and right edges
+// white, so the two labels look sunk into the strip.
+void Dump::BuildFrameLines() {
     auto line = [this](const QString& name, int x1, int y1, int x2, int y2, const QColor& colour) {
         auto* l = new QWidget(client_);
         l->setObjectName(name);
@@ -242,26 +231,6 @@ void Dump::BuildControls() {
     frame("Line2", 95, 105, 1785, 20, 260);
     // The separator under the strip, just above the text box's top edge.
     line(QStringLiteral("Line3"), 1, StripTwips - 15, 11000, StripTwips - 15, Qt::darkGray);
-
-    hscroll1_ = new QScrollBar(Qt::Horizontal, client_);
-    hscroll1_->setObjectName(QStringLiteral("HScroll1"));
-    hscroll1_->setGeometry(Px(2625), Px(0), Px(2955), Px(270));
-    hscroll1_->setRange(1, 1);
-    hscroll1_->setSingleStep(1);
-    hscroll1_->setPageStep(10);
-    hscroll1_->setValue(1);
-    // Tracking is on: dragging renders every page the thumb passes.
-    hscroll1_->setTracking(true);
-    connect(hscroll1_, &QScrollBar::valueChanged, this, &Dump::OnScrollValueChanged);
-
-    text1_ = new QPlainTextEdit(client_);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setReadOnly(true);
-    text1_->setUndoRedoEnabled(false);
-    text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1_->setFont(GothicFont(12));
 }
 
 // ---------------------------------------------------------------------
@@ -357,8 +326,8 @@ void Dump::ApplyLineOption(int bytes) {
     layout_.bytesPerLine = wide ? 32 : 16;
     app_.view.DumpBytesPerLine = layout_.bytesPerLine;
     groupsPerLine_ = layout_.bytesPerLine / 4;
-    Action("M_O_16")->setChecked(!wide);
-    Action("M_O_32")->setChecked(wide);
+    perLine16_->setChecked(!wide);
+    perLine32_->setChecked(wide);
     const bool twoBlocks = layout_.bytesPerPage == 512;
     if (wide) {
         SizeWindow(10300, twoBlocks ? 4200 : 2600, 9);
@@ -371,8 +340,8 @@ void Dump::ApplyPageOption(int bytes) {
     const bool twoBlocks = bytes == 512;
     layout_.bytesPerPage = twoBlocks ? 512 : 256;
     app_.view.DumpBytesPerPage = layout_.bytesPerPage;
-    Action("M_O_256")->setChecked(!twoBlocks);
-    Action("M_O_512")->setChecked(twoBlocks);
+    perPage256_->setChecked(!twoBlocks);
+    perPage512_->setChecked(twoBlocks);
     const bool wide = layout_.bytesPerLine == 32;
     if (twoBlocks) {
         SizeWindow(wide ? 10300 : 7600, wide ? 4200 : 7000, 9);
@@ -489,17 +458,24 @@ void Dump::CreateBinaryFile() { WriteFile(DumpFileKind::Binary, true); }
 
 void Dump::CreateExtendedFile() { WriteFile(DumpFileKind::Extended, true); }
 
-void Dump::CreateAndDisplay(int result) {
+void Dump::CreateAndDisplay(DumpRequest request) {
     const std::optional<std::string> written = WriteFile(DumpFileKind::Dump, false);
     if (!written) return;
     app_.view.DumpFileName = *written;
-    app_.view.BinaryDisplayRequest = result;
-    close();
+    app_.view.BinaryDisplayRequest = request;
+    accept();
 }
 
 void Dump::CloseWindow() {
-    app_.view.BinaryDisplayRequest = ResultNone;
+    app_.view.BinaryDisplayRequest = DumpRequest::None;
     close();
+}
+
+void Dump::done(int result) {
+    // Only the two create commands hand something over; every other way of
+    // closing the window (its menu, its close box) leaves no request.
+    if (result != QDialog::Accepted) app_.view.BinaryDisplayRequest = DumpRequest::None;
+    QDialog::done(result);
 }
 
 }  // namespace soramit

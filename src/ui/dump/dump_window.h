@@ -18,7 +18,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -38,11 +37,6 @@ class Dump : public QDialog {
     Q_OBJECT
 
 public:
-    // The result left for the main window in ViewState::BinaryDisplayRequest.
-    static constexpr int ResultNone = 0;
-    static constexpr int ResultDisplay = 1;
-    static constexpr int ResultDisplayAndPrint = 2;
-
     // Shows app.file.OpenFileName: takes its size once, forms the block
     // count and renders page 1 under the layout kept in app.view.  An empty
     // file, a file that cannot be shown and a failed first page are
@@ -56,25 +50,25 @@ public:
     static QString ShownText(const std::string& pageBytes);
 
     // ---- commands (the menu items call these) ----------------------------
-    void NextPage();                    // M_Page_Ap
-    void PreviousPage();                // M_Page_Bp
-    void SetBytesPerLine(int bytes);    // M_O_16, M_O_32
-    void SetBytesPerPage(int bytes);    // M_O_256, M_O_512
-    void SaveDump();                    // M_16_Save
-    void CreateAndDisplay(int result);  // M_16_disp (1), M_16_pr (2)
-    void CreateBinaryFile();            // M_16_By
-    void CreateExtendedFile();          // M_16_Kaku
-    void CloseWindow();                 // M_16_End
+    void NextPage();                             // M_Page_Ap
+    void PreviousPage();                         // M_Page_Bp
+    void SetBytesPerLine(int bytes);             // M_O_16, M_O_32
+    void SetBytesPerPage(int bytes);             // M_O_256, M_O_512
+    void SaveDump();                             // M_16_Save
+    void CreateAndDisplay(DumpRequest request);  // M_16_disp, M_16_pr
+    void CreateBinaryFile();                     // M_16_By
+    void CreateExtendedFile();                   // M_16_Kaku
+    void CloseWindow();                          // M_16_End
 
     // ---- access for tests ----------------------------------------------
-    QAction* Action(const QString& name) const;
-    QMenu* Menu(const QString& name) const;
     QPlainTextEdit* Text1() const { return text1_; }
     QScrollBar* HScroll1() const { return hscroll1_; }
     std::int32_t CurrentPage() const { return currentPage_; }
     const DumpLayout& Layout() const { return layout_; }
     // Pixels for a length in twips, through the screen's logical DPI.
     int Px(int twips) const;
+
+    void done(int result) override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -83,6 +77,7 @@ protected:
 private:
     void BuildMenus();
     void BuildControls();
+    void BuildFrameLines();
     void Load();
     // The option's state, check marks, window size and font; no rendering.
     void ApplyLineOption(int bytes);
@@ -110,8 +105,10 @@ private:
     std::int32_t currentPage_ = 1;
 
     QMenuBar* menuBar_ = nullptr;
-    std::map<QString, QAction*> actions_;
-    std::map<QString, QMenu*> menus_;
+    QAction* perLine16_ = nullptr;
+    QAction* perLine32_ = nullptr;
+    QAction* perPage256_ = nullptr;
+    QAction* perPage512_ = nullptr;
     QWidget* client_ = nullptr;
     QScrollBar* hscroll1_ = nullptr;
     QLabel* label1_ = nullptr;

@@ -8,11 +8,11 @@
 #include "core/convert/delete_entries.h"
 #include "core/convert/rewrite_session.h"
 #include "ui/dialogs/line_sea.h"
+#include "ui/main_window/main_actions.h"
+#include "ui/main_window/page_view.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
-#include <QScrollBar>
 
 namespace soramit {
 
@@ -23,7 +23,7 @@ public:
 
     void DisplayCodeReset() override { w_.ResetDisplayCode(); }
     void DisplayCodeUnmarked(DisplayCode code) override {
-        if (QAction* item = w_.DisplayCodeItem(DisplayCodeNumber(code))) item->setChecked(false);
+        if (QAction* item = w_.actions_->DisplayCodeItem(DisplayCodeNumber(code))) item->setChecked(false);
     }
     void DisplayCodeMarked(DisplayCode code) override { w_.CheckDisplayCode(DisplayCodeNumber(code)); }
     void Busy(bool busy) override {
@@ -37,15 +37,11 @@ public:
         w_.app_.prompter.Message(CompletionText(w_.app_.file.OpenFileName()),
                                  rules.informationIcon ? Icon::Information : Icon::None, Buttons::Ok);
     }
-    void Closing() override { w_.timer2_.stop(); }
+    void Closing() override { w_.page_->Timer2()->stop(); }
     bool Reopened(const FileError& err) override { return w_.ShowReopened(err); }
     void ShowPage(std::optional<LineNumber> top) override {
-        w_.RefreshPage();
-        if (!top) return;
-        const int before = w_.vscroll1_->value();
-        w_.ShowTopLine(top->Value());
-        // A value the scroll bar already had does not move the page by itself.
-        if (w_.vscroll1_->value() == before) w_.OnScrollValueChanged(before);
+        w_.page_->Refresh();
+        if (top) w_.page_->ShowTopLine(*top);
     }
 
 private:
@@ -75,7 +71,7 @@ void LogFile::RewriteOpenFile(RewriteCommand command) {
     options.readEntries = [this](std::vector<DeleteEntry>* entries) {
         return ReadDeleteEntries(app_.fs, app_.settingsPath, app_.settings.DeleteEntryCount, entries);
     };
-    options.pageTop = pageTop_;
+    options.pageTop = page_->TopLine();
     options.rowsPerPage = app_.settings.RowsPerPage;
     RewriteSession session(app_.file, command, app_.prompter, std::move(options));
     LogFileRewriteHooks hooks(*this);

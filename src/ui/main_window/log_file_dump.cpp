@@ -2,12 +2,14 @@
 // acting on what it leaves behind, and restoring a binary display file.
 #include "ui/main_window/log_file.h"
 
-#include "core/files/replace.h"
-#include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
+#include "core/document/exclusive_use.h"
 #include "core/dump/dump_files.h"
-#include "ui/dump/dump_window.h"
 #include "core/dump/restore.h"
+#include "core/files/replace.h"
+#include "ui/dump/dump_window.h"
+#include "ui/main_window/main_actions.h"
+#include "ui/main_window/page_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,10 +23,10 @@ void LogFile::CommandBinaryDisplay() {
     HideFloatingText();
     if (!FileOpen()) return;
     if (app_.file.OpenFileLength() == 0) {
-        app_.prompter.Message("ファイルサイズが０のため表示できません。", Icon::Exclamation, Buttons::Ok);
+        app_.prompter.Message(EmptyFileText, Icon::Exclamation, Buttons::Ok);
         return;
     }
-    app_.view.BinaryDisplayRequest = Dump::ResultNone;
+    app_.view.BinaryDisplayRequest = DumpRequest::None;
     {
         Dump dump(app_, this);
         dump.exec();
@@ -33,20 +35,20 @@ void LogFile::CommandBinaryDisplay() {
 }
 
 void LogFile::ActOnBinaryDisplayRequest() {
-    const int request = app_.view.BinaryDisplayRequest;
-    if (request != Dump::ResultDisplay && request != Dump::ResultDisplayAndPrint) return;
+    const DumpRequest request = app_.view.BinaryDisplayRequest;
+    if (request == DumpRequest::None) return;
     // A request is acted on once; a later Open finds none.
-    app_.view.BinaryDisplayRequest = Dump::ResultNone;
+    app_.view.BinaryDisplayRequest = DumpRequest::None;
 
     // The dump file takes the open file's place, as if opened from the menu.
     CommandClose();
     app_.file.SetOpenFileName(app_.view.DumpFileName);
     if (!ReopenFile()) return;  // reported; the window is left without a file
-    RefreshPage();
+    page_->Refresh();
 
-    if (request == Dump::ResultDisplayAndPrint) {
+    if (request == DumpRequest::OpenAndPrint) {
         // Printing starts exactly as from the File menu's print item.
-        if (QAction* print = Action("Menu_File_Print"); print != nullptr && print->isEnabled()) print->trigger();
+        if (actions_->filePrint->isEnabled()) actions_->filePrint->trigger();
     }
 }
 
@@ -60,9 +62,7 @@ void LogFile::CommandRestore() {
     const std::string& target = *answer;
     switch (CheckOutputName(app_.fs, target, name)) {
         case OutputNameCheck::Empty: return;
-        case OutputNameCheck::SameAsSource:
-            app_.prompter.Message(SameNameText, Icon::Stop, Buttons::Ok);
-            return;
+        case OutputNameCheck::SameAsSource: app_.prompter.Message(SameNameText, Icon::Stop, Buttons::Ok); return;
         case OutputNameCheck::IsDirectory:
             app_.prompter.Message(DirectoryText(target), Icon::Stop, Buttons::Ok);
             return;
@@ -81,8 +81,7 @@ void LogFile::CommandRestore() {
 
     if (codeWasSet) {
         // The page was shown through the old code; show it as the file is.
-        pageTop_ = TopLineFromScrollBar();
-        RefreshPage();
+        page_->RefreshAtScrollBar();
     }
     if (result.notBinaryDisplayFile) {
         app_.prompter.Message(NotBinaryDisplayText, Icon::Stop, Buttons::Ok);
@@ -93,7 +92,7 @@ void LogFile::CommandRestore() {
         return;
     }
     app_.prompter.Message(CreatedText(target), Icon::Information, Buttons::Ok);
-    timer1_.start();
+    page_->Timer1()->start();
 }
 
 }  // namespace soramit

@@ -1,5 +1,8 @@
 #include "ui/main_window/toolbar_faces.h"
 
+#include "core/page/toolbar_state.h"
+#include "ui/common/palette.h"
+
 #include <QColor>
 #include <QPainter>
 
@@ -12,47 +15,28 @@ namespace soramit {
 
 namespace {
 
-constexpr std::array<int, 13> kButtonLeft = {7, 31, 66, 90, 125, 160, 184, 218, 242, 266, 290, 314, 338};
-
-// The sixteen colours.  In the little pixel maps below each has one letter;
-// '.' leaves the pixel as it is.
-constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kNavy = 0xFF000080;
-constexpr QRgb kGreen = 0xFF008000;
-constexpr QRgb kTeal = 0xFF008080;
-constexpr QRgb kMaroon = 0xFF800000;
-constexpr QRgb kPurple = 0xFF800080;
-constexpr QRgb kOlive = 0xFF808000;
-constexpr QRgb kSilver = 0xFFC0C0C0;
-constexpr QRgb kGrey = 0xFF808080;
-constexpr QRgb kBlue = 0xFF0000FF;
-constexpr QRgb kLime = 0xFF00FF00;
-constexpr QRgb kCyan = 0xFF00FFFF;
-constexpr QRgb kRed = 0xFFFF0000;
-constexpr QRgb kMagenta = 0xFFFF00FF;
-constexpr QRgb kYellow = 0xFFFFFF00;
-constexpr QRgb kWhite = 0xFFFFFFFF;
-
+// The pixel maps below name each of the sixteen colours by one letter; '.'
+// leaves the pixel as it is.
 constexpr QRgb kNone = 0;  // "leave the pixel alone"
 
 constexpr QRgb ColourOf(char c) {
     switch (c) {
-        case 'K': return kBlack;
-        case 'n': return kNavy;
-        case 'g': return kGreen;
-        case 't': return kTeal;
-        case 'm': return kMaroon;
-        case 'p': return kPurple;
-        case 'o': return kOlive;
-        case 's': return kSilver;
-        case 'd': return kGrey;
-        case 'b': return kBlue;
-        case 'l': return kLime;
-        case 'c': return kCyan;
-        case 'r': return kRed;
-        case 'M': return kMagenta;
-        case 'y': return kYellow;
-        case 'w': return kWhite;
+        case 'K': return palette::Black;
+        case 'n': return palette::Navy;
+        case 'g': return palette::Green;
+        case 't': return palette::Teal;
+        case 'm': return palette::Maroon;
+        case 'p': return palette::Purple;
+        case 'o': return palette::Olive;
+        case 's': return palette::Silver;
+        case 'd': return palette::Grey;
+        case 'b': return palette::Blue;
+        case 'l': return palette::Lime;
+        case 'c': return palette::Cyan;
+        case 'r': return palette::Red;
+        case 'M': return palette::Magenta;
+        case 'y': return palette::Yellow;
+        case 'w': return palette::White;
         default: return kNone;
     }
 }
@@ -102,8 +86,8 @@ public:
         for (int py = 0; py < diameter; ++py) {
             for (int px = 0; px < diameter; ++px) {
                 if (!inside(px, py)) continue;
-                const bool edge = !inside(px - 1, py) || !inside(px + 1, py) || !inside(px, py - 1) ||
-                                  !inside(px, py + 1);
+                const bool edge =
+                    !inside(px - 1, py) || !inside(px + 1, py) || !inside(px, py - 1) || !inside(px, py + 1);
                 Dot(x + px, y + py, edge ? ring : fill);
             }
         }
@@ -122,20 +106,20 @@ private:
 void Page(Pixels& px, int x0, int y0, int x1, int y1, int fold) {
     const int fx = x1 - fold;  // where the fold starts on the top edge
     const int fy = y0 + fold;  // where it ends on the right edge
-    for (int y = y0 + 1; y < y1; ++y) px.HLine(x0 + 1, y < fy ? fx - 1 : x1 - 1, y, kWhite);
+    for (int y = y0 + 1; y < y1; ++y) px.HLine(x0 + 1, y < fy ? fx - 1 : x1 - 1, y, palette::White);
     // The folded-over corner: a small grey triangle below the diagonal.
-    for (int y = y0 + 1; y < fy; ++y) px.HLine(fx + 1, fx + (y - y0) - 1, y, kSilver);
-    px.HLine(x0, fx, y0, kBlack);
-    px.VLine(x0, y0, y1, kBlack);
-    px.HLine(x0, x1, y1, kBlack);
-    px.VLine(x1, fy, y1, kBlack);
-    px.VLine(fx, y0, fy, kBlack);
-    px.HLine(fx, x1, fy, kBlack);
-    for (int k = 1; k < fold; ++k) px.Dot(fx + k, y0 + k, kBlack);
+    for (int y = y0 + 1; y < fy; ++y) px.HLine(fx + 1, fx + (y - y0) - 1, y, palette::Silver);
+    px.HLine(x0, fx, y0, palette::Black);
+    px.VLine(x0, y0, y1, palette::Black);
+    px.HLine(x0, x1, y1, palette::Black);
+    px.VLine(x1, fy, y1, palette::Black);
+    px.VLine(fx, y0, fy, palette::Black);
+    px.HLine(fx, x1, fy, palette::Black);
+    for (int k = 1; k < fold; ++k) px.Dot(fx + k, y0 + k, palette::Black);
     int n = 0;
     for (int y = y0 + 3; y <= y1 - 2; y += 2, ++n) {
         const int right = (y <= fy ? fx - 2 : x1 - 2) - (n % 3 == 2 ? 2 : 0);
-        px.HLine(x0 + 2, right, y, kGrey);
+        px.HLine(x0 + 2, right, y, palette::Grey);
     }
 }
 
@@ -146,18 +130,18 @@ void Magnifier(Pixels& px, int x, int y, int diameter, int handle) {
     for (int k = 0; k < handle; ++k) {
         const int hx = x + start + k;
         const int hy = y + start + k;
-        px.Dot(hx + 1, hy, k == 0 ? kNone : kGrey);
-        px.Dot(hx, hy, kBlack);
-        px.Dot(hx, hy + 1, kBlack);
-        px.Dot(hx + 1, hy + 1, kBlack);
+        px.Dot(hx + 1, hy, k == 0 ? kNone : palette::Grey);
+        px.Dot(hx, hy, palette::Black);
+        px.Dot(hx, hy + 1, palette::Black);
+        px.Dot(hx + 1, hy + 1, palette::Black);
     }
-    px.Disc(x, y, diameter, kBlack, kCyan);
+    px.Disc(x, y, diameter, palette::Black, palette::Cyan);
     // A glint in the upper left of the glass, and its shadow across.
     const int g = diameter / 4;
-    px.HLine(x + g, x + g + 1, y + g, kWhite);
-    px.Dot(x + g, y + g + 1, kWhite);
-    px.HLine(x + diameter - g - 2, x + diameter - g - 1, y + diameter - g - 1, kTeal);
-    px.Dot(x + diameter - g - 1, y + diameter - g - 2, kTeal);
+    px.HLine(x + g, x + g + 1, y + g, palette::White);
+    px.Dot(x + g, y + g + 1, palette::White);
+    px.HLine(x + diameter - g - 2, x + diameter - g - 1, y + diameter - g - 1, palette::Teal);
+    px.Dot(x + diameter - g - 1, y + diameter - g - 2, palette::Teal);
 }
 
 // An arrow pointing down (dir = +1) or up (dir = -1), `length` pixels long,
@@ -173,100 +157,105 @@ void Arrow(Pixels& px, int x, int tipY, int dir, int length, QRgb c) {
 // Each draws into a 16 × 16 square.
 
 void DrawOpen(Pixels& px) {
-    px.Map(0, 0, {
-                     "................",
-                     "..........KKK...",
-                     ".........K...K.K",
-                     "..............KK",
-                     ".KKKK........KKK",
-                     "KwwwwKKKKKKK....",
-                     "KwyyyyyyyyyK....",
-                     "KwyyyyyyyyyK....",
-                     "KwyyKKKKKKKKKKKK",
-                     "KwyKwwwwwwwwwwK.",
-                     "KwyKyyyyyyyyyoK.",
-                     "KwKyyyyyyyyyoK..",
-                     "KwKyyyyyyyyyoK..",
-                     "KKyyyyyyyyyoK...",
-                     "KKKKKKKKKKKK....",
-                     "................",
-                 });
+    px.Map(0, 0,
+           {
+               "................",
+               "..........KKK...",
+               ".........K...K.K",
+               "..............KK",
+               ".KKKK........KKK",
+               "KwwwwKKKKKKK....",
+               "KwyyyyyyyyyK....",
+               "KwyyyyyyyyyK....",
+               "KwyyKKKKKKKKKKKK",
+               "KwyKwwwwwwwwwwK.",
+               "KwyKyyyyyyyyyoK.",
+               "KwKyyyyyyyyyoK..",
+               "KwKyyyyyyyyyoK..",
+               "KKyyyyyyyyyoK...",
+               "KKKKKKKKKKKK....",
+               "................",
+           });
 }
 
 void DrawClose(Pixels& px) {
     Page(px, 1, 0, 12, 15, 4);
-    px.Map(8, 8, {
-                     "rr...rr",
-                     "rrr.rrr",
-                     ".rrrrr.",
-                     "..rrr..",
-                     ".rrrrr.",
-                     "rrr.rrr",
-                     "rr...rr",
-                 });
+    px.Map(8, 8,
+           {
+               "rr...rr",
+               "rrr.rrr",
+               ".rrrrr.",
+               "..rrr..",
+               ".rrrrr.",
+               "rrr.rrr",
+               "rr...rr",
+           });
 }
 
 void DrawPrint(Pixels& px) {
-    px.Map(0, 0, {
-                     "................",
-                     "....KKKKKKKKK...",
-                     "....KwwwwwwwK...",
-                     "....KwKKKKKwK...",
-                     "....KwwwwwwwK...",
-                     "....KwKKKKwwK...",
-                     ".KKKKKKKKKKKKKK.",
-                     "KwwwwwwwwwwwwwsK",
-                     "KssssssssssssssK",
-                     "KssssssssssgldsK",
-                     "KsssssssssssssdK",
-                     "KddddddddddddddK",
-                     "KKKwwwwwwwwwwKKK",
-                     "..KwKKKKKKKKwK..",
-                     "..KwwwwwwwwwwK..",
-                     "..KKKKKKKKKKKK..",
-                 });
+    px.Map(0, 0,
+           {
+               "................",
+               "....KKKKKKKKK...",
+               "....KwwwwwwwK...",
+               "....KwKKKKKwK...",
+               "....KwwwwwwwK...",
+               "....KwKKKKwwK...",
+               ".KKKKKKKKKKKKKK.",
+               "KwwwwwwwwwwwwwsK",
+               "KssssssssssssssK",
+               "KssssssssssgldsK",
+               "KsssssssssssssdK",
+               "KddddddddddddddK",
+               "KKKwwwwwwwwwwKKK",
+               "..KwKKKKKKKKwK..",
+               "..KwwwwwwwwwwK..",
+               "..KKKKKKKKKKKK..",
+           });
 }
 
 void DrawDelete(Pixels& px) {
     Page(px, 3, 0, 12, 9, 3);
-    px.Map(0, 7, {
-                     ".KKKKKKKKKKKKKK.",
-                     ".KwwssssssssddK.",
-                     ".KKKKKKKKKKKKKK.",
-                     "..KwsdsdsdsddK..",
-                     "..KwsdsdsdsddK..",
-                     "..KwsdsdsdsddK..",
-                     "...KwdsdsdsdK...",
-                     "...KKKKKKKKKK...",
-                 });
+    px.Map(0, 7,
+           {
+               ".KKKKKKKKKKKKKK.",
+               ".KwwssssssssddK.",
+               ".KKKKKKKKKKKKKK.",
+               "..KwsdsdsdsddK..",
+               "..KwsdsdsdsddK..",
+               "..KwsdsdsdsddK..",
+               "...KwdsdsdsdK...",
+               "...KKKKKKKKKK...",
+           });
 }
 
 void DrawQuit(Pixels& px) {
     // The door frame, daylight through the opening.
-    px.Fill(2, 1, 10, 14, kWhite);
-    px.HLine(1, 11, 0, kBlack);
-    px.VLine(1, 0, 15, kBlack);
-    px.VLine(11, 0, 15, kBlack);
-    px.HLine(0, 12, 15, kBlack);
+    px.Fill(2, 1, 10, 14, palette::White);
+    px.HLine(1, 11, 0, palette::Black);
+    px.VLine(1, 0, 15, palette::Black);
+    px.VLine(11, 0, 15, palette::Black);
+    px.HLine(0, 12, 15, palette::Black);
     // The door, swung inward on its left hinge: shorter towards its free edge.
     for (int x = 2; x <= 6; ++x) {
         const int top = 1 + (x - 2) * 3 / 4;
         const int bottom = 14 - (x - 2) * 3 / 4;
-        px.VLine(x, top, bottom, x == 6 ? kBlack : kMaroon);
-        px.Dot(x, top, kBlack);
-        px.Dot(x, bottom, kBlack);
+        px.VLine(x, top, bottom, x == 6 ? palette::Black : palette::Maroon);
+        px.Dot(x, top, palette::Black);
+        px.Dot(x, bottom, palette::Black);
     }
-    px.Dot(5, 8, kYellow);
+    px.Dot(5, 8, palette::Yellow);
     // Out through it.
-    px.Map(7, 4, {
-                     ".....K...",
-                     ".....KK..",
-                     "KKKKKKrK.",
-                     "KrrrrrrrK",
-                     "KKKKKKrK.",
-                     ".....KK..",
-                     ".....K...",
-                 });
+    px.Map(7, 4,
+           {
+               ".....K...",
+               ".....KK..",
+               "KKKKKKrK.",
+               "KrrrrrrrK",
+               "KKKKKKrK.",
+               ".....KK..",
+               ".....K...",
+           });
 }
 
 void DrawCopy(Pixels& px) {
@@ -276,52 +265,54 @@ void DrawCopy(Pixels& px) {
 
 void DrawDeleteLines(Pixels& px) {
     Page(px, 2, 0, 13, 15, 4);
-    px.HLine(4, 11, 9, kBlack);
-    px.HLine(0, 15, 9, kRed);
-    px.HLine(0, 15, 10, kRed);
+    px.HLine(4, 11, 9, palette::Black);
+    px.HLine(0, 15, 9, palette::Red);
+    px.HLine(0, 15, 10, palette::Red);
 }
 
 void DrawSearch(Pixels& px) { Magnifier(px, 0, 0, 11, 5); }
 
 void DrawSearchDown(Pixels& px) {
     Magnifier(px, 0, 1, 9, 3);
-    Arrow(px, 12, 14, +1, 14, kBlue);
+    Arrow(px, 12, 14, +1, 14, palette::Blue);
 }
 
 void DrawSearchUp(Pixels& px) {
     Magnifier(px, 0, 1, 9, 3);
-    Arrow(px, 12, 1, -1, 14, kBlue);
+    Arrow(px, 12, 1, -1, 14, palette::Blue);
 }
 
 void DrawAttributes(Pixels& px) {
-    px.Map(0, 0, {
-                     "......K.........",
-                     ".....KKK........",
-                     ".....KKK........",
-                     "....KK.KK.......",
-                     "....KK.KK.......",
-                     "...KK...KK......",
-                     "...KKKKKKK......",
-                     "..KK.....KK.....",
-                     "..KK.....KK.....",
-                     ".KKKK...KKKK....",
-                 });
-    px.Fill(0, 12, 2, 14, kRed);
-    px.Fill(4, 12, 6, 14, kLime);
-    px.Fill(8, 12, 10, 14, kBlue);
-    px.Fill(12, 12, 14, 14, kYellow);
+    px.Map(0, 0,
+           {
+               "......K.........",
+               ".....KKK........",
+               ".....KKK........",
+               "....KK.KK.......",
+               "....KK.KK.......",
+               "...KK...KK......",
+               "...KKKKKKK......",
+               "..KK.....KK.....",
+               "..KK.....KK.....",
+               ".KKKK...KKKK....",
+           });
+    px.Fill(0, 12, 2, 14, palette::Red);
+    px.Fill(4, 12, 6, 14, palette::Lime);
+    px.Fill(8, 12, 10, 14, palette::Blue);
+    px.Fill(12, 12, 14, 14, palette::Yellow);
 }
 
 void DrawAutoScroll(Pixels& px) {
     Page(px, 0, 0, 8, 15, 3);
     for (int top : {3, 8}) {
-        px.Map(9, top, {
-                           "b.....b",
-                           "bb...bb",
-                           ".bb.bb.",
-                           "..bbb..",
-                           "...b...",
-                       });
+        px.Map(9, top,
+               {
+                   "b.....b",
+                   "bb...bb",
+                   ".bb.bb.",
+                   "..bbb..",
+                   "...b...",
+               });
     }
 }
 
@@ -339,32 +330,36 @@ void DrawEditor(Pixels& px) {
             if (a < 0 || t > kEnd + 1 || std::abs(d) > 2) continue;
             const int width = a < 8 ? a / 4 : 2;  // the point widens into the body
             if (std::abs(d) > width) continue;
+            const bool outline = (std::abs(d) == width && a >= 1) || a < 3;  // the outline and the lead
             QRgb c;
-            if (std::abs(d) == width && a >= 1) c = kBlack;
-            else if (a < 3) c = kBlack;                  // the lead
-            else if (a < 8) c = kWhite;                  // bare wood
-            else if (t >= kEnd) c = kBlack;              // the end
-            else if (t >= kEnd - 3) c = kMagenta;        // the rubber
-            else if (t >= kEnd - 5) c = kSilver;         // its band
-            else c = d > 0 ? kOlive : kYellow;           // the painted body
+            if (outline || (a >= 8 && t >= kEnd))
+                c = palette::Black;  // … and the end
+            else if (a < 8)
+                c = palette::White;  // bare wood
+            else if (t >= kEnd - 3)
+                c = palette::Magenta;  // the rubber
+            else if (t >= kEnd - 5)
+                c = palette::Silver;  // its band
+            else
+                c = d > 0 ? palette::Olive : palette::Yellow;  // the painted body
             px.Dot(x, y, c);
         }
     }
 }
 
 void DrawVersion(Pixels& px) {
-    px.Disc(0, 0, 16, kNavy, kBlue);
-    px.HLine(7, 8, 3, kWhite);
-    px.HLine(7, 8, 4, kWhite);
-    px.HLine(6, 8, 6, kWhite);
-    px.Fill(7, 7, 8, 11, kWhite);
-    px.HLine(6, 9, 12, kWhite);
+    px.Disc(0, 0, 16, palette::Navy, palette::Blue);
+    px.HLine(7, 8, 3, palette::White);
+    px.HLine(7, 8, 4, palette::White);
+    px.HLine(6, 8, 6, palette::White);
+    px.Fill(7, 7, 8, 11, palette::White);
+    px.HLine(6, 9, 12, palette::White);
 }
 
 using Drawing = void (*)(Pixels&);
 
 constexpr std::array<Drawing, 12> kFaces = {
-    DrawOpen, DrawClose, DrawPrint, DrawDelete, DrawQuit, DrawCopy,
+    DrawOpen,        DrawClose,  DrawPrint,      DrawDelete,   DrawQuit,       DrawCopy,
     DrawDeleteLines, DrawSearch, DrawSearchDown, DrawSearchUp, DrawAttributes, DrawAutoScroll,
 };
 
@@ -372,8 +367,8 @@ constexpr std::array<Drawing, 12> kFaces = {
 // below and right when raised, the other way round when sunken.
 void ButtonEdges(QPainter& p, int x, int y, int w, int h, bool sunken) {
     Pixels px(p, x, y);
-    const QRgb lit = sunken ? kGrey : kWhite;
-    const QRgb shade = sunken ? kWhite : kGrey;
+    const QRgb lit = sunken ? palette::Grey : palette::White;
+    const QRgb shade = sunken ? palette::White : palette::Grey;
     px.HLine(0, w - 2, 0, lit);
     px.VLine(0, 0, h - 2, lit);
     px.HLine(0, w - 1, h - 1, shade);
@@ -382,10 +377,10 @@ void ButtonEdges(QPainter& p, int x, int y, int w, int h, bool sunken) {
 
 QPixmap BuildStrip() {
     QPixmap strip(ToolbarStripWidth, ToolbarStripHeight);
-    strip.fill(QColor::fromRgb(kSilver));
+    strip.fill(QColor::fromRgb(palette::Silver));
     QPainter p(&strip);
     for (int i = 0; i < 12; ++i) {
-        const int left = kButtonLeft[i];
+        const int left = ToolbarButtonLeftPixels(i + 1);
         ButtonEdges(p, left, ToolbarFaceTop, ToolbarFaceWidth, ToolbarFaceHeight, false);
         Pixels px(p, left + 4, ToolbarFaceTop + 3);
         kFaces[i](px);
@@ -395,7 +390,7 @@ QPixmap BuildStrip() {
 
 QPixmap BuildImageButton(Drawing draw, bool pressed) {
     QPixmap face(ImageButtonWidth, ImageButtonHeight);
-    face.fill(QColor::fromRgb(kSilver));
+    face.fill(QColor::fromRgb(palette::Silver));
     QPainter p(&face);
     ButtonEdges(p, 0, 0, ImageButtonWidth, ImageButtonHeight, pressed);
     Pixels px(p, pressed ? 5 : 4, pressed ? 4 : 3);
@@ -406,13 +401,13 @@ QPixmap BuildImageButton(Drawing draw, bool pressed) {
 }  // namespace
 
 int ToolbarButtonLeft(int i) {
-    if (i < 1 || i > static_cast<int>(kButtonLeft.size())) return -1;
-    return kButtonLeft[i - 1];
+    if (i < 1 || i > ToolbarButtons + 1) return -1;
+    return ToolbarButtonLeftPixels(i);
 }
 
 // Built on first use and never freed: they outlive the application object,
 // and a pixmap must not be torn down after it.
-QPixmap ToolbarStrip() {
+QPixmap ToolbarStripPicture() {
     static const QPixmap* const strip = new QPixmap(BuildStrip());
     return *strip;
 }

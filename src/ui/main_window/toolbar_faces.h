@@ -24,14 +24,15 @@ inline constexpr int ToolbarFaceTop = 2;
 inline constexpr int ImageButtonWidth = 25;
 inline constexpr int ImageButtonHeight = 22;
 
-// Left edge in strip pixels of button i = 1 … 12; i = 13 gives the slot after
-// the last button (338), which holds no button.  -1 for any other i.
+// Left edge in strip pixels of button i = 1 … 12, as the toolbar state has
+// them; i = 13 gives the slot after the last button (338), which holds no
+// button.  -1 for any other i.
 int ToolbarButtonLeft(int i);
 
 // The 550 × 26 strip picture.  Button order: open, close, print, delete,
 // quit, copy, delete lines, search, search down, search up, attributes,
 // automatic scroll.
-QPixmap ToolbarStrip();
+QPixmap ToolbarStripPicture();
 
 // 25 × 22 faces of the image buttons; pressed = sunken, picture moved one
 // pixel right and down.

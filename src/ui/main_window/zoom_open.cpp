@@ -21,8 +21,8 @@ constexpr int kSteps = 100;
 // A plain top-level window that never takes focus or a frame and stays above
 // everything, filled with one colour.
 QWidget* MakeOverlay(const QColor& colour) {
-    auto* overlay = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
-                                             Qt::WindowDoesNotAcceptFocus);
+    auto* overlay = new QWidget(
+        nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     overlay->setAttribute(Qt::WA_ShowWithoutActivating);
     overlay->setFocusPolicy(Qt::NoFocus);
     QPalette palette = overlay->palette();
@@ -57,8 +57,7 @@ void ZoomOpenAnimated(QWidget* window, bool centred, int totalMilliseconds, cons
     }
     window->ensurePolished();  // its style may still set the colour
     const QRect frame = window->frameGeometry();
-    const std::vector<ZoomRect> steps =
-        ZoomSteps(frame.x(), frame.y(), frame.width(), frame.height(), centred, kSteps);
+    const std::vector<ZoomRect> steps = ZoomSteps(frame.x(), frame.y(), frame.width(), frame.height(), centred, kSteps);
 
     QPointer<QWidget> target(window);
     QPointer<QWidget> overlay(MakeOverlay(window->palette().color(QPalette::Window)));

@@ -1,17 +1,17 @@
 #include "core/files/replace.h"
-#include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
+#include "core/document/exclusive_use.h"
 
 #include "support/faulty_file_system.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
-#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 
 namespace soramit {
 namespace {
@@ -25,15 +25,9 @@ using test::TempDir;
 
 TEST(BackupPath, StaysInTheFilesDirectory) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/d/A.LOG", "/d/A.bak"},
-        {"/d/LOG.TXT", "/d/LOG.bak"},
-        {"/d/a.b.c", "/d/a.bak"},
-        {"/d.x/LOG", "/d.x/LOG.bak"},
-        {"/d/A.bak", "/d/A.bak.bak"},
-        {"/d/A.", "/d/A.bak"},
-        {"LOG.TXT", "LOG.bak"},
-        {"rel.d/log", "rel.d/log.bak"},
-        {"/LOG.TXT", "/LOG.bak"},
+        {"/d/A.LOG", "/d/A.bak"},     {"/d/LOG.TXT", "/d/LOG.bak"},   {"/d/a.b.c", "/d/a.bak"},
+        {"/d.x/LOG", "/d.x/LOG.bak"}, {"/d/A.bak", "/d/A.bak.bak"},   {"/d/A.", "/d/A.bak"},
+        {"LOG.TXT", "LOG.bak"},       {"rel.d/log", "rel.d/log.bak"}, {"/LOG.TXT", "/LOG.bak"},
     };
     for (const auto& [path, backup] : cases) EXPECT_EQ(BackupPath(path), backup) << path;
 }
@@ -101,7 +95,8 @@ TEST(ReplaceLineRange, RefusesBadRangesButNoName) {
     {
         Fixture f(ThreeLines());
         for (auto [first, last] : {std::pair{0, 1}, {2, 1}, {1, 4}, {4, 4}}) {
-            EXPECT_TRUE(ReplaceLineRange(f.file, LineNumber(first), LineNumber(last), RangeMode::Delete, "", true)) << first << "-" << last;
+            EXPECT_TRUE(ReplaceLineRange(f.file, LineNumber(first), LineNumber(last), RangeMode::Delete, "", true))
+                << first << "-" << last;
         }
         EXPECT_EQ(ReadFile(f.path), ThreeLines());
         EXPECT_EQ(f.dir.Entries(), std::vector<std::string>{"LOG.TXT"});
@@ -182,7 +177,8 @@ TEST(ReplaceLineRange, NoFailingStepLosesOrChangesTheFile) {
                 fs.ResetCounts();
             };
             auto run = [&](Fixture& f) {
-                return ReplaceLineRange(f.file, LineNumber(3), LineNumber(10), RangeMode::ReplaceWithText, "edited\r\n", noBackup);
+                return ReplaceLineRange(f.file, LineNumber(3), LineNumber(10), RangeMode::ReplaceWithText, "edited\r\n",
+                                        noBackup);
             };
             FaultyFileSystem counter;
             std::unique_ptr<Fixture> clean;
@@ -373,7 +369,8 @@ TEST(RecoverFromProbe, AFileThatCannotBeOpenedAgainIsReportedAndClosed) {
 TEST(FileInUseReport, Texts) {
     ScriptedPrompter prompter;
     FileInUseReport(prompter, "A.LOG", ReportMode::Reference, FileError::InUse());
-    FileInUseReport(prompter, "A.LOG", ReportMode::Update, FileError::FromErrno(ENOSPC, "Temp.log", "に書き込めません"));
+    FileInUseReport(prompter, "A.LOG", ReportMode::Update,
+                    FileError::FromErrno(ENOSPC, "Temp.log", "に書き込めません"));
     ASSERT_EQ(prompter.Records().size(), 2u);
     EXPECT_EQ(prompter.Records()[0].text, "「A.LOG」は、他のアプリケーションで使用中のため参照できません。");
     EXPECT_EQ(prompter.Records()[0].icon, Icon::Exclamation);

@@ -134,10 +134,9 @@ TEST(RewriteSession, AFileHeldElsewhereIsReportedAndKept) {
 // else holds the file (a second viewer showing it does): then nothing is
 // written and not even the display code changes.
 TEST(RewriteSession, EveryCommandRefusesAFileHeldElsewhere) {
-    for (const RewriteCommand command :
-         {RewriteCommand::OneByteNewline, RewriteCommand::TwoByteNewline, RewriteCommand::WordWrap,
-          RewriteCommand::MimeDecode, RewriteCommand::Japanese, RewriteCommand::DeleteLines,
-          RewriteCommand::BoardCleanUp}) {
+    for (const RewriteCommand command : {RewriteCommand::OneByteNewline, RewriteCommand::TwoByteNewline,
+                                         RewriteCommand::WordWrap, RewriteCommand::MimeDecode, RewriteCommand::Japanese,
+                                         RewriteCommand::DeleteLines, RewriteCommand::BoardCleanUp}) {
         SCOPED_TRACE(static_cast<int>(command));
         Session s(Lines(60, "\r\n"));
         s.file.SetDisplayCode(DisplayCode::Euc);

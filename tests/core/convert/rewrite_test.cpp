@@ -1,14 +1,14 @@
 #include "core/convert/rewrite.h"
 
-#include "core/files/replace.h"
-#include "core/document/exclusive_use.h"
 #include "core/convert/line_range.h"
+#include "core/document/exclusive_use.h"
+#include "core/files/replace.h"
 #include "support/faulty_file_system.h"
 #include "support/no_top_line.h"
 #include "support/temp_dir.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
+#include <cstring>
 
 namespace soramit {
 namespace {

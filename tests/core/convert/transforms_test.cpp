@@ -141,7 +141,8 @@ DeleteEntry Entry(const std::string& text, int count) {
 TEST(Transforms, DeleteLines) {
     const std::string member = "\x81\x9C\x81\x9C\x89\xEF\x88\xF5";  // ●●会員
     std::vector<std::string> lines;
-    for (int i = 1; i <= 15; ++i) lines.push_back(i == 10 ? member + " notice\r\n" : "line " + std::to_string(i) + "\r\n");
+    for (int i = 1; i <= 15; ++i)
+        lines.push_back(i == 10 ? member + " notice\r\n" : "line " + std::to_string(i) + "\r\n");
     lines.push_back("x " + member + "\r\n");
     {
         DeleteLinesTransform t({Entry(member, 3)});
@@ -171,7 +172,6 @@ TEST(Transforms, DeleteLines) {
     }
 }
 
-
 const std::string ReadMarker = "\x93\xC7\x82\xDD\x82\xBD\x82\xA2\x8D\x80\x96\xDA\x82\xCC\x94\xD4\x8D\x86";
 const std::string OrderMarker = "\x93\x6F\x98\x5E\x8F\x87\x82\xC9\x82\xDD\x82\xE9\x82\xC6\x82\xAB\x82\xCD";
 const std::string MuffinMarker = "\x81\x9C\x81\x9C\x81\x9C\x82\x6C\x82\x74\x82\x65\x82\x65\x82\x68\x82\x6D";
@@ -189,23 +189,31 @@ TEST(Transforms, BoardCleanUp) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"read marker first", {ReadMarker + "(1-9)\r\n", "a\r\n", "b\r\n", "c\r\n", "d\r\n", "e\r\n", "kept\r\n"},
+        {"read marker first",
+         {ReadMarker + "(1-9)\r\n", "a\r\n", "b\r\n", "c\r\n", "d\r\n", "e\r\n", "kept\r\n"},
          sep + "kept\r\n"},
         {"order marker takes back the line before", {"X\r\n", OrderMarker + "\r\n", "Y\r\n", "Z\r\n"}, sep + "Z\r\n"},
-        {"muffin keeps the line before", {"X\r\n", MuffinMarker + "\r\n", "1\r\n", "2\r\n", "3\r\n", "W\r\n"},
+        {"muffin keeps the line before",
+         {"X\r\n", MuffinMarker + "\r\n", "1\r\n", "2\r\n", "3\r\n", "W\r\n"},
          "X\r\n" + sep + "W\r\n"},
         {"board menu takes back and writes nothing",
-         {"X\r\n", BoardMarker + "\r\n", "1\r\n", "2\r\n", "3\r\n", "4\r\n", "5\r\n", "W\r\n"}, "W\r\n"},
-        {"guest keeps and writes nothing", {"X\r\n", GuestMarker + "\r\n", "1\r\n", "2\r\n", "3\r\n", "W\r\n"},
+         {"X\r\n", BoardMarker + "\r\n", "1\r\n", "2\r\n", "3\r\n", "4\r\n", "5\r\n", "W\r\n"},
+         "W\r\n"},
+        {"guest keeps and writes nothing",
+         {"X\r\n", GuestMarker + "\r\n", "1\r\n", "2\r\n", "3\r\n", "W\r\n"},
          "X\r\nW\r\n"},
-        {"input error with a blank", {"X\r\n", SpacedError + "\r\n", "1\r\n", "2\r\n", "3\r\n", "4\r\n", "5\r\n", "6\r\n", "W\r\n"},
+        {"input error with a blank",
+         {"X\r\n", SpacedError + "\r\n", "1\r\n", "2\r\n", "3\r\n", "4\r\n", "5\r\n", "6\r\n", "W\r\n"},
          sep + "W\r\n"},
         {"two markers: the second takes back the first's separator",
          {"X\r\n", MuffinMarker + "\r\n", "1\r\n", "2\r\n", "3\r\n", OrderMarker + "\r\n", "Y\r\n", "Z\r\n"},
          "X\r\n" + sep + "Z\r\n"},
         {"after a marker that wrote nothing nothing more is taken back",
-         {"X\r\n", GuestMarker + "\r\n", "1\r\n", "2\r\n", "3\r\n", OrderMarker + "\r\n", "Y\r\n"}, "X\r\n" + sep},
-        {"a marker shorter than 18 bytes never matches", {ReadMarker.substr(0, 16) + "\r\n"}, ReadMarker.substr(0, 16) + "\r\n"},
+         {"X\r\n", GuestMarker + "\r\n", "1\r\n", "2\r\n", "3\r\n", OrderMarker + "\r\n", "Y\r\n"},
+         "X\r\n" + sep},
+        {"a marker shorter than 18 bytes never matches",
+         {ReadMarker.substr(0, 16) + "\r\n"},
+         ReadMarker.substr(0, 16) + "\r\n"},
         {"take back at the very start", {OrderMarker + "\r\n", "Y\r\n", "Z\r\n"}, sep + "Z\r\n"},
         {"a block running past the end", {"X\r\n", ErrorMarker + "\r\n", "1\r\n"}, sep},
     };

@@ -36,9 +36,7 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
     return out;
 }
 
-std::string ToBytes(const std::array<std::uint8_t, SettingsRecordSize>& a) {
-    return std::string(a.begin(), a.end());
-}
+std::string ToBytes(const std::array<std::uint8_t, SettingsRecordSize>& a) { return std::string(a.begin(), a.end()); }
 
 // A record that every load check accepts unchanged (apart from the editor
 // lines, which every load sets).
@@ -158,11 +156,11 @@ TEST(SettingsCodec, TextFieldsPaddedOrCutWithoutSplittingACharacter) {
         {"double-byte name padded", mincho, mincho + std::string(22, ' '), "9.75", "9.75    "},
         {"too long, cut", std::string(30, 'x'), std::string(26, 'x'), "123456789", "12345678"},
         // 25 single bytes, then a double-byte character across the end.
-        {"character across the end",
-         std::string(25, 'a') + mincho, std::string(25, 'a') + " ", "1234567" + mincho, "1234567 "},
+        {"character across the end", std::string(25, 'a') + mincho, std::string(25, 'a') + " ", "1234567" + mincho,
+         "1234567 "},
         // 24 single bytes, then two double-byte characters: the first fits.
-        {"character exactly at the end",
-         std::string(24, 'a') + mincho, std::string(24, 'a') + "\x96\xBE", "", std::string(8, ' ')},
+        {"character exactly at the end", std::string(24, 'a') + mincho, std::string(24, 'a') + "\x96\xBE", "",
+         std::string(8, ' ')},
         // Half-width katakana are single bytes.
         {"half-width katakana", std::string(27, '\xB1'), std::string(26, '\xB1'), "", std::string(8, ' ')},
     };
@@ -227,9 +225,7 @@ TEST(SettingsLoad, ChecksBringFieldsIntoRange) {
     };
     const std::vector<Case> cases = {
         {"valid record stays as it is", [](SettingsRecord&) {},
-         [](const SettingsRecord& r) {
-             EXPECT_EQ(EncodeSettings(r), EncodeSettings(ValidRecord()));
-         }},
+         [](const SettingsRecord& r) { EXPECT_EQ(EncodeSettings(r), EncodeSettings(ValidRecord())); }},
         {"an existing record gets no defaults",
          [](SettingsRecord& r) {
              r.ToolbarShown = FalseValue;
@@ -268,8 +264,7 @@ TEST(SettingsLoad, ChecksBringFieldsIntoRange) {
          [](const SettingsRecord& r) { EXPECT_EQ(r.WrapBytes, 256); }},
         {"wrap 2 stays", [](SettingsRecord& r) { r.WrapBytes = 2; },
          [](const SettingsRecord& r) { EXPECT_EQ(r.WrapBytes, 2); }},
-        {"marker 15: old layout",
-         [](SettingsRecord& r) { r.LayoutMarker = 15; },
+        {"marker 15: old layout", [](SettingsRecord& r) { r.LayoutMarker = 15; },
          [](const SettingsRecord& r) {
              EXPECT_EQ(r.BackColor, 15);
              EXPECT_EQ(r.NoBackup, TrueValue);
@@ -330,8 +325,7 @@ TEST(SettingsLoad, ChecksBringFieldsIntoRange) {
          [](const SettingsRecord& r) { EXPECT_EQ(r.OpenSavedCopy, 0); }},
         {"open saved copy -1 -> 0", [](SettingsRecord& r) { r.OpenSavedCopy = -1; },
          [](const SettingsRecord& r) { EXPECT_EQ(r.OpenSavedCopy, 0); }},
-        {"font size NaN -> 9.75",
-         [](SettingsRecord& r) { r.PageFontSize = std::numeric_limits<float>::quiet_NaN(); },
+        {"font size NaN -> 9.75", [](SettingsRecord& r) { r.PageFontSize = std::numeric_limits<float>::quiet_NaN(); },
          [](const SettingsRecord& r) {
              EXPECT_EQ(r.PageFontSize, 9.75f);
              EXPECT_EQ(r.RowsPerPage, 26);
@@ -373,10 +367,8 @@ TEST(SettingsLoad, DamagedFilesLoadInRange) {
         std::string bytes;
     };
     std::vector<Case> cases = {
-        {"3 bytes", Bytes({0x10, 0x00, 0x29})},
-        {"1 byte", Bytes({0xFF})},
-        {"256 bytes of 0xFF", std::string(256, '\xFF')},
-        {"100 random bytes", RandomBytes(100, 7)},
+        {"3 bytes", Bytes({0x10, 0x00, 0x29})},          {"1 byte", Bytes({0xFF})},
+        {"256 bytes of 0xFF", std::string(256, '\xFF')}, {"100 random bytes", RandomBytes(100, 7)},
         {"1000 random bytes", RandomBytes(1000, 11)},
     };
     for (unsigned seed = 1; seed <= 50; ++seed) {
@@ -551,13 +543,11 @@ TEST(SettingsPathTest, ChoosesTheFile) {
         {"read-only program directory, xdg", "/opt/s", nullptr, "/x/cfg", "/home/u", false,
          "/x/cfg/soramit/SORAMIT.DAT"},
         {"xdg with slash", "/opt/s", nullptr, "/x/cfg/", "/home/u", false, "/x/cfg/soramit/SORAMIT.DAT"},
-        {"relative xdg ignored", "/opt/s", nullptr, "cfg", "/home/u", false,
-         "/home/u/.config/soramit/SORAMIT.DAT"},
+        {"relative xdg ignored", "/opt/s", nullptr, "cfg", "/home/u", false, "/home/u/.config/soramit/SORAMIT.DAT"},
         {"empty xdg ignored", "/opt/s", nullptr, "", "/home/u", false, "/home/u/.config/soramit/SORAMIT.DAT"},
         {"no xdg", "/opt/s", nullptr, nullptr, "/home/u", false, "/home/u/.config/soramit/SORAMIT.DAT"},
         {"no home either", "/opt/s", nullptr, nullptr, "", false, "/opt/s/SORAMIT.DAT"},
-        {"unknown program directory", "", nullptr, nullptr, "/home/u", true,
-         "/home/u/.config/soramit/SORAMIT.DAT"},
+        {"unknown program directory", "", nullptr, nullptr, "/home/u", true, "/home/u/.config/soramit/SORAMIT.DAT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

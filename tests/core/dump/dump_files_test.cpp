@@ -183,8 +183,7 @@ TEST(DumpNames, CheckOfTheTypedName) {
         {dir.File("NEW.B"), OutputNameCheck::Free},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(static_cast<int>(CheckOutputName(SystemFileSystem(), c.typed, source)),
-                  static_cast<int>(c.expected))
+        EXPECT_EQ(static_cast<int>(CheckOutputName(SystemFileSystem(), c.typed, source)), static_cast<int>(c.expected))
             << c.typed;
     }
 }
@@ -227,8 +226,8 @@ TEST(WriteDumpFile, NoFailingStepLeavesAPartialFile) {
     const struct {
         Op op;
         int nth;
-    } faults[] = {{Op::Open, 1}, {Op::Read, 2}, {Op::Create, 1}, {Op::Write, 1},
-                  {Op::Write, 3}, {Op::Flush, 1}, {Op::Close, 2}, {Op::Rename, 1}};
+    } faults[] = {{Op::Open, 1},  {Op::Read, 2},  {Op::Create, 1}, {Op::Write, 1},
+                  {Op::Write, 3}, {Op::Flush, 1}, {Op::Close, 2},  {Op::Rename, 1}};
     for (const DumpFileKind kind : {DumpFileKind::Dump, DumpFileKind::Binary, DumpFileKind::Extended}) {
         for (const auto& fault : faults) {
             SCOPED_TRACE(std::string(DumpFileExtension(kind)) + ", " + test::OpName(fault.op) + " #" +

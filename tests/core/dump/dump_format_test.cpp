@@ -81,9 +81,10 @@ TEST(DumpFormat, FullBlockLinesAt16And32BytesALine) {
     const auto lines32 = Lines(BlockText(U(BlockWith(Hello, 0xA0)), 2, 32));
     ASSERT_EQ(lines32.size(), 9u);
     EXPECT_EQ(lines32[0].substr(0, 7), "000100 ");
-    EXPECT_EQ(lines32[5], "0001A0 48656C6C 6F2C2077 6F726C64 0D0A0000  00000000 00000000 00000000 00000000  "
-                          "Hello, world...." +
-                              std::string(16, '.'));
+    EXPECT_EQ(lines32[5],
+              "0001A0 48656C6C 6F2C2077 6F726C64 0D0A0000  00000000 00000000 00000000 00000000  "
+              "Hello, world...." +
+                  std::string(16, '.'));
     EXPECT_EQ(lines32[5].size(), 81u + 32u);
 
     // Offsets are cut to their last six digits.
@@ -120,8 +121,7 @@ TEST(DumpFormat, LastBlockExamples) {
          "000000 61616161 61616161 61616161 61616161  62" + std::string(35, ' ') + std::string(16, 'a') + "b"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(LastBlockText(U(c.bytes), static_cast<int>(c.bytes.size()), c.block, c.perLine), c.text)
-            << c.name;
+        EXPECT_EQ(LastBlockText(U(c.bytes), static_cast<int>(c.bytes.size()), c.block, c.perLine), c.text) << c.name;
     }
 
     // 256 bytes in the last block: every line but the last ends with CR LF;
@@ -131,11 +131,13 @@ TEST(DumpFormat, LastBlockExamples) {
     EXPECT_EQ(lines16[15], "0000F0 F0F1F2F3 F4F5F6F7 F8F9FAFB FCFDFEFF  ................");
     const auto lines32 = Lines(LastBlockText(U(all), 256, 1, 32));
     ASSERT_EQ(lines32.size(), 8u);
-    EXPECT_EQ(lines32[7], "0000E0 E0E1E2E3 E4E5E6E7 E8E9EAEB ECEDEEEF  F0F1F2F3 F4F5F6F7 F8F9FAFB FCFDFEFF  "
-                          "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEA\xEB" +
-                              std::string(20, '.'));
-    EXPECT_EQ(lines32[1], "000020 20212223 24252627 28292A2B 2C2D2E2F  30313233 34353637 38393A3B 3C3D3E3F  "
-                          " !\"#$%&'()*+,-./0123456789:;<=>?");
+    EXPECT_EQ(lines32[7],
+              "0000E0 E0E1E2E3 E4E5E6E7 E8E9EAEB ECEDEEEF  F0F1F2F3 F4F5F6F7 F8F9FAFB FCFDFEFF  "
+              "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEA\xEB" +
+                  std::string(20, '.'));
+    EXPECT_EQ(lines32[1],
+              "000020 20212223 24252627 28292A2B 2C2D2E2F  30313233 34353637 38393A3B 3C3D3E3F  "
+              " !\"#$%&'()*+,-./0123456789:;<=>?");
 }
 
 TEST(DumpFormat, LastLineOfEveryLengthKeepsTheColumnAligned) {
@@ -165,9 +167,8 @@ TEST(DumpFormat, BlockAndPageCounts) {
         int lastBlockBytes;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0, 0, 0},          {1, 1, 1, 1, 1},         {256, 1, 1, 1, 256},
-        {257, 2, 2, 1, 1},        {300, 2, 2, 1, 44},      {768, 3, 3, 2, 256},
-        {769, 4, 4, 2, 1},        {MaxDumpSize, 32767, 32767, 16384, 256},
+        {0, 0, 0, 0, 0},    {1, 1, 1, 1, 1},     {256, 1, 1, 1, 256}, {257, 2, 2, 1, 1},
+        {300, 2, 2, 1, 44}, {768, 3, 3, 2, 256}, {769, 4, 4, 2, 1},   {MaxDumpSize, 32767, 32767, 16384, 256},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);

@@ -93,12 +93,8 @@ TEST(SameFile, OneFileUnderAnyNameButNotACopy) {
     ASSERT_EQ(::link(file.c_str(), dir.File("hard").c_str()), 0);
     ASSERT_EQ(::symlink(file.c_str(), dir.File("soft").c_str()), 0);
     const std::pair<std::string, bool> cases[] = {
-        {file, true},
-        {dir.Path() + "/./a.log", true},
-        {dir.File("hard"), true},
-        {dir.File("soft"), true},
-        {copy, false},
-        {dir.File("none"), false},
+        {file, true},  {dir.Path() + "/./a.log", true}, {dir.File("hard"), true}, {dir.File("soft"), true},
+        {copy, false}, {dir.File("none"), false},
     };
     for (const auto& [other, same] : cases) {
         EXPECT_EQ(SameFile(SystemFileSystem(), file, other), same) << other;

@@ -3,11 +3,11 @@
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <functional>
-#include <gtest/gtest.h>
-#include <unistd.h>
-#include <sys/stat.h>
 
 namespace soramit {
 namespace {
@@ -68,7 +68,7 @@ TEST(OutputFile, ReplacesOnlyTheFileThatWasThere) {
         const char* name;
         const char* before;  // OUT at the start (nullptr: none)
         std::function<void(const std::string&)> meanwhile;
-        const char* after;   // OUT afterwards
+        const char* after;  // OUT afterwards
         bool refused;
     };
     const std::vector<Case> cases = {
@@ -93,8 +93,9 @@ TEST(OutputFile, ReplacesOnlyTheFileThatWasThere) {
         ASSERT_FALSE(out.Write("new", 3));
         c.meanwhile(target);
         const FileError err = out.Commit();
-        EXPECT_EQ(err.text, c.refused ? "「" + target + "」は書き込みの間に他のプログラムで変更されたため、置き換えませんでした。"
-                                      : "");
+        EXPECT_EQ(err.text,
+                  c.refused ? "「" + target + "」は書き込みの間に他のプログラムで変更されたため、置き換えませんでした。"
+                            : "");
         EXPECT_EQ(ReadFile(target), c.after);
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
     }

@@ -69,7 +69,12 @@ TEST(PageText, LineNumbersWidenPastFourDigits) {
 
 TEST(PageText, Thousands) {
     const std::vector<std::pair<std::int64_t, std::string>> cases = {
-        {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {10674, "10,674"}, {1234567, "1,234,567"},
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {10674, "10,674"},
+        {1234567, "1,234,567"},
         {67108864, "67,108,864"},
     };
     for (const auto& [v, text] : cases) EXPECT_EQ(FormatThousands(v), text) << v;

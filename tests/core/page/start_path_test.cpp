@@ -7,12 +7,8 @@ namespace {
 
 TEST(StartPath, DirectoryAndName) {
     const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
-        {"/logs/A.LOG", "/logs", "A.LOG"},
-        {"/A.LOG", "/", "A.LOG"},
-        {"A.LOG", "", "A.LOG"},
-        {"sub/dir/a.log", "sub/dir", "a.log"},
-        {"./a.log", ".", "a.log"},
-        {"/logs/", "/logs", ""},
+        {"/logs/A.LOG", "/logs", "A.LOG"},     {"/A.LOG", "/", "A.LOG"},  {"A.LOG", "", "A.LOG"},
+        {"sub/dir/a.log", "sub/dir", "a.log"}, {"./a.log", ".", "a.log"}, {"/logs/", "/logs", ""},
     };
     for (const auto& [path, dir, name] : cases) {
         const StartPath p = SplitStartPath(path);

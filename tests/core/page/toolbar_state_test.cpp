@@ -9,8 +9,8 @@ int Centre(int button) { return ToolbarButtonLeftPixels(button) + 11; }
 
 TEST(ToolbarState, HitBoxes) {
     const std::vector<std::tuple<int, int, int>> cases = {
-        {7, 12, 1}, {29, 12, 1}, {30, 12, 0}, {31, 12, 2}, {336, 12, 12}, {337, 12, 0}, {340, 12, 0},
-        {10, 2, 0}, {10, 3, 1},  {10, 22, 1}, {10, 23, 0}, {56, 12, 0},
+        {7, 12, 1},   {29, 12, 1}, {30, 12, 0}, {31, 12, 2}, {336, 12, 12}, {337, 12, 0},
+        {340, 12, 0}, {10, 2, 0},  {10, 3, 1},  {10, 22, 1}, {10, 23, 0},   {56, 12, 0},
     };
     for (const auto& [x, y, button] : cases) EXPECT_EQ(ToolbarHitTest(x, y), button) << x << "," << y;
 }
@@ -28,13 +28,27 @@ TEST(ToolbarState, PressDragRelease) {
         ToolbarCommand command;
     };
     const std::vector<Case> cases = {
-        {"press and release over print", {{'m', 3, false}, {'p', 0, true}, {'r', 0, false}}, true, ToolbarCommand::Print},
-        {"drag off the strip", {{'m', 3, false}, {'p', 0, true}, {'m', 0, false}, {'r', 0, false}}, true, ToolbarCommand::None},
+        {"press and release over print",
+         {{'m', 3, false}, {'p', 0, true}, {'r', 0, false}},
+         true,
+         ToolbarCommand::Print},
+        {"drag off the strip",
+         {{'m', 3, false}, {'p', 0, true}, {'m', 0, false}, {'r', 0, false}},
+         true,
+         ToolbarCommand::None},
         {"drag to 4 and back to 3",
-         {{'m', 3, false}, {'p', 0, true}, {'m', 4, false}, {'m', 3, true}, {'r', 0, false}}, true, ToolbarCommand::Print},
-        {"release over another face", {{'m', 3, false}, {'p', 0, true}, {'m', 4, false}, {'r', 0, false}}, true, ToolbarCommand::None},
+         {{'m', 3, false}, {'p', 0, true}, {'m', 4, false}, {'m', 3, true}, {'r', 0, false}},
+         true,
+         ToolbarCommand::Print},
+        {"release over another face",
+         {{'m', 3, false}, {'p', 0, true}, {'m', 4, false}, {'r', 0, false}},
+         true,
+         ToolbarCommand::None},
         {"quit without a file", {{'m', 5, false}, {'p', 0, true}, {'r', 0, false}}, false, ToolbarCommand::Quit},
-        {"attributes without a file", {{'m', 11, false}, {'p', 0, true}, {'r', 0, false}}, false, ToolbarCommand::Attributes},
+        {"attributes without a file",
+         {{'m', 11, false}, {'p', 0, true}, {'r', 0, false}},
+         false,
+         ToolbarCommand::Attributes},
         {"close needs a file", {{'m', 2, false}, {'p', 0, true}, {'r', 0, false}}, false, ToolbarCommand::None},
         {"open without a file", {{'m', 1, false}, {'p', 0, true}, {'r', 0, false}}, false, ToolbarCommand::Open},
         {"press between faces", {{'m', 0, false}, {'p', 0, false}, {'r', 0, false}}, true, ToolbarCommand::None},

@@ -18,15 +18,15 @@ struct Window {
 };
 
 const Window kWindows[] = {
-    {0, 0, 800, 600, true},     {100, 50, 801, 601, true}, {-1920, 0, 1024, 768, false},
-    {30, 40, 250, 50, true},    {7, 9, 1, 1, true},        {7, 9, 1, 1, false},
-    {10, 20, 0, 0, true},       {10, 20, 0, 0, false},     {5, 5, 3, 1000, true},
+    {0, 0, 800, 600, true},  {100, 50, 801, 601, true}, {-1920, 0, 1024, 768, false},
+    {30, 40, 250, 50, true}, {7, 9, 1, 1, true},        {7, 9, 1, 1, false},
+    {10, 20, 0, 0, true},    {10, 20, 0, 0, false},     {5, 5, 3, 1000, true},
 };
 
 TEST(ZoomSteps, GrowsInsideTheWindowToExactlyItsRectangle) {
     for (const Window& win : kWindows) {
-        SCOPED_TRACE(testing::Message() << win.left << "," << win.top << " " << win.width << "x"
-                                        << win.height << (win.centred ? " centred" : ""));
+        SCOPED_TRACE(testing::Message() << win.left << "," << win.top << " " << win.width << "x" << win.height
+                                        << (win.centred ? " centred" : ""));
         const auto rects = ZoomSteps(win.left, win.top, win.width, win.height, win.centred);
         ASSERT_EQ(rects.size(), 100u);
         EXPECT_EQ(rects.back(), (ZoomRect{win.left, win.top, win.width, win.height}));

@@ -1,9 +1,9 @@
 #include "core/text/hex.h"
 
+#include <gtest/gtest.h>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <string>
 
 namespace soramit {

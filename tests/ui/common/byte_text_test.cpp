@@ -34,7 +34,13 @@ TEST(ByteText, ShowsBytesAndMapsEveryCharacter) {
     const std::vector<ShownCase> cases = {
         {"empty", "", u"", {}, {}},
         {"ascii, backslash, tilde", "a\\~", u"a\\~", {0, 1, 2}, {0, 1, 2}},
-        {"double-byte between ascii", "A\x82\xA0" "B", u"Aあ" "B", {0, 1, 3}, {0, 1, 2}},
+        {"double-byte between ascii",
+         "A\x82\xA0"
+         "B",
+         u"Aあ"
+         "B",
+         {0, 1, 3},
+         {0, 1, 2}},
         {"half-width kana", "\xA1\xB1\xDF", u"｡ｱﾟ", {0, 1, 2}, {0, 1, 2}},
         {"tab", "a\tb", u"a\tb", {0, 1, 2}, {0, 1, 2}},
         {"CR LF is two characters, one break", "a\r\nb", u"a\nb", {0, 1, 2, 3}, {0, 1, 1, 2}},
@@ -42,11 +48,19 @@ TEST(ByteText, ShowsBytesAndMapsEveryCharacter) {
         {"CR, CR LF, LF", "\r\r\n\n", u"\n\n\n", {0, 1, 2, 3}, {0, 1, 1, 2}},
         {"LF CR is two breaks", "\n\r", u"\n\n", {0, 1}, {0, 1}},
         {"double-byte after CR LF", "\r\n\x88\x9F", u"\n亜", {0, 1, 2}, {0, 0, 1}},
-        {"placeholder bytes", std::string("\x80\xFF\x1B\xA0\x7F\xFD\x00\x1A", 8),
-         u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", {0, 1, 2, 3, 4, 5, 6, 7},
+        {"placeholder bytes",
+         std::string("\x80\xFF\x1B\xA0\x7F\xFD\x00\x1A", 8),
+         u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD",
+         {0, 1, 2, 3, 4, 5, 6, 7},
          {0, 1, 2, 3, 4, 5, 6, 7}},
         {"unmapped pair is one placeholder", "x\x85\x40y", u"x\uFFFDy", {0, 1, 3}, {0, 1, 2}},
-        {"trail byte out of range", "\x82\x20" "a", u"\uFFFD" "a", {0, 2}, {0, 1}},
+        {"trail byte out of range",
+         "\x82\x20"
+         "a",
+         u"\uFFFD"
+         "a",
+         {0, 2},
+         {0, 1}},
         {"trailing lead byte", "a\x82", u"a\uFFFD", {0, 1}, {0, 1}},
         {"lead byte takes a CR; the LF stays", "\x82\r\nz", u"\uFFFD\nz", {0, 2, 3}, {0, 1, 2}},
         {"lead byte takes a lead byte", "\x81\x81\x81", u"＝\uFFFD", {0, 2}, {0, 1}},
@@ -87,8 +101,7 @@ TEST(ByteText, ShowsBytesAndMapsEveryCharacter) {
             int expected = 0;  // the first character at or after pos
             while (expected < count && c.charWidget[expected] < pos) ++expected;
             EXPECT_EQ(t.CharacterOfWidget(pos), expected) << "position " << pos;
-            EXPECT_EQ(t.ByteOfWidget(pos), expected < count ? c.charByte[expected] : bytes)
-                << "position " << pos;
+            EXPECT_EQ(t.ByteOfWidget(pos), expected < count ? c.charByte[expected] : bytes) << "position " << pos;
         }
         EXPECT_EQ(t.CharacterOfWidget(length), count);
         EXPECT_EQ(t.CharacterOfWidget(-2), 0);
@@ -118,7 +131,7 @@ TEST(ByteText, DecodesCodePage932Pairs) {
         char16_t shown;
     };
     const std::vector<Pair> pairs = {
-        {"\x87\x40", u'①'},     {"\x81\x5F", u'＼'},     {"\x81\x60", u'\uFF5E'},
+        {"\x87\x40", u'①'},      {"\x81\x5F", u'＼'},     {"\x81\x60", u'\uFF5E'},
         {"\x81\x61", u'\u2225'}, {"\x81\x7C", u'\uFF0D'}, {"\x81\x40", u'\u3000'},
         {"\x82\xA0", u'あ'},     {"\x88\x9F", u'亜'},     {"\xEA\xA4", u'熙'},
     };
@@ -220,8 +233,8 @@ TEST(ByteText, MapsAgreeOnMixedBytes) {
         ASSERT_EQ(t.CharacterOfByte(byte), ch);
         // An LF right after a CR that is a character of its own (not the
         // second byte of a pair) shares that CR's widget unit.
-        const bool lfOfCrLf = ch > 0 && bytes[byte] == '\n' && bytes[byte - 1] == '\r' &&
-                              t.ByteOfCharacter(ch - 1) == byte - 1;
+        const bool lfOfCrLf =
+            ch > 0 && bytes[byte] == '\n' && bytes[byte - 1] == '\r' && t.ByteOfCharacter(ch - 1) == byte - 1;
         crlfs += lfOfCrLf;
         ASSERT_EQ(t.CharacterOfWidget(t.WidgetOfCharacter(ch)), lfOfCrLf ? ch - 1 : ch) << "character " << ch;
         const int size = t.ByteOfCharacter(ch + 1) - byte;
@@ -248,8 +261,8 @@ TEST(ByteText, SelectionOverLineBreaksKeepsTheirBytes) {
         std::string bytes;
     };
     const std::vector<Selection> selections = {
-        {1, 3, "b\r\n"}, {2, 3, "\r\n"}, {3, 2, "\r\n"}, {2, 2, ""},      {3, 5, "cd"},
-        {0, 2, "ab"},    {4, 7, "d\re"}, {7, 9, "\nf"},  {5, 6, "\r"},    {-5, 99, "ab\r\ncd\re\nf"},
+        {1, 3, "b\r\n"}, {2, 3, "\r\n"}, {3, 2, "\r\n"}, {2, 2, ""},   {3, 5, "cd"},
+        {0, 2, "ab"},    {4, 7, "d\re"}, {7, 9, "\nf"},  {5, 6, "\r"}, {-5, 99, "ab\r\ncd\re\nf"},
         {99, 8, "f"},
     };
     for (const Selection& s : selections) {
@@ -260,15 +273,16 @@ TEST(ByteText, SelectionOverLineBreaksKeepsTheirBytes) {
 
 TEST(ByteText, RowsAndByteColumns) {
     // Rows "ABあ" (CR LF), "いC" (LF), "D" (CR), "EF".
-    const ByteText t("AB\x82\xA0\r\n\x82\xA2" "C\nD\rEF");
+    const ByteText t(
+        "AB\x82\xA0\r\n\x82\xA2"
+        "C\nD\rEF");
     ASSERT_EQ(t.Text(), QString::fromStdU16String(u"ABあ\nいC\nD\nEF"));
     struct Caret {
         int pos, row, column, byte;
     };
     const std::vector<Caret> carets = {
-        {0, 0, 0, 0},   {2, 0, 2, 2},   {3, 0, 4, 4},   {4, 1, 0, 6},  {5, 1, 2, 8},
-        {6, 1, 3, 9},   {7, 2, 0, 10},  {8, 2, 1, 11},  {9, 3, 0, 12}, {10, 3, 1, 13},
-        {11, 3, 2, 14}, {40, 3, 2, 14}, {-1, 0, 0, 0},
+        {0, 0, 0, 0},  {2, 0, 2, 2},  {3, 0, 4, 4},   {4, 1, 0, 6},   {5, 1, 2, 8},   {6, 1, 3, 9},  {7, 2, 0, 10},
+        {8, 2, 1, 11}, {9, 3, 0, 12}, {10, 3, 1, 13}, {11, 3, 2, 14}, {40, 3, 2, 14}, {-1, 0, 0, 0},
     };
     for (const Caret& c : carets) {
         SCOPED_TRACE(testing::Message() << "position " << c.pos);

@@ -7,6 +7,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -36,9 +36,9 @@ using test::WriteFile;
 
 // Shift-JIS strings used as data.
 const std::string Kaiin = "\x81\x9C\x81\x9C\x89\xEF\x88\xF5";  // ●●会員
-const std::string A = "\x82\xA0";                             // あ
-const std::string I = "\x82\xA2";                             // い
-const std::string Shinki = "\x90\x56\x8B\x4B";                // 新規
+const std::string A = "\x82\xA0";                              // あ
+const std::string I = "\x82\xA2";                              // い
+const std::string Shinki = "\x90\x56\x8B\x4B";                 // 新規
 
 // The settings record in front of the entries: any 256 bytes, which the
 // dialog must leave alone.
@@ -278,9 +278,9 @@ TEST(LineSea, ScrollBarMovesTheCountLabel) {
         QAbstractSlider::SliderAction action;
         int value;
     } steps[] = {
-        {QAbstractSlider::SliderSingleStepAdd, 2},   {QAbstractSlider::SliderPageStepAdd, 3},
-        {QAbstractSlider::SliderToMaximum, 20},      {QAbstractSlider::SliderSingleStepAdd, 20},
-        {QAbstractSlider::SliderSingleStepSub, 19},  {QAbstractSlider::SliderToMinimum, 1},
+        {QAbstractSlider::SliderSingleStepAdd, 2},  {QAbstractSlider::SliderPageStepAdd, 3},
+        {QAbstractSlider::SliderToMaximum, 20},     {QAbstractSlider::SliderSingleStepAdd, 20},
+        {QAbstractSlider::SliderSingleStepSub, 19}, {QAbstractSlider::SliderToMinimum, 1},
         {QAbstractSlider::SliderSingleStepSub, 1},
     };
     for (const auto& s : steps) {
@@ -346,7 +346,7 @@ TEST(LineSea, ClearAllThenStoreLeavesNoEntries) {
 
 TEST(LineSea, StoreWritesEachItemAsA64ByteRecordAtOnce) {
     Dialog dlg(ThreeEntries, 3);
-    dlg.DoubleClick(0);                     // ●●会員 goes
+    dlg.DoubleClick(0);                                 // ●●会員 goes
     dlg.Text1()->setText(QString::fromUtf8("新規  "));  // trailing blanks are padding
     dlg.Scroll()->setValue(12);
     dlg.Press("Command1");

@@ -7,10 +7,13 @@
 #include "core/dump/dump_format.h"
 #include "core/dump/restore.h"
 #include "support/faulty_file_system.h"
+#include "support/named.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/viewer_window.h"
+#include "ui/common/utf8.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -19,17 +22,16 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/file.h>
-#include <unistd.h>
 #include <vector>
 
 namespace soramit {
@@ -40,8 +42,6 @@ using test::PromptRecord;
 using test::ReadFile;
 using test::ScriptedPrompter;
 using test::TempDir;
-
-QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 // Bytes that differ from line to line and hold runs, Shift-JIS pairs and
 // control bytes alike.
@@ -84,7 +84,7 @@ struct DumpWindow {
         w->show();
         return *w;
     }
-    void Trigger(const char* name) const { w->Action(name)->trigger(); }
+    void Trigger(const char* name) const { test::ActionNamed(*w, name)->trigger(); }
     QString Label(const char* name) const { return w->findChild<QLabel*>(name)->text(); }
     QString Text() const { return w->Text1()->toPlainText(); }
     // Page p as the core formats it under the window's layout.
@@ -145,16 +145,16 @@ TEST(DumpWindow, MenusCarryTheirNamesCaptionsShortcutsAndChecks) {
     const std::pair<const char*, const char*> menus[] = {
         {"M_16", "表示(&F)"}, {"M_Page", "ページ(&P)"}, {"M_O", "ｵﾌﾟｼｮﾝ(&O)"}};
     for (const auto& [name, caption] : menus) {
-        ASSERT_NE(w.Menu(name), nullptr) << name;
-        EXPECT_EQ(w.Menu(name)->title(), Q(caption)) << name;
+        ASSERT_NE(test::MenuNamed(w, name), nullptr) << name;
+        EXPECT_EQ(test::MenuNamed(w, name)->title(), Q(caption)) << name;
     }
     std::map<std::string, int> position;
     for (const Item& it : items) {
         SCOPED_TRACE(it.name);
-        QAction* a = w.Action(it.name);
+        QAction* a = test::ActionNamed(w, it.name);
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->objectName(), it.name);
-        const QList<QAction*> inMenu = w.Menu(it.menu)->actions();
+        const QList<QAction*> inMenu = test::MenuNamed(w, it.menu)->actions();
         // In the menu, in the order of the table.
         EXPECT_EQ(inMenu.indexOf(a), position[it.menu]++);
         EXPECT_EQ(a->isSeparator(), *it.caption == '\0');
@@ -167,7 +167,7 @@ TEST(DumpWindow, MenusCarryTheirNamesCaptionsShortcutsAndChecks) {
             EXPECT_EQ(a->isChecked(), it.checked == 1);
         }
     }
-    for (const auto& [menu, count] : position) EXPECT_EQ(w.Menu(Q(menu))->actions().size(), count) << menu;
+    for (const auto& [menu, count] : position) EXPECT_EQ(test::MenuNamed(w, Q(menu))->actions().size(), count) << menu;
 }
 
 // ---------------------------------------------------------------- pages
@@ -217,7 +217,12 @@ TEST(DumpWindow, PageCommandsStopAtBothEnds) {
     };
     const Case cases[] = {
         {"M_O_256",
-         {{"M_Page_Bp", 1}, {"M_Page_Ap", 2}, {"M_Page_Ap", 3}, {"M_Page_Ap", 3}, {"M_Page_Bp", 2}, {"M_Page_Bp", 1},
+         {{"M_Page_Bp", 1},
+          {"M_Page_Ap", 2},
+          {"M_Page_Ap", 3},
+          {"M_Page_Ap", 3},
+          {"M_Page_Bp", 2},
+          {"M_Page_Bp", 1},
           {"M_Page_Bp", 1}}},
         {"M_O_512", {{"M_Page_Bp", 1}, {"M_Page_Ap", 2}, {"M_Page_Ap", 2}, {"M_Page_Bp", 1}}},
     };
@@ -309,10 +314,10 @@ TEST(DumpWindow, FourLayouts) {
         EXPECT_EQ(w.Layout().bytesPerPage, c.perPage);
         EXPECT_EQ(d.app.view.DumpBytesPerLine, c.perLine);
         EXPECT_EQ(d.app.view.DumpBytesPerPage, c.perPage);
-        EXPECT_EQ(w.Action("M_O_16")->isChecked(), c.perLine == 16);
-        EXPECT_EQ(w.Action("M_O_32")->isChecked(), c.perLine == 32);
-        EXPECT_EQ(w.Action("M_O_256")->isChecked(), c.perPage == 256);
-        EXPECT_EQ(w.Action("M_O_512")->isChecked(), c.perPage == 512);
+        EXPECT_EQ(test::ActionNamed(w, "M_O_16")->isChecked(), c.perLine == 16);
+        EXPECT_EQ(test::ActionNamed(w, "M_O_32")->isChecked(), c.perLine == 32);
+        EXPECT_EQ(test::ActionNamed(w, "M_O_256")->isChecked(), c.perPage == 256);
+        EXPECT_EQ(test::ActionNamed(w, "M_O_512")->isChecked(), c.perPage == 512);
         EXPECT_EQ(w.Text1()->font().pointSizeF(), c.points);
         EXPECT_EQ(w.Text1()->font().family(), Q("ＭＳ ゴシック"));
         // The window's size, made larger only where the face needs it.
@@ -333,9 +338,9 @@ TEST(DumpWindow, LayoutIsKeptForTheNextOpening) {
     d.Trigger("M_O_512");
     d.Trigger("M_16_End");
     Dump& again = d.Open();
-    EXPECT_TRUE(again.Action("M_O_32")->isChecked());
-    EXPECT_TRUE(again.Action("M_O_512")->isChecked());
-    EXPECT_FALSE(again.Action("M_O_16")->isChecked());
+    EXPECT_TRUE(test::ActionNamed(again, "M_O_32")->isChecked());
+    EXPECT_TRUE(test::ActionNamed(again, "M_O_512")->isChecked());
+    EXPECT_FALSE(test::ActionNamed(again, "M_O_16")->isChecked());
     EXPECT_EQ(d.Label("Label2"), Q("1頁 512ﾊﾞｲﾄ表示"));
     EXPECT_EQ(d.Label("Label3"), Q("全頁: 2"));
     EXPECT_EQ(again.CurrentPage(), 1);
@@ -376,13 +381,15 @@ TEST(DumpWindow, CloseCommandAndCloseBoxLeaveNoRequest) {
         SCOPED_TRACE(closeBox);
         DumpWindow d(Pattern(300));
         Dump& w = d.Open();
+        // A request left from before must not survive the window.
+        d.app.view.BinaryDisplayRequest = DumpRequest::OpenAndPrint;
         if (closeBox) {
             w.close();
         } else {
             d.Trigger("M_16_End");
         }
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(d.app.view.BinaryDisplayRequest, 0);
+        EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::None);
         EXPECT_TRUE(d.dir.Entries() == std::vector<std::string>{"SRC.BIN"});
     }
 }
@@ -407,7 +414,8 @@ TEST(DumpWindow, FileThatCannotBeShownIsReportedAndTheWindowStaysUsable) {
         Icon icon;
     };
     const Case cases[] = {
-        {"over the limit", MaxDumpSize + 1, false, "「@」は8,388,352バイトを超えるため、ﾊﾞｲﾅﾘ表示できません。", Icon::None},
+        {"over the limit", MaxDumpSize + 1, false, "「@」は8,388,352バイトを超えるため、ﾊﾞｲﾅﾘ表示できません。",
+         Icon::None},
         {"in use", 300, true, "「@」は、他のアプリケーションで使用中のため参照できません。", Icon::Exclamation},
         {"empty", 0, false, "ファイルサイズが０のため表示できません。", Icon::None},
         {"at the limit", MaxDumpSize, false, "", Icon::None},
@@ -434,7 +442,7 @@ TEST(DumpWindow, FileThatCannotBeShownIsReportedAndTheWindowStaysUsable) {
         for (const char* a : {"M_Page_Ap", "M_Page_Bp", "M_O_32", "M_O_512", "M_O_16", "M_O_256"}) d.Trigger(a);
         EXPECT_EQ(d.prompter.Records().size(), 1u);
         EXPECT_TRUE(d.Text().isEmpty());
-        EXPECT_TRUE(w.Action("M_O_16")->isChecked());
+        EXPECT_TRUE(test::ActionNamed(w, "M_O_16")->isChecked());
         EXPECT_TRUE(w.isVisible());
         d.Trigger("M_16_End");
         EXPECT_FALSE(w.isVisible());
@@ -481,11 +489,29 @@ TEST(DumpWindow, FileCommandsWriteUnderTheirDefaultNames) {
         const char* prompt;  // around the file's name
     };
     const Case cases[] = {
-        {"M_16_Save", {}, DumpFileKind::Dump, 16, "SRC.DMP", "」をバイナリ表示保存します！ファイル名を入力してください。"},
-        {"M_16_Save", {"M_O_32", "M_O_512"}, DumpFileKind::Dump, 32, "SRC.DMP",
+        {"M_16_Save",
+         {},
+         DumpFileKind::Dump,
+         16,
+         "SRC.DMP",
          "」をバイナリ表示保存します！ファイル名を入力してください。"},
-        {"M_16_By", {}, DumpFileKind::Binary, 16, "SRC.B", "」からﾊﾞｲﾅﾘ表示ﾌｧｲﾙを生成します！ファイル名を入力してください。"},
-        {"M_16_Kaku", {"M_O_32"}, DumpFileKind::Extended, 16, "SRC.K",
+        {"M_16_Save",
+         {"M_O_32", "M_O_512"},
+         DumpFileKind::Dump,
+         32,
+         "SRC.DMP",
+         "」をバイナリ表示保存します！ファイル名を入力してください。"},
+        {"M_16_By",
+         {},
+         DumpFileKind::Binary,
+         16,
+         "SRC.B",
+         "」からﾊﾞｲﾅﾘ表示ﾌｧｲﾙを生成します！ファイル名を入力してください。"},
+        {"M_16_Kaku",
+         {"M_O_32"},
+         DumpFileKind::Extended,
+         16,
+         "SRC.K",
          "」から拡張ﾊﾞｲﾅﾘﾌｧｲﾙを生成します！ファイル名を入力してください。"},
     };
     for (const Case& c : cases) {
@@ -498,7 +524,7 @@ TEST(DumpWindow, FileCommandsWriteUnderTheirDefaultNames) {
         ExpectInput(d.prompter.Records()[0], "「" + d.path + c.prompt, "ファイル名");
         EXPECT_EQ(ReadFile(d.dir.File(c.name)), CoreText(d.path, c.kind, c.perLine));
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(d.app.view.BinaryDisplayRequest, 0);
+        EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::None);
     }
 }
 
@@ -575,7 +601,7 @@ TEST(DumpWindow, CreateAndDisplayWithoutAFileLeavesTheWindowOpen) {
     ASSERT_EQ(d.prompter.Records().size(), 1u);  // no input box: the default name is taken
     ExpectPrompt(d.prompter.Records()[0], OverwriteQuestion(dumpFile), Icon::Question, Buttons::YesNo);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(d.app.view.BinaryDisplayRequest, 0);
+    EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::None);
     EXPECT_EQ(ReadFile(dumpFile), "old");
 }
 
@@ -589,13 +615,13 @@ TEST(DumpWindow, AFailedWriteIsReportedAndNothingIsHandedOver) {
     EXPECT_EQ(d.prompter.Records()[0].icon, Icon::None);
     EXPECT_NE(d.prompter.Records()[0].text.find(d.dir.File("SRC.DMP")), std::string::npos);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(d.app.view.BinaryDisplayRequest, 0);
+    EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::None);
     EXPECT_EQ(d.dir.Entries(), std::vector<std::string>{"SRC.BIN"});
 
     faulty.ClearFaults();
     d.Trigger("M_16_disp");
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(d.app.view.BinaryDisplayRequest, 1);
+    EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::OpenDumpFile);
     EXPECT_EQ(d.app.view.DumpFileName, d.dir.File("SRC.DMP"));
     EXPECT_EQ(ReadFile(d.dir.File("SRC.DMP")), CoreText(d.path, DumpFileKind::Dump));
 }
@@ -620,7 +646,7 @@ bool RunBinaryDisplay(test::ViewerWindow& v, const std::function<void(Dump&)>& a
         }
     });
     poke.start();
-    v.w->Action("Menu_Disp_Hx")->trigger();
+    v.Action("Menu_Disp_Hx")->trigger();
     return ran;
 }
 
@@ -629,14 +655,14 @@ TEST(BinaryDisplayHandOver, TheDumpFileIsShownInTheMainWindow) {
         SCOPED_TRACE(action);
         test::ViewerWindow v(std::string("Hello, world\r\n\0\0", 16));
         v.prompter.Clear();
-        ASSERT_TRUE(RunBinaryDisplay(v, [action](Dump& d) { d.Action(action)->trigger(); }));
+        ASSERT_TRUE(RunBinaryDisplay(v, [action](Dump& d) { test::ActionNamed(d, action)->trigger(); }));
         // The viewer runs in the file's directory and names it as it was named.
         ASSERT_EQ(v.app.file.OpenFileName(), "LOG.DMP");
         EXPECT_EQ(ReadFile(v.dir.File("LOG.DMP")), "000000 48656C6C 6F2C2077 6F726C64 0D0A0000  Hello, world....");
         EXPECT_TRUE(v.w->FileOpen());
         EXPECT_TRUE(v.w->windowTitle().startsWith(Q("LOG.DMP (")));
         EXPECT_EQ(v.FirstRow(), Q("000000 48656C6C 6F2C2077 6F726C64 0D0A0000  Hello, world...."));
-        EXPECT_EQ(v.app.view.BinaryDisplayRequest, 0);  // acted on once
+        EXPECT_EQ(v.app.view.BinaryDisplayRequest, DumpRequest::None);  // acted on once
         EXPECT_TRUE(v.prompter.Records().empty());
     }
 }
@@ -649,17 +675,17 @@ TEST(BinaryDisplayHandOver, ClosingTheWindowLeavesTheMainWindowAsItWas) {
         const QString title = v.w->windowTitle();
         const QString text = v.Text();
         ASSERT_TRUE(RunBinaryDisplay(v, [closeBox](Dump& d) {
-            d.Action("M_O_32")->trigger();
+            test::ActionNamed(d, "M_O_32")->trigger();
             if (closeBox) {
                 d.close();
             } else {
-                d.Action("M_16_End")->trigger();
+                test::ActionNamed(d, "M_16_End")->trigger();
             }
         }));
         EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
         EXPECT_EQ(v.w->windowTitle(), title);
         EXPECT_EQ(v.Text(), text);
-        EXPECT_EQ(v.app.view.BinaryDisplayRequest, 0);
+        EXPECT_EQ(v.app.view.BinaryDisplayRequest, DumpRequest::None);
         EXPECT_EQ(v.app.view.DumpBytesPerLine, 32);  // kept for the run
         EXPECT_TRUE(v.prompter.Records().empty());
     }
@@ -682,7 +708,7 @@ struct RestoreWindow : test::ViewerWindow {
     }
     void Restore(std::optional<std::string> typed = std::nullopt) {
         if (typed) prompter.QueueInput(*typed);
-        w->Action("Menu_Trans_Kak")->trigger();
+        Action("Menu_Trans_Kak")->trigger();
     }
     bool CodeReset() const { return app.file.DisplayCode() == DisplayCode::Standard && Checked(0) && !Checked(1); }
 };
@@ -696,7 +722,8 @@ TEST(Restoration, BinaryAndExtendedFilesGiveBackTheExactBytes) {
         RestoreWindow v(CoreText(path, kind));
         v.Restore();  // the default name
         ASSERT_EQ(v.prompter.Records().size(), 2u);
-        ExpectInput(v.prompter.Records()[0], "「LOG.TXT」を復元します！ファイル名を入力してください。", "復元ファイル名");
+        ExpectInput(v.prompter.Records()[0], "「LOG.TXT」を復元します！ファイル名を入力してください。",
+                    "復元ファイル名");
         ExpectPrompt(v.prompter.Records()[1], "LOG.XXXを生成しました。", Icon::Information);
         EXPECT_EQ(ReadFile(v.dir.File("LOG.XXX")), bytes);
         EXPECT_TRUE(v.CodeReset());

@@ -1,22 +1,24 @@
 #include "ui/main_window/log_file.h"
+#include "ui/main_window/page_view.h"
 
 #include "core/convert/delete_entries.h"
 #include "support/faulty_file_system.h"
+#include "support/named.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/viewer_window.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <gtest/gtest.h>
 
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <memory>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 
 namespace soramit {
 namespace {
@@ -75,7 +77,8 @@ std::vector<Row> Rows() {
     return {
         {"Menu_Trans_B1", "「LOG.TXT」の2ﾊﾞｲﾄ改行文字を\n1ﾊﾞｲﾄ改行文字に変換します！", Icon::Information},
         {"Menu_Trans_Bb", "「LOG.TXT」の1ﾊﾞｲﾄ改行文字を\n2ﾊﾞｲﾄ改行文字に変換します！", Icon::Information},
-        {"Menu_Trans_By", "「LOG.TXT」の１行を 80ﾊﾞｲﾄで\n自動改行しファイルを更新します！\n\n(ﾊﾞｲﾄ数は「属性」で変更できます)",
+        {"Menu_Trans_By",
+         "「LOG.TXT」の１行を 80ﾊﾞｲﾄで\n自動改行しファイルを更新します！\n\n(ﾊﾞｲﾄ数は「属性」で変更できます)",
          Icon::Information},
         {"Menu_Trans_Mm", "「LOG.TXT」の文字列の\nMIMEｺｰﾄﾞをエンコード変換します！", Icon::Information},
         {"Menu_Trans_Nippon", "「LOG.TXT」を｢日本語１｣で変換します！", Icon::Information},
@@ -91,7 +94,7 @@ TEST(Rewrite, CancelChangesNothing) {
         win.w->SetDisplayCode(1);
         win.prompter.Clear();
         win.prompter.QueueAnswer(Answer::Cancel);
-        win.w->Action(row.action)->trigger();
+        win.Action(row.action)->trigger();
         ASSERT_EQ(win.prompter.Records().size(), 1u);
         EXPECT_EQ(win.prompter.Records()[0].text, row.confirmation);
         EXPECT_EQ(win.prompter.Records()[0].buttons, Buttons::OkCancel);
@@ -110,7 +113,7 @@ TEST(Rewrite, EachRowRunsAndCompletes) {
         Window win(Lines(60), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; }, {Entry("line 1", 2)});
         if (std::string(row.action) == "Menu_Trans_Nippon") win.w->SetDisplayCode(1);
         win.prompter.Clear();
-        win.w->Action(row.action)->trigger();
+        win.Action(row.action)->trigger();
         ASSERT_EQ(win.prompter.Records().size(), 2u);
         EXPECT_EQ(win.prompter.Records()[1].text, "LOG.TXTを変換しました。");
         EXPECT_EQ(win.prompter.Records()[1].icon, row.completionIcon);
@@ -125,7 +128,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
         // The newline commands switch the code off first: the file's own bytes.
         Window win(euc);
         win.w->SetDisplayCode(1);
-        win.w->Action("Menu_Trans_B1")->trigger();
+        win.Action("Menu_Trans_B1")->trigger();
         EXPECT_EQ(ReadFile(win.path), "\xA4\xA2%41\n");
         EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Standard);
         EXPECT_TRUE(win.Checked(0));
@@ -134,8 +137,10 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
         // Percent decoding keeps the code: converted, then decoded.
         Window win(euc);
         win.w->SetDisplayCode(1);
-        win.w->Action("Menu_Trans_Mm")->trigger();
-        EXPECT_EQ(ReadFile(win.path), "\x82\xA0" "A\r\n");
+        win.Action("Menu_Trans_Mm")->trigger();
+        EXPECT_EQ(ReadFile(win.path),
+                  "\x82\xA0"
+                  "A\r\n");
         EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Euc);
         EXPECT_TRUE(win.Checked(1));
     }
@@ -143,8 +148,8 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
         // The Japanese conversion writes what the page showed, then 標準.
         Window win(euc);
         win.w->SetDisplayCode(1);
-        const std::string shown = win.w->PageBytes().Bytes();
-        win.w->Action("Menu_Trans_Nippon")->trigger();
+        const std::string shown = win.w->Page().PageBytes().Bytes();
+        win.Action("Menu_Trans_Nippon")->trigger();
         EXPECT_EQ(ReadFile(win.path), shown);
         EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Standard);
         EXPECT_TRUE(win.Checked(0));
@@ -154,7 +159,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
     {
         // Under 標準 the Japanese conversion is refused.
         Window win(euc);
-        win.w->Action("Menu_Trans_Nippon")->trigger();
+        win.Action("Menu_Trans_Nippon")->trigger();
         ASSERT_EQ(win.prompter.Records().size(), 1u);
         EXPECT_EQ(win.prompter.Records()[0].text, "標準値のままでは日本語変換できません。");
         EXPECT_EQ(win.prompter.Records()[0].icon, Icon::Stop);
@@ -165,31 +170,31 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
 TEST(Rewrite, PagePositionAfterwards) {
     {
         Window win(Lines(100, "\n"));
-        win.w->ShowTopLine(50);
-        win.w->Action("Menu_Trans_Bb")->trigger();
-        EXPECT_EQ(win.w->PageTop(), LineNumber(50));
+        win.w->Page().ShowTopLine(LineNumber(50));
+        win.Action("Menu_Trans_Bb")->trigger();
+        EXPECT_EQ(win.w->Page().TopLine(), LineNumber(50));
         EXPECT_EQ(win.FirstRow(), "line 50");
     }
     {
         // Line deletion that shortened the file shows the last page.
         Window win(Lines(100), {}, {Entry("line", 1)});
-        win.w->ShowTopLine(70);
-        win.w->Action("Menu_Trans_Nif")->trigger();
+        win.w->Page().ShowTopLine(LineNumber(70));
+        win.Action("Menu_Trans_Nif")->trigger();
         EXPECT_EQ(ReadFile(win.path), "");
-        EXPECT_EQ(win.w->PageTop(), LineNumber(1));
+        EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));
     }
     {
         Window win(Lines(100), {}, {Entry("line 9", 1)});  // line 9 and 90-99 go
-        win.w->ShowTopLine(79);
-        win.w->Action("Menu_Trans_Nif")->trigger();
+        win.w->Page().ShowTopLine(LineNumber(79));
+        win.Action("Menu_Trans_Nif")->trigger();
         EXPECT_EQ(win.app.file.LineCount(), 89);
-        EXPECT_EQ(win.w->PageTop(), LineNumber(68));
+        EXPECT_EQ(win.w->Page().TopLine(), LineNumber(68));
     }
     {
         Window win(Lines(100), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; });
-        win.w->ShowTopLine(30);
-        win.w->Action("Menu_Trans_Muf")->trigger();
-        EXPECT_EQ(win.w->PageTop(), LineNumber(1));
+        win.w->Page().ShowTopLine(LineNumber(30));
+        win.Action("Menu_Trans_Muf")->trigger();
+        EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));
         EXPECT_EQ(win.FirstRow(), "line 49");
     }
 }
@@ -197,7 +202,7 @@ TEST(Rewrite, PagePositionAfterwards) {
 TEST(Rewrite, BackupsAsTheSettingsSay) {
     {
         Window win(Lines(60, "\n"), [](SettingsRecord& r) { r.NoBackup = FalseValue; });
-        win.w->Action("Menu_Trans_Bb")->trigger();
+        win.Action("Menu_Trans_Bb")->trigger();
         EXPECT_EQ(ReadFile(win.dir.File("LOG.bak")), Lines(60, "\n"));
         EXPECT_EQ(ReadFile(win.path), Lines(60, "\r\n"));
     }
@@ -206,7 +211,7 @@ TEST(Rewrite, BackupsAsTheSettingsSay) {
             r.NoBackup = FalseValue;
             r.HiddenMode = HiddenModeValue;
         });
-        win.w->Action("Menu_Trans_Muf")->trigger();
+        win.Action("Menu_Trans_Muf")->trigger();
         EXPECT_FALSE(FileExists(win.dir.File("LOG.bak")));
     }
 }
@@ -215,7 +220,7 @@ TEST(Rewrite, LineDeletionRefusesAFileInUse) {
     Window win(Lines(30), {}, {Entry("line 1", 1)});
     const int other = ::open(win.path.c_str(), O_RDONLY);
     ASSERT_EQ(::flock(other, LOCK_SH), 0);
-    win.w->Action("Menu_Trans_Nif")->trigger();
+    win.Action("Menu_Trans_Nif")->trigger();
     ASSERT_EQ(win.prompter.Records().size(), 2u);
     EXPECT_EQ(win.prompter.Records()[1].text, "「LOG.TXT」は、他のアプリケーションで使用中のため更新できません。");
     EXPECT_EQ(win.prompter.Records()[1].icon, Icon::Exclamation);
@@ -235,7 +240,7 @@ TEST(Rewrite, FailuresAreReportedAndChangeNothing) {
             win.prompter.Clear();
             win.fs().ResetCounts();
             win.fs().FailAt(op, 1, op == Op::Write ? ENOSPC : EIO);
-            win.w->Action(row.action)->trigger();
+            win.Action(row.action)->trigger();
             ASSERT_EQ(win.prompter.Records().size(), 2u);
             EXPECT_NE(win.prompter.Records()[1].text.find(std::strerror(op == Op::Write ? ENOSPC : EIO)),
                       std::string::npos)
@@ -263,7 +268,7 @@ TEST(Rewrite, LineDeletionOnAFileThatCannotBeOpenedAgainLeavesNoFileOpen) {
         } else {
             win.fs().FailAll(Op::Open, EACCES);
         }
-        win.w->Action("Menu_Trans_Nif")->trigger();
+        win.Action("Menu_Trans_Nif")->trigger();
         ASSERT_EQ(win.prompter.Records().size(), 2u);
         EXPECT_EQ(win.prompter.Records()[1].text,
                   removed ? std::string("「LOG.TXT」が見つかりません。")
@@ -292,7 +297,7 @@ TEST(Rewrite, AFileNamedLikeTheOldWorkFileIsRewritten) {
     {
         LogFile w(app);
         w.Start(path, false);
-        w.Action("Menu_Trans_Bb")->trigger();
+        test::ActionNamed(w, "Menu_Trans_Bb")->trigger();
         ASSERT_EQ(prompter.Records().size(), 2u);
         EXPECT_EQ(prompter.Records()[1].text, "Temp.logを変換しました。");
         EXPECT_EQ(ReadFile(path), Lines(5));

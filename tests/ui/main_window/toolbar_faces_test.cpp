@@ -30,7 +30,7 @@ TEST(ToolbarFacesTest, ButtonPositions) {
 }
 
 TEST(ToolbarFacesTest, Sizes) {
-    EXPECT_EQ(ToolbarStrip().size(), QSize(550, 26));
+    EXPECT_EQ(ToolbarStripPicture().size(), QSize(550, 26));
     for (bool pressed : {false, true}) {
         EXPECT_EQ(EditorFace(pressed).size(), QSize(25, 22));
         EXPECT_EQ(VersionFace(pressed).size(), QSize(25, 22));
@@ -38,7 +38,7 @@ TEST(ToolbarFacesTest, Sizes) {
 }
 
 TEST(ToolbarFacesTest, FacesAreRaised) {
-    const QImage strip = ToolbarStrip().toImage();
+    const QImage strip = ToolbarStripPicture().toImage();
     for (int i = 1; i <= 12; ++i) {
         const int left = ToolbarButtonLeft(i);
         EXPECT_EQ(At(strip, left, 2), kWhite) << i;
@@ -51,7 +51,7 @@ TEST(ToolbarFacesTest, FacesAreRaised) {
 }
 
 TEST(ToolbarFacesTest, GapsAndMarginsAreBackground) {
-    const QImage strip = ToolbarStrip().toImage();
+    const QImage strip = ToolbarStripPicture().toImage();
     for (int x : {56, 60, 115, 150, 208, 345, 549}) EXPECT_EQ(At(strip, x, 12), kSilver) << x;
     for (int x : {0, 8, 100, 300, 549}) {
         EXPECT_EQ(At(strip, x, 0), kSilver) << x;
@@ -60,7 +60,7 @@ TEST(ToolbarFacesTest, GapsAndMarginsAreBackground) {
 }
 
 TEST(ToolbarFacesTest, EveryFaceIsDifferent) {
-    const QImage strip = ToolbarStrip().toImage();
+    const QImage strip = ToolbarStripPicture().toImage();
     for (int i = 1; i <= 12; ++i)
         for (int j = i + 1; j <= 12; ++j) EXPECT_NE(Face(strip, i), Face(strip, j)) << i << " " << j;
 }
@@ -80,19 +80,13 @@ TEST(ToolbarFacesTest, ImageButtonsRaisedAndSunken) {
     EXPECT_NE(EditorFace(false).toImage(), VersionFace(false).toImage());
 }
 
-TEST(ToolbarFacesTest, CachedAfterFirstUse) {
-    EXPECT_EQ(ToolbarStrip().cacheKey(), ToolbarStrip().cacheKey());
-    EXPECT_EQ(EditorFace(true).cacheKey(), EditorFace(true).cacheKey());
-    EXPECT_EQ(VersionFace(false).cacheKey(), VersionFace(false).cacheKey());
-}
-
 // Not a check: with SORAMIT_FACES_PREVIEW=/some/file.png set, writes the strip
 // and the four image-button faces four times enlarged, for looking at them.
 TEST(ToolbarFacesTest, Preview) {
     const char* path = std::getenv("SORAMIT_FACES_PREVIEW");
     if (path == nullptr || *path == '\0') GTEST_SKIP() << "set SORAMIT_FACES_PREVIEW to write a preview";
     constexpr int kScale = 4;
-    const QPixmap strip = ToolbarStrip();
+    const QPixmap strip = ToolbarStripPicture();
     QImage sheet(350 * kScale, (26 + 4 + 22) * kScale, QImage::Format_RGB32);
     sheet.fill(QColor(0x00, 0x80, 0x80));
     QPainter p(&sheet);

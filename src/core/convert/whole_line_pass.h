@@ -1,0 +1,31 @@
+// The pass of the Japanese conversion: every line converted whole.
+//
+// The line reader hands a line longer than ReadSize over in pieces of
+// ReadSize bytes, and that is how the page view and the other passes see it.
+// The Japanese conversion instead converts each line — up to and including
+// its line-end byte, however long it is — as one: the pieces go through one
+// LineConverter, which carries its state across the cuts, so an escape
+// sequence or a pair split by a cut converts as it would in one piece, and
+// no more than one piece is held at a time.
+#pragma once
+
+#include "core/document/open_file.h"
+#include "core/files/file_error.h"
+#include "core/files/positions.h"
+#include "core/files/work_file.h"
+
+namespace soramit {
+
+// Writes lines firstLine … of the open file into `work` (already created),
+// each converted whole by the display code; past the index too, to the end
+// of the file.  A percent escape at a line's end takes its digits from the
+// bytes after the line, as the file holds them.
+//
+// When a line fails to convert, what was written of it is taken back and the
+// whole line is written as the file holds it; the display code is switched
+// off (LineReader::SwitchDisplayCodeOff) and the rest of the file is copied
+// unconverted.  Otherwise the display code is as it was when the pass began.
+// Returns the error of a failed read or write.
+FileError RunWholeLinePass(OpenFile& file, LineNumber firstLine, WorkFile& work);
+
+}  // namespace soramit

@@ -44,8 +44,6 @@ BENCHMARK(BM_RepairSjis)->Unit(benchmark::kMillisecond);
 #include "core/convert/commands.h"
 #include "core/convert/rewrite.h"
 
-#include <filesystem>
-
 namespace {
 
 // One rewrite pass over the 60,000-line log into a work file (not flushed to
@@ -55,13 +53,12 @@ void Pass(benchmark::State& state, RewriteCommand command, const std::string& en
     OpenFile file;
     file.SetOpenFileName(bench::LogPath(encoding));
     if (FileError err = file.ReopenFile()) throw std::runtime_error(err.text);
-    const std::string work = std::filesystem::path(file.OpenFileName()).parent_path().string() + "/Temp.log";
     std::int64_t written = 0;
     for (auto _ : state) {
         file.SetDisplayCode(static_cast<DisplayCode>(displayCode));
         file.Reader().DropCache();
         auto transform = MakeTransform(command, 80, entries);
-        WorkFile out(SystemFileSystem(), work);
+        WorkFile out(SystemFileSystem(), Beside{file.OpenFileName(), file.OpenFileName()});
         if (FileError err = out.Create()) throw std::runtime_error(err.text);
         if (FileError err = RunRewritePass(file, RulesFor(command).firstLine, *transform, out)) {
             throw std::runtime_error(err.text);

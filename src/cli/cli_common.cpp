@@ -1,10 +1,11 @@
 #include "cli/cli_common.h"
 
-#include "core/convert/line_range.h"
 #include "core/document/exclusive_use.h"
-#include "core/files/replace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 
 namespace soramit::cli {
 
@@ -40,7 +41,9 @@ std::string Parse(int argc, char** argv, int first, const std::vector<std::strin
             flagsDone = true;
             continue;
         }
-        if (flagsDone || word.size() < 2 || word[0] != '-') {
+        const bool negative =
+            word.size() >= 2 && word[0] == '-' && word.find_first_not_of("0123456789", 1) == std::string::npos;
+        if (flagsDone || word.size() < 2 || word[0] != '-' || negative) {
             out->positional.push_back(word);
             continue;
         }
@@ -79,5 +82,23 @@ FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lin
 }
 
 bool WriteOut(const void* bytes, std::size_t n) { return std::fwrite(bytes, 1, n, stdout) == n; }
+
+std::function<void()> PauseBeforeReplace() {
+    const char* dir = std::getenv("SORAMIT_PAUSE_BEFORE_REPLACE");
+    if (dir == nullptr || *dir == '\0') return {};
+    return [dir = std::string(dir)] {
+        // Opening a FIFO waits for its other side, so each open is one step
+        // of the hand-over: "paused" to the test, then its answer back.
+        if (const int fd = ::open(JoinPath(dir, "paused").c_str(), O_WRONLY | O_CLOEXEC); fd >= 0) {
+            static_cast<void>(::write(fd, "paused\n", 7));
+            ::close(fd);
+        }
+        if (const int fd = ::open(JoinPath(dir, "resume").c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            char answer[64];
+            while (::read(fd, answer, sizeof answer) > 0) {}
+            ::close(fd);
+        }
+    };
+}
 
 }  // namespace soramit::cli

@@ -6,6 +6,7 @@
 #include "core/files/file_error.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ struct Arguments {
 };
 
 // Splits argv[first …] into flags and positional arguments; "--" ends the
-// flags.  `known` lists the flags without a value, `valued` those that take
-// the next word as their value.  Returns an error text, or empty.
+// flags, and a word such as "-1" is a (negative) number, not a flag.
+// `known` lists the flags without a value, `valued` those that take the next
+// word as their value.  Returns an error text, or empty.
 std::string Parse(int argc, char** argv, int first, const std::vector<std::string>& known,
                   const std::vector<std::string>& valued, Arguments* out);
 
@@ -39,5 +41,13 @@ FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lin
 
 // Writes all of bytes to standard output; returns false on failure.
 bool WriteOut(const void* bytes, std::size_t n);
+
+// The tests' hook into an in-place rewrite: when the environment variable
+// SORAMIT_PAUSE_BEFORE_REPLACE names a directory holding the FIFOs "paused"
+// and "resume", the rewrite writes a line into "paused" just before it looks
+// at the file for the last time and replaces it, then waits until "resume"
+// has been written and closed; meanwhile a test can change the file.  An
+// empty function otherwise.
+std::function<void()> PauseBeforeReplace();
 
 }  // namespace soramit::cli

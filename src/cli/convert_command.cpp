@@ -64,6 +64,25 @@ struct ConvertRequest {
     std::vector<DeleteEntry> entries;
 };
 
+// The values of --code and --wrap; returns the text of what is wrong, or
+// nothing.  Looked at before the words that remain, so that a value taken
+// for a number is named as what is wrong ("--wrap LOG.TXT").
+std::string ParseValues(const Arguments& args, ConvertRequest* request) {
+    if (const std::string* text = args.Value("--code")) {
+        std::int32_t number = 0;
+        const std::optional<DisplayCode> given =
+            ParseNumber(*text, &number) ? DisplayCodeFromNumber(number) : std::nullopt;
+        if (!given) return "--code must be 1, 2, 3 or 9, not " + *text;
+        request->code = *given;
+    }
+    if (const std::string* text = args.Value("--wrap")) {
+        if (!ParseNumber(*text, &request->wrap) || request->wrap < 2 || request->wrap > 256) {
+            return "--wrap needs a number from 2 to 256, not " + *text;
+        }
+    }
+    return {};
+}
+
 // Reads MODE, FILE and the options; returns the text of what is wrong, or
 // nothing.
 std::string ParseConvert(int argc, char** argv, Arguments* args, ConvertRequest* request) {
@@ -72,26 +91,17 @@ std::string ParseConvert(int argc, char** argv, Arguments* args, ConvertRequest*
         !bad.empty()) {
         return bad + " for convert";
     }
-    if (args->positional.size() != 2) return "convert takes MODE and FILE (try --help)";
+    if (std::string bad = ParseValues(*args, request); !bad.empty()) return bad;
+    if (args->positional.empty()) return "convert takes MODE and FILE (try --help)";
     const auto mode = Modes().find(args->positional[0]);
     if (mode == Modes().end()) {
         return "unknown mode " + args->positional[0] + " (nippon, mime, lf, crlf, wrap, delete, board)";
     }
+    if (args->positional.size() == 1) return "convert " + args->positional[0] + " needs a FILE (try --help)";
+    if (args->positional.size() > 2) return "convert takes one FILE, not " + args->positional[2] + " as well";
     request->command = mode->second;
     request->path = args->positional[1];
-    if (const std::string* text = args->Value("--code")) {
-        std::int32_t number = 0;
-        const std::optional<DisplayCode> given =
-            ParseNumber(*text, &number) ? DisplayCodeFromNumber(number) : std::nullopt;
-        if (!given) return "--code must be 1, 2, 3 or 9, not " + *text;
-        request->code = *given;
-    }
     if (const char* refusal = RewriteSession::Refusal(request->command, request->code)) return refusal;
-    if (const std::string* text = args->Value("--wrap")) {
-        if (!ParseNumber(*text, &request->wrap) || request->wrap < 2 || request->wrap > 256) {
-            return "--wrap must be a number from 2 to 256, not " + *text;
-        }
-    }
     if (request->command == RewriteCommand::DeleteLines) {
         const std::string* given = args->Value("--settings");
         const std::string settingsPath = given != nullptr ? *given : SettingsPathFromEnvironment(SystemFileSystem());
@@ -137,10 +147,9 @@ int RunConvert(int argc, char** argv) {
         *entries = std::move(request.entries);
         return FileError{};
     };
-    // In place, as the viewer rewrites, but nobody else may hold the file
-    // whatever the command; the tool ends with the rewrite.
-    options.probeAlways = true;
+    // In place, as the viewer rewrites; the tool ends with the rewrite.
     options.reopen = false;
+    options.beforeReplace = PauseBeforeReplace();
     FirstReport reports;
     RewriteSession session(file, request.command, reports, std::move(options));
 

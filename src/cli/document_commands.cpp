@@ -3,7 +3,6 @@
 #include "cli/commands.h"
 #include "core/convert/line_range.h"
 #include "core/document/exclusive_use.h"
-#include "core/files/replace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -26,6 +25,16 @@ std::string IndexText(const LineSource& lines, bool offsets) {
         out.append(number, static_cast<std::size_t>(len));
     }
     return out;
+}
+
+// What is wrong with `text` as the line number `what`, or nothing (then
+// *value holds it).
+std::string LineNumberError(const char* what, const std::string& text, std::int32_t* value) {
+    if (!text.empty() && text[0] == '-') {
+        return std::string(what) + " must be a line number of 1 or more, not " + text;
+    }
+    if (!ParseNumber(text, value)) return std::string(what) + " must be a line number, not \"" + text + "\"";
+    return {};
 }
 
 }  // namespace
@@ -55,10 +64,8 @@ int RunDeleteLines(int argc, char** argv) {
     if (args.positional.size() != 3) return Fail("delete-lines takes FIRST LAST FILE");
     std::int32_t first = 0;
     std::int32_t last = 0;
-    if (!ParseNumber(args.positional[0], &first) || !ParseNumber(args.positional[1], &last)) {
-        return Fail("FIRST and LAST must be line numbers, not \"" + args.positional[0] + "\" \"" + args.positional[1] +
-                    "\"");
-    }
+    if (const std::string bad = LineNumberError("FIRST", args.positional[0], &first); !bad.empty()) return Fail(bad);
+    if (const std::string bad = LineNumberError("LAST", args.positional[1], &last); !bad.empty()) return Fail(bad);
     const std::string& path = args.positional[2];
     OpenFile file;
     if (FileError err = OpenForBatch(file, path, LineFeed)) return Fail(err.text);
@@ -71,8 +78,8 @@ int RunDeleteLines(int argc, char** argv) {
     if (FileError err = ProbeExclusive(file)) {
         return Fail(err.kind == FileError::Kind::InUse ? InUseText(path, ReportMode::Update) : err.text);
     }
-    if (FileError err =
-            ReplaceLineRange(file, LineNumber(first), LineNumber(last), RangeMode::Delete, {}, !args.Has("--backup"))) {
+    if (FileError err = ReplaceLineRange(file, LineNumber(first), LineNumber(last), RangeMode::Delete, {},
+                                         !args.Has("--backup"), PauseBeforeReplace())) {
         return Fail(err.text);
     }
     return 0;

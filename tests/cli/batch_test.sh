@@ -57,7 +57,7 @@ printf 'one\ntwo\nthree\n' > "$T/three.log"
 run delete-lines 1 2 --backup "$T/three.log"
 check "delete-lines --backup result" "three" "$(cat "$T/three.log")"
 check "delete-lines --backup keeps the old file" "$(printf 'one\ntwo\nthree')" "$(cat "$T/three.bak")"
-check "no work file left" "three.bak three.log" "$(cd "$T" && ls three* asdfgh.jkl 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
+check "no work file left" "three.bak three.log" "$(cd "$T" && ls three* .three* asdfgh.jkl 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
 
 printf 'one\ntwo\nthree\n' > "$T/keep.log"
 cp "$T/keep.log" "$T/keep.orig"
@@ -66,6 +66,11 @@ for range in "0 1" "2 1" "3 4" "4 4" "x 2" "1 99999999999"; do
     refused "delete-lines $range" delete-lines $range "$T/keep.log"
     check "delete-lines $range leaves the file" "" "$(cmp "$T/keep.log" "$T/keep.orig" 2>&1)"
 done
+refused "delete-lines -1 1" delete-lines -1 1 "$T/keep.log"
+check "a negative line number is named" "soramit-batch: FIRST must be a line number of 1 or more, not -1" "$err"
+refused "delete-lines 1 x" delete-lines 1 x "$T/keep.log"
+check "a word for a line number is named" 'soramit-batch: LAST must be a line number, not "x"' "$err"
+check "line number errors leave the file" "" "$(cmp "$T/keep.log" "$T/keep.orig" 2>&1)"
 refused "delete-lines missing file" delete-lines 1 1 "$T/none.log"
 refused "delete-lines unknown option" delete-lines 1 1 --force "$T/keep.log"
 

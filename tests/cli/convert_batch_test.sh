@@ -30,7 +30,7 @@ check "lf no backup" "no" "$([ -e "$T/lf.bak" ] && echo yes || echo no)"
 run convert crlf --backup "$T/lf.log"
 check "crlf in place" "61 0d 0a 62 62 0d 0a" "$(hexof "$T/lf.log")"
 check "crlf backup keeps the old file" "61 0a 62 62 0a" "$(hexof "$T/lf.bak")"
-check "no work file left" "lf.bak lf.log" "$(cd "$T" && ls lf* Temp.log 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
+check "no work file left" "lf.bak lf.log" "$(cd "$T" && ls lf* .lf* Temp.log 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
 
 printf 'abcdefgh\r\n' > "$T/wrap.log"
 run convert wrap --wrap 3 -o "$T/wrapped.log" "$T/wrap.log"
@@ -70,6 +70,13 @@ for args in "frob $T/keep.log" "wrap --wrap 1 $T/keep.log" "nippon --code 4 $T/k
     check "one line: $args" 1 "$(printf '%s\n' "$err" | wc -l)"
     check "unchanged: $args" "6b 65 65 70 0d 0a" "$(hexof "$T/keep.log")"
 done
+
+# An argument error says what is wrong with the argument.
+run convert wrap --wrap "$T/keep.log"
+check "--wrap takes a number" "soramit-batch: --wrap needs a number from 2 to 256, not $T/keep.log" "$err"
+run convert lf
+check "a mode without a file" "soramit-batch: convert lf needs a FILE (try --help)" "$err"
+check "argument errors leave the file" "6b 65 65 70 0d 0a" "$(hexof "$T/keep.log")"
 
 exec 9<"$T/keep.log"
 flock -s 9

@@ -37,7 +37,7 @@ int FaultyFileSystem::Hit(Op op) {
 }
 
 int FaultyFileSystem::DoOpen(const std::string& path, OpenMode mode, Handle* out) {
-    if (int err = Hit(mode == OpenMode::CreateTruncate ? Op::Create : Op::Open)) return err;
+    if (int err = Hit(mode == OpenMode::CreateNew ? Op::Create : Op::Open)) return err;
     if (int err = Fire(failOpens_[static_cast<std::size_t>(mode)])) return err;
     const int err = real_.Open(path, mode, out);
     if (err == 0) ++opened_;
@@ -130,6 +130,11 @@ int FaultyFileSystem::DoSyncDirectory(const std::string& dir) {
 bool FaultyFileSystem::DoDirectoryWritable(const std::string& dir) {
     const auto it = writable_.find(dir);
     return it != writable_.end() ? it->second : real_.DirectoryWritable(dir);
+}
+
+bool FaultyFileSystem::DoFileWritable(const std::string& path) {
+    const auto it = writable_.find(path);
+    return it != writable_.end() ? it->second : real_.FileWritable(path);
 }
 
 }  // namespace soramit::test

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -51,6 +52,10 @@ public:
     int Fired() const { return fired_; }
     // Answers DirectoryWritable(dir) with writable instead of asking the real file system.
     void SetDirectoryWritable(const std::string& dir, bool writable) { writable_[dir] = writable; }
+    // The same for FileWritable(path).
+    void SetFileWritable(const std::string& path, bool writable) { writable_[path] = writable; }
+    // Answers UserId() with uid instead of the real user.
+    void SetUserId(std::uint32_t uid) { userId_ = uid; }
 
 protected:
     int DoOpen(const std::string& path, OpenMode mode, Handle* out) override;
@@ -71,6 +76,8 @@ protected:
     int DoSyncDirectory(const std::string& dir) override;
     std::string DoRealPath(const std::string& path) override { return real_.RealPath(path); }
     bool DoDirectoryWritable(const std::string& dir) override;
+    bool DoFileWritable(const std::string& path) override;
+    std::uint32_t DoUserId() override { return userId_ ? *userId_ : real_.UserId(); }
 
 private:
     // Counts the call; returns the errno to fail it with, or 0.
@@ -84,6 +91,7 @@ private:
     std::array<int, static_cast<std::size_t>(Op::Count)> failAll_{};
     std::array<int, 3> failOpens_{};  // by OpenMode
     std::map<std::string, bool> writable_;
+    std::optional<std::uint32_t> userId_;
     int opened_ = 0;
     int fired_ = 0;
 };

@@ -1,8 +1,6 @@
 #include "core/convert/commands.h"
 
-#include "core/convert/line_range.h"
 #include "core/convert/rewrite.h"
-#include "core/document/exclusive_use.h"
 #include "core/files/replace.h"
 #include "core/text/display_codes.h"
 
@@ -13,18 +11,15 @@ RewriteRules RulesFor(RewriteCommand command) {
         case RewriteCommand::OneByteNewline:
         case RewriteCommand::TwoByteNewline:
         case RewriteCommand::WordWrap:
-            return {"Temp.log", LineNumber(1), CodeHandling::ResetBefore, false, true, PageRule::Restore, false};
-        case RewriteCommand::MimeDecode:
-            return {"Temp.log", LineNumber(1), CodeHandling::Keep, false, true, PageRule::Restore, false};
-        case RewriteCommand::Japanese:
-            return {"Temp.log", LineNumber(1), CodeHandling::ResetAfter, false, true, PageRule::Restore, false};
+            return {LineNumber(1), CodeHandling::ResetBefore, false, true, PageRule::Restore};
+        case RewriteCommand::MimeDecode: return {LineNumber(1), CodeHandling::Keep, false, true, PageRule::Restore};
+        case RewriteCommand::Japanese: return {LineNumber(1), CodeHandling::ResetAfter, false, true, PageRule::Restore};
         case RewriteCommand::DeleteLines:
-            return {"asdfgh.jkl", LineNumber(1), CodeHandling::Keep, false, false, PageRule::RestoreAtMostMaximum,
-                    true};
+            return {LineNumber(1), CodeHandling::Keep, false, false, PageRule::RestoreAtMostMaximum};
         case RewriteCommand::BoardCleanUp:
-            return {"Temp.log", LineNumber(49), CodeHandling::Keep, true, false, PageRule::FirstPage, false};
+            return {LineNumber(49), CodeHandling::Keep, true, false, PageRule::FirstPage};
     }
-    return {"Temp.log", LineNumber(1), CodeHandling::Keep, false, true, PageRule::Restore, false};
+    return {LineNumber(1), CodeHandling::Keep, false, true, PageRule::Restore};
 }
 
 std::string ConfirmationText(RewriteCommand command, const std::string& name, int wrapBytes, DisplayCode displayCode) {
@@ -59,14 +54,17 @@ std::unique_ptr<LineTransform> MakeTransform(RewriteCommand command, int wrapByt
     return std::make_unique<CopyTransform>();
 }
 
-FileError RewriteOpenFileBytes(OpenFile& file, RewriteCommand command, LineTransform& transform, bool noBackup) {
+FileError RewriteOpenFileBytes(OpenFile& file, RewriteCommand command, LineTransform& transform, bool noBackup,
+                               const std::function<void()>& beforeReplace) {
     const RewriteRules rules = RulesFor(command);
     FileSystem& fs = file.Files();
     const std::string& name = file.OpenFileName();
-    const std::string workPath = WorkFilePath(fs, name, rules.workName);
-    if (FileError err = CheckWorkFile(fs, name, workPath)) return err;
-    if (FileError err = WriteRewrite(file, rules.firstLine, transform, workPath)) return err;
-    return ReplaceWithBackup(fs, name, workPath, noBackup || rules.neverBackup);
+    if (FileError err = CheckRewritable(fs, name)) return err;
+    WorkFile work(fs, WorkFileBeside(fs, name));
+    Replacement replacement{name, {}, {}, noBackup || rules.neverBackup, beforeReplace};
+    if (FileError err = WriteRewrite(file, rules.firstLine, transform, work, &replacement.read)) return err;
+    replacement.workPath = work.Path();
+    return ReplaceWithBackup(fs, replacement);
 }
 
 }  // namespace soramit

@@ -1,6 +1,6 @@
 // The rewrite commands of the 変換 menu, as data: what each asks, which
-// work file and transform it uses, how it treats the display code, the
-// backup and the page afterwards.  The window and the batch tool both run
+// transform it uses, how it treats the display code, the backup and the
+// page afterwards.  The window and the batch tool both run
 // them through RewriteOpenFileBytes.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include "core/document/open_file.h"
 #include "core/files/file_error.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,13 +26,11 @@ enum class CodeHandling {
 enum class PageRule { Restore, RestoreAtMostMaximum, FirstPage };
 
 struct RewriteRules {
-    const char* workName;
     LineNumber firstLine;
     CodeHandling code;
     bool neverBackup;      // the old file is always replaced, whatever the setting
     bool informationIcon;  // the completion box's icon
     PageRule page;
-    bool probeFirst;  // make sure no other program holds the file first
 };
 
 RewriteRules RulesFor(RewriteCommand command);
@@ -50,10 +49,14 @@ inline constexpr const char* JapaneseNeedsCode = "標準値のままでは日本
 std::unique_ptr<LineTransform> MakeTransform(RewriteCommand command, int wrapBytes,
                                              const std::vector<DeleteEntry>& entries = {});
 
-// The byte-level rewrite of the open file: the work file beside the file is
-// checked, written completely and flushed, then put in the file's place
-// (with a backup unless noBackup or the command never keeps one).  On
-// failure the file is byte for byte as it was and still open.
-FileError RewriteOpenFileBytes(OpenFile& file, RewriteCommand command, LineTransform& transform, bool noBackup);
+// The byte-level rewrite of the open file: a file that must not be
+// rewritten is refused (CheckRewritable), a new work file beside it is
+// written completely and flushed, then put in the file's place (with a
+// backup unless noBackup or the command never keeps one) if the file is
+// still the one the pass read.  On failure the file is byte for byte as it
+// was and still open.  beforeReplace, when set, is called just before the
+// file is looked at for the last time and replaced.
+FileError RewriteOpenFileBytes(OpenFile& file, RewriteCommand command, LineTransform& transform, bool noBackup,
+                               const std::function<void()>& beforeReplace = {});
 
 }  // namespace soramit

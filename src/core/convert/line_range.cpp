@@ -1,5 +1,6 @@
 #include "core/convert/line_range.h"
 
+#include "core/files/file_checks.h"
 #include "core/files/replace.h"
 #include "core/files/work_file.h"
 
@@ -44,35 +45,44 @@ FileError CopyFrom(LineSource& lines, const std::string& name, FilePosition from
     }
 }
 
-}  // namespace
-
-FileError ReplaceLineRange(OpenFile& file, LineNumber first, LineNumber last, RangeMode mode, const std::string& text,
-                           bool noBackup) {
-    if (!file.IsOpen()) return FileError::Message("ファイルが開かれていません。");
-    if (first < LineNumber(1) || last < first || last.Value() > file.LineCount()) {
-        return FileError::Message("行番号の範囲が正しくありません（1～" + std::to_string(file.LineCount()) + "）。");
-    }
-    FileSystem& fs = file.Files();
+// The file without lines first … last, or with text in their place, into work.
+FileError WriteWithout(OpenFile& file, LineNumber first, LineNumber last, RangeMode mode, const std::string& text,
+                       WorkFile& work) {
     const std::string& name = file.OpenFileName();
-    const std::string workPath = WorkFilePath(fs, name, LineRangeWorkName);
-    if (FileError err = CheckWorkFile(fs, name, workPath)) return err;
-
-    FileInfo original;
-    if (int err = fs.StatHandle(file.RawHandle(), &original); err != 0) {
-        return FileError::FromErrno(err, name, "を読み込めません");
-    }
-
-    WorkFile work(fs, workPath);
-    if (FileError err = work.Create()) return err;
     // The bytes before the range.
     if (FileError err = CopyBefore(file, name, file.LineStart(first), work)) return err;
     if (mode == RangeMode::ReplaceWithText && !text.empty()) {
         if (FileError err = work.Write(text.data(), text.size())) return err;
     }
     // Everything after the range, to the real end of the file.
-    if (FileError err = CopyFrom(file, name, file.LineStart(last + 1), work)) return err;
-    if (FileError err = work.Finish(original.mode)) return err;
-    return ReplaceWithBackup(fs, name, workPath, noBackup);
+    return CopyFrom(file, name, file.LineStart(last + 1), work);
+}
+
+}  // namespace
+
+FileError ReplaceLineRange(OpenFile& file, LineNumber first, LineNumber last, RangeMode mode, const std::string& text,
+                           bool noBackup, const std::function<void()>& beforeReplace) {
+    if (!file.IsOpen()) return FileError::Message("ファイルが開かれていません。");
+    if (first < LineNumber(1) || last < first || last.Value() > file.LineCount()) {
+        return FileError::Message("行番号の範囲が正しくありません（1～" + std::to_string(file.LineCount()) + "）。");
+    }
+    FileSystem& fs = file.Files();
+    const std::string& name = file.OpenFileName();
+    if (FileError err = CheckRewritable(fs, name)) return err;
+
+    FileInfo original;
+    if (int err = fs.StatHandle(file.RawHandle(), &original); err != 0) {
+        return FileError::FromErrno(err, name, "を読み込めません");
+    }
+    // The handle may have been opened anew since the index was built (the
+    // exclusive probe does that): it must still be the file indexed.
+    if (!Unchanged(file.OpenedInfo(), original)) return FileError::Message("「" + name + "」" + ChangedSinceRead);
+
+    WorkFile work(fs, WorkFileBeside(fs, name));
+    if (FileError err = work.Create()) return err;
+    if (FileError err = WriteWithout(file, first, last, mode, text, work)) return work.AbandonAfter(err);
+    if (FileError err = work.Finish(original.mode)) return work.AbandonAfter(err);
+    return ReplaceWithBackup(fs, {name, work.Path(), original, noBackup, beforeReplace});
 }
 
 }  // namespace soramit

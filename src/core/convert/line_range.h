@@ -5,20 +5,24 @@
 #include "core/files/file_error.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace soramit {
 
-inline constexpr const char* LineRangeWorkName = "asdfgh.jkl";
-
 enum class RangeMode { Delete = 0, ReplaceWithText = 1 };
 
 // Rewrites the open file without lines first … last (1 ≤ first ≤ last ≤
-// LineCount) or with `text` in their place, through the work file
-// "asdfgh.jkl" and ReplaceWithBackup.  The bytes around the range are read
-// through the open file's LineSource.  The open file stays open; after
-// success the caller closes and reopens it.
+// LineCount) or with `text` in their place, through a new work file beside
+// it and ReplaceWithBackup.  The bytes around the range are read through the
+// open file's LineSource.  The line numbers are those of the file as it was
+// opened: a file that has changed since (another program saved or wrote it)
+// is refused, before the pass and again just before the replacement.  A file
+// that must not be rewritten is refused first (CheckRewritable).  The open
+// file stays open; after success the caller closes and reopens it.
+// beforeReplace, when set, is called just before the file is looked at for
+// the last time and replaced.
 FileError ReplaceLineRange(OpenFile& file, LineNumber first, LineNumber last, RangeMode mode, const std::string& text,
-                           bool noBackup);
+                           bool noBackup, const std::function<void()>& beforeReplace = {});
 
 }  // namespace soramit

@@ -38,12 +38,12 @@ FileError RunRewritePass(OpenFile& file, LineNumber firstLine, LineTransform& tr
     return result;
 }
 
-FileError WriteRewrite(OpenFile& file, LineNumber firstLine, LineTransform& transform, const std::string& workPath) {
+FileError WriteRewrite(OpenFile& file, LineNumber firstLine, LineTransform& transform, WorkFile& work, FileInfo* read) {
     FileInfo original;
     if (int err = file.Files().StatHandle(file.RawHandle(), &original); err != 0) {
         return FileError::FromErrno(err, file.OpenFileName(), "を読み込めません");
     }
-    WorkFile work(file.Files(), workPath);
+    if (read != nullptr) *read = original;
     if (FileError err = work.Create()) return err;
     if (FileError err = RunRewritePass(file, firstLine, transform, work)) return work.AbandonAfter(err);
     if (FileError err = work.Finish(original.mode)) return work.AbandonAfter(err);

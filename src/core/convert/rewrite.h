@@ -34,9 +34,11 @@ private:
 // converted lines gets RunWholeLinePass instead: each line whole.
 FileError RunRewritePass(OpenFile& file, LineNumber firstLine, LineTransform& transform, WorkFile& work);
 
-// The whole rewrite into a work file at workPath: created empty, filled by
-// the pass, given the open file's permissions and flushed to the disk.  On
-// failure the work file is gone and the open file untouched.
-FileError WriteRewrite(OpenFile& file, LineNumber firstLine, LineTransform& transform, const std::string& workPath);
+// The whole rewrite into `work` (not yet created): created new, filled by
+// the pass, given the open file's permissions and flushed to the disk;
+// *read, when given, receives the open file as the pass began to read it.
+// On failure the work file is gone and the open file untouched.
+FileError WriteRewrite(OpenFile& file, LineNumber firstLine, LineTransform& transform, WorkFile& work,
+                       FileInfo* read = nullptr);
 
 }  // namespace soramit

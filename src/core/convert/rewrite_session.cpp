@@ -8,18 +8,17 @@
 namespace soramit {
 
 RewriteSession::RewriteSession(OpenFile& file, RewriteCommand command, Prompter& reports, RewriteOptions options)
-    : file_(file),
-      command_(command),
-      rules_(RulesFor(command)),
-      reports_(reports),
-      options_(std::move(options)),
-      probes_(rules_.probeFirst || options_.probeAlways) {}
+    : file_(file), command_(command), rules_(RulesFor(command)), reports_(reports), options_(std::move(options)) {}
 
 const char* RewriteSession::Refusal(RewriteCommand command, DisplayCode code) {
     return command == RewriteCommand::Japanese && code == DisplayCode::Standard ? JapaneseNeedsCode : nullptr;
 }
 
 RewriteOutcome RewriteSession::Run(RewriteHooks& hooks) {
+    // Nothing, not even the display code, changes for a file in use.
+    std::vector<DeleteEntry> entries;
+    if (const FileError err = Probe(&entries)) return Recover(err);
+
     const DisplayCode codeBefore = file_.DisplayCode();
     if (rules_.code == CodeHandling::ResetBefore) {
         file_.SetDisplayCode(DisplayCode::Standard);
@@ -27,17 +26,9 @@ RewriteOutcome RewriteSession::Run(RewriteHooks& hooks) {
     }
     if (rules_.code == CodeHandling::ResetAfter) hooks.DisplayCodeUnmarked(codeBefore);
 
-    std::vector<DeleteEntry> entries;
-    if (const FileError err = Probe(&entries)) return Recover(err);
-
-    if (const FileError err = RewriteBytes(std::move(entries), hooks)) {
+    if (const FileError err = RewriteBytes(entries, hooks)) {
         // Nothing was replaced: the file is still open and shown as it was.
-        RewriteOutcome outcome = RewriteOutcome::Failed;
-        if (probes_) {
-            outcome = Recover(err);
-        } else {
-            FileInUseReport(reports_, file_.OpenFileName(), ReportMode::Update, err);
-        }
+        const RewriteOutcome outcome = Recover(err);
         if (rules_.code == CodeHandling::ResetAfter) hooks.DisplayCodeMarked(file_.DisplayCode());
         return outcome;
     }
@@ -51,11 +42,9 @@ RewriteOutcome RewriteSession::Run(RewriteHooks& hooks) {
     return Reopen(hooks);
 }
 
-// The exclusive probe of the commands that make sure of the file first, and
-// the delete-line entries read under it.  Returns the error of a failed step
-// (not yet reported).
+// The exclusive probe, and the delete-line entries read under it.  Returns
+// the error of a failed step (not yet reported).
 FileError RewriteSession::Probe(std::vector<DeleteEntry>* entries) {
-    if (!probes_) return {};
     if (FileError err = ProbeExclusive(file_)) return err;
     if (command_ == RewriteCommand::DeleteLines && options_.readEntries) return options_.readEntries(entries);
     return {};
@@ -67,10 +56,10 @@ RewriteOutcome RewriteSession::Recover(const FileError& err) {
     return RewriteOutcome::Failed;
 }
 
-FileError RewriteSession::RewriteBytes(std::vector<DeleteEntry> entries, RewriteHooks& hooks) {
+FileError RewriteSession::RewriteBytes(const std::vector<DeleteEntry>& entries, RewriteHooks& hooks) {
     hooks.Busy(true);
-    const auto transform = MakeTransform(command_, options_.wrapBytes, std::move(entries));
-    FileError err = RewriteOpenFileBytes(file_, command_, *transform, options_.noBackup);
+    const auto transform = MakeTransform(command_, options_.wrapBytes, entries);
+    FileError err = RewriteOpenFileBytes(file_, command_, *transform, options_.noBackup, options_.beforeReplace);
     hooks.Busy(false);
     return err;
 }
@@ -101,7 +90,7 @@ FileError RewriteSession::WriteTo(WorkFile& out) {
     if (command_ == RewriteCommand::DeleteLines && options_.readEntries) {
         if (FileError err = options_.readEntries(&entries)) return err;
     }
-    const auto transform = MakeTransform(command_, options_.wrapBytes, std::move(entries));
+    const auto transform = MakeTransform(command_, options_.wrapBytes, entries);
     return RunRewritePass(file_, rules_.firstLine, *transform, out);
 }
 

@@ -1,7 +1,11 @@
 // A rewrite command of the 変換 menu from start to end, as the window and the
-// batch tool both run it: the display code before and after the pass, the
-// exclusive probe, the delete-line entries, the work file, the pass and the
+// batch tool both run it: the exclusive probe, the display code before and
+// after the pass, the delete-line entries, the work file, the pass and the
 // replacement, reopening the rewritten file and the page position.
+//
+// Every command makes sure first that no other program holds the file (a
+// second viewer showing it holds it too): a file in use gets the in-use
+// report and nothing is written.
 //
 // The confirmation before and what is shown around the steps (the
 // hourglass, the check marks, the completion box, the page) are the
@@ -56,9 +60,9 @@ struct RewriteOptions {
     // The delete-line entries of the line deletion, read once the file is
     // held exclusively.
     std::function<FileError(std::vector<DeleteEntry>*)> readEntries;
-    // Make sure no other program holds the file before every command, not
-    // only before those whose rules say so.
-    bool probeAlways = false;
+    // Called just before the file is looked at for the last time and
+    // replaced (a test pauses there to change the file).
+    std::function<void()> beforeReplace;
     // Open the rewritten file again and put the page back where it was:
     // the page's top line before the rewrite, of rowsPerPage rows.
     bool reopen = true;
@@ -86,7 +90,8 @@ public:
     // Every step, in order.
     RewriteOutcome Run(RewriteHooks& hooks);
     // The pass alone, into `out` in place of the open file: the display
-    // code as the command wants it for the pass, no probe, no replacement.
+    // code as the command wants it for the pass, no probe, no replacement
+    // (the open file is only read).
     FileError WriteTo(WorkFile& out);
     // Where the page goes after the rewrite, from the top line it had: the
     // same line within what the file now has, or nowhere (the first page).
@@ -95,7 +100,7 @@ public:
 private:
     FileError Probe(std::vector<DeleteEntry>* entries);
     RewriteOutcome Recover(const FileError& err);
-    FileError RewriteBytes(std::vector<DeleteEntry> entries, RewriteHooks& hooks);
+    FileError RewriteBytes(const std::vector<DeleteEntry>& entries, RewriteHooks& hooks);
     RewriteOutcome Reopen(RewriteHooks& hooks);
 
     OpenFile& file_;
@@ -103,7 +108,6 @@ private:
     RewriteRules rules_;
     Prompter& reports_;
     RewriteOptions options_;
-    bool probes_ = false;
 };
 
 }  // namespace soramit

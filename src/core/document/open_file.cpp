@@ -38,6 +38,7 @@ FileError OpenFile::OpenHandle(LockMode lock, bool takeInfo) {
     if (takeInfo) {
         openFileLength_ = info.size;
         openFileStamp_ = info.mtime;
+        openedInfo_ = info;
     }
     return {};
 }

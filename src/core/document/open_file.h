@@ -38,6 +38,9 @@ public:
     // Length and modification time, taken when the file was opened.
     std::int64_t OpenFileLength() const { return openFileLength_; }
     std::time_t OpenFileStamp() const { return openFileStamp_; }
+    // The file as it was when it was opened (device, inode, size, date): what
+    // the line index describes.
+    const FileInfo& OpenedInfo() const { return openedInfo_; }
     // Just past the last byte the file had when it was opened.
     FilePosition EndOfFile() const { return FilePosition::FromOffset(openFileLength_); }
     // The byte lines end in; a change applies to the reads and the index
@@ -83,7 +86,7 @@ public:
 
     // Used by the exclusive probe: close the handle but keep the number, and
     // open the same name again under it with the lock asked for.  With
-    // takeInfo, OpenFileLength and OpenFileStamp are taken anew.
+    // takeInfo, OpenFileLength, OpenFileStamp and OpenedInfo are taken anew.
     void CloseHandleKeepNumber();
     FileError OpenHandle(LockMode lock, bool takeInfo);
 
@@ -98,6 +101,7 @@ private:
     int openFileNumber_ = 0;
     std::int64_t openFileLength_ = 0;
     std::time_t openFileStamp_ = 0;
+    FileInfo openedInfo_;
     Handle handle_ = -1;
     soramit::LineIndex index_;
     LineReader reader_;

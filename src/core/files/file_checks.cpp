@@ -48,4 +48,16 @@ bool SameFile(FileSystem& fs, const std::string& a, const std::string& b) {
     return SameFile(x, y);
 }
 
+bool Unchanged(const FileInfo& read, const FileInfo& now) {
+    return SameFile(read, now) && read.size == now.size && read.mtime == now.mtime && read.mtimeNanos == now.mtimeNanos;
+}
+
+FileError CheckUnchanged(FileSystem& fs, const std::string& path, const FileInfo& read, const std::string& shown,
+                         const char* what) {
+    FileInfo now;
+    if (int err = fs.Stat(path, &now); err != 0) return FileError::FromErrno(err, shown, "を調べられません");
+    if (!Unchanged(read, now)) return FileError::Message("「" + shown + "」" + what);
+    return {};
+}
+
 }  // namespace soramit

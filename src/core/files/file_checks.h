@@ -1,5 +1,6 @@
 // The checks made wherever the program opens a file to read it or compares
-// two names: is it a regular file, may it be locked, is it the same file.
+// two names: is it a regular file, may it be locked, is it the same file,
+// is it still the file that was read.
 #pragma once
 
 #include "core/files/file_error.h"
@@ -26,5 +27,23 @@ FileError TakeLock(FileSystem& fs, Handle h, LockMode mode, const std::string& n
 bool SameFile(const FileInfo& a, const FileInfo& b);
 // The same for two names; false when either cannot be looked up.
 bool SameFile(FileSystem& fs, const std::string& a, const std::string& b);
+
+// Whether `now` is still the file that `read` described: the same device and
+// inode, and the same size and modification time (to the nanosecond).
+bool Unchanged(const FileInfo& read, const FileInfo& now);
+
+// The refusal texts, after "「" + name + "」".
+inline constexpr const char* ChangedSinceRead =
+    "は読み込んだ後に他のプログラムで変更されたため、書き換えませんでした。";
+inline constexpr const char* ChangedWhileWritten =
+    "は書き込みの間に他のプログラムで変更されたため、置き換えませんでした。";
+
+// Made just before a file is replaced: path must still name the file
+// described by `read`, unchanged.  Another program may have saved a new
+// file under the name (written it and renamed it over), written into it or
+// removed it meanwhile; then its work would be lost, so the replacement is
+// refused with "「" + shown + "」" + what.
+FileError CheckUnchanged(FileSystem& fs, const std::string& path, const FileInfo& read, const std::string& shown,
+                         const char* what = ChangedSinceRead);
 
 }  // namespace soramit

@@ -20,8 +20,10 @@ void FillInfo(const struct stat& st, FileInfo* info) {
     info->isDirectory = S_ISDIR(st.st_mode);
     info->isRegular = S_ISREG(st.st_mode);
     info->size = st.st_size;
-    info->mtime = st.st_mtime;
+    info->mtime = st.st_mtim.tv_sec;
+    info->mtimeNanos = st.st_mtim.tv_nsec;
     info->mode = st.st_mode & 07777;
+    info->owner = st.st_uid;
     info->device = st.st_dev;
     info->inode = st.st_ino;
 }
@@ -33,10 +35,10 @@ int PosixFileSystem::DoOpen(const std::string& path, OpenMode mode, Handle* out)
     switch (mode) {
         case OpenMode::Read: flags |= O_RDONLY | O_NONBLOCK; break;
         case OpenMode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
-        case OpenMode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+        case OpenMode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; break;
     }
     // Work files start private; the caller gives them the final permissions.
-    const mode_t perms = mode == OpenMode::CreateTruncate ? 0600 : 0666;
+    const mode_t perms = mode == OpenMode::CreateNew ? 0600 : 0666;
     int fd;
     do {
         fd = ::open(path.c_str(), flags, perms);
@@ -177,6 +179,13 @@ std::string PosixFileSystem::DoRealPath(const std::string& path) {
 }
 
 bool PosixFileSystem::DoDirectoryWritable(const std::string& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
+
+bool PosixFileSystem::DoFileWritable(const std::string& path) {
+    // Asked for the effective user, the one whose rights the writes have.
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+std::uint32_t PosixFileSystem::DoUserId() { return ::geteuid(); }
 
 FileSystem& SystemFileSystem() {
     static PosixFileSystem fs;

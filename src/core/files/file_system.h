@@ -17,9 +17,10 @@ namespace soramit {
 using Handle = int;
 
 enum class OpenMode {
-    Read,            // existing file, reading only
-    ReadWrite,       // existing file or a new one, reading and writing, not truncated
-    CreateTruncate,  // a new empty file for writing (an earlier one is replaced)
+    Read,       // existing file, reading only
+    ReadWrite,  // existing file or a new one, reading and writing, not truncated
+    CreateNew,  // a file that does not exist yet, for writing, private (0600): EEXIST when
+                // the name is taken, by anything at all (a symbolic link is not followed)
 };
 
 enum class LockMode { Shared, Exclusive, Unlock };
@@ -30,7 +31,9 @@ struct FileInfo {
     bool isRegular = false;
     std::int64_t size = 0;
     std::time_t mtime = 0;
-    unsigned mode = 0;  // permission bits
+    long mtimeNanos = 0;  // the part of the modification time below a second
+    unsigned mode = 0;    // permission bits
+    std::uint32_t owner = 0;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
 };
@@ -77,6 +80,10 @@ public:
     [[nodiscard]] std::string RealPath(const std::string& path) { return DoRealPath(path); }
     // Whether the current user may create files in dir.
     [[nodiscard]] bool DirectoryWritable(const std::string& dir) { return DoDirectoryWritable(dir); }
+    // Whether the current user may write the existing file path.
+    [[nodiscard]] bool FileWritable(const std::string& path) { return DoFileWritable(path); }
+    // The user the program runs as (whose files it may remove from a sticky directory).
+    [[nodiscard]] std::uint32_t UserId() { return DoUserId(); }
 
 protected:
     virtual int DoOpen(const std::string& path, OpenMode mode, Handle* out) = 0;
@@ -97,6 +104,8 @@ protected:
     virtual int DoSyncDirectory(const std::string& dir) = 0;
     virtual std::string DoRealPath(const std::string& path) = 0;
     virtual bool DoDirectoryWritable(const std::string& dir) = 0;
+    virtual bool DoFileWritable(const std::string& path) = 0;
+    virtual std::uint32_t DoUserId() = 0;
 };
 
 // The real file system.
@@ -120,6 +129,8 @@ protected:
     int DoSyncDirectory(const std::string& dir) override;
     std::string DoRealPath(const std::string& path) override;
     bool DoDirectoryWritable(const std::string& dir) override;
+    bool DoFileWritable(const std::string& path) override;
+    std::uint32_t DoUserId() override;
 };
 
 // The process-wide real file system (stateless).

@@ -1,5 +1,7 @@
 #include "core/files/output_file.h"
 
+#include "core/files/file_checks.h"
+
 #include <sys/stat.h>
 #include <cerrno>
 
@@ -15,10 +17,6 @@ unsigned NewFileMode() {
 
 }  // namespace
 
-std::string StagingPath(const std::string& target) {
-    return JoinPath(DirectoryOf(target), "." + NameOf(target) + ".soramit-new");
-}
-
 std::string DirectoryText(const std::string& typed) {
     return "「" + typed + "」はディレクトリです。ファイル名を指定してください。";
 }
@@ -32,11 +30,15 @@ FileError OutputFile::Create() {
     FileInfo info;
     if (int err = fs_.Stat(name_, &info); err != 0) return FileError::FromErrno(err, name_, "を調べられません");
     if (info.isDirectory) return FileError::Message(DirectoryText(name_));
+    // A device or a FIFO would be replaced by a plain file, not written to.
+    if (info.exists && !info.isRegular) {
+        return FileError::Message("「" + name_ + "」は通常のファイルではないため書き込めません。");
+    }
     // Through a symbolic link the file it points to is replaced, not the link.
     target_ = info.exists ? fs_.RealPath(name_) : name_;
-    mode_ = info.exists && info.isRegular ? info.mode : NewFileMode();
-    workPath_ = StagingPath(target_);
-    work_ = std::make_unique<WorkFile>(fs_, workPath_);
+    before_ = info;
+    mode_ = info.exists ? info.mode : NewFileMode();
+    work_ = std::make_unique<WorkFile>(fs_, Beside{target_, name_});
     if (FileError err = work_->Create()) {
         work_.reset();
         return err.code != 0 ? FileError::FromErrno(err.code, name_, "を作成できません") : err;
@@ -57,10 +59,16 @@ FileError OutputFile::Commit() {
     if (FileError err = work_->Finish(mode_)) {
         return work_->AbandonAfter(err.code != 0 ? FileError::FromErrno(err.code, name_, "に書き込めません") : err);
     }
-    if (int err = fs_.Rename(workPath_, target_); err != 0) {
-        FileError error = FileError::FromErrno(err, name_, "を作成できません");
-        if (int rerr = fs_.Remove(workPath_); rerr != 0 && rerr != ENOENT) {
-            return WithRemovalNote(std::move(error), workPath_, rerr);
+    const std::string& workPath = work_->Path();
+    FileError error;
+    if (before_.exists) error = CheckUnchanged(fs_, target_, before_, name_, ChangedWhileWritten);
+    if (!error) {
+        if (int err = fs_.Rename(workPath, target_); err != 0)
+            error = FileError::FromErrno(err, name_, "を作成できません");
+    }
+    if (error) {
+        if (int rerr = fs_.Remove(workPath); rerr != 0 && rerr != ENOENT) {
+            return WithRemovalNote(std::move(error), workPath, rerr);
         }
         return error;
     }

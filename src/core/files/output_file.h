@@ -1,8 +1,9 @@
 // A file written completely or not at all.
 //
-// The bytes go to a work name beside the file (".NAME.soramit-new", symbolic
-// links followed) and are renamed into place only once they are all written
-// and flushed, so an earlier file of the name stays as it was until then.
+// The bytes go to a work file of their own beside the file
+// (".NAME.soramit-XXXXXX", symbolic links followed) and are renamed into
+// place only once they are all written and flushed, so an earlier file of
+// the name stays as it was until then.
 #pragma once
 
 #include "core/files/file_error.h"
@@ -15,9 +16,6 @@
 
 namespace soramit {
 
-// The work name beside target under which its new contents are prepared.
-std::string StagingPath(const std::string& target);
-
 // The refusal of a name that is a directory.
 std::string DirectoryText(const std::string& typed);
 
@@ -25,7 +23,8 @@ std::string DirectoryText(const std::string& typed);
 // followed) and renamed into place by Commit.  Until Commit succeeds the
 // name is untouched; the destructor removes the work file.  A new file gets
 // the usual permissions (0666 less the umask), a replaced one keeps its own.
-// Errors name the file as the user named it.
+// A file that was there when Create looked is replaced only when it is still
+// that file, unchanged.  Errors name the file as the user named it.
 class OutputFile {
 public:
     OutputFile(FileSystem& fs, std::string name);
@@ -44,7 +43,7 @@ private:
     FileSystem& fs_;
     std::string name_;
     std::string target_;
-    std::string workPath_;
+    FileInfo before_;  // what the name held when Create looked
     unsigned mode_ = 0644;
     std::unique_ptr<WorkFile> work_;
     bool committed_ = false;

@@ -1,9 +1,8 @@
 #include "core/files/replace.h"
 
 #include "core/files/file_checks.h"
-#include "core/files/output_file.h"
-#include "core/files/work_file.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <vector>
 
@@ -18,26 +17,19 @@ std::string BackupPath(const std::string& path) {
     return dir.empty() ? backup : JoinPath(dir, backup);
 }
 
-std::string WorkFilePath(FileSystem& fs, const std::string& openFileName, const std::string& name) {
-    return JoinPath(DirectoryOf(fs.RealPath(openFileName)), name);
+Beside WorkFileBeside(FileSystem& fs, const std::string& openFileName) {
+    return {fs.RealPath(openFileName), openFileName};
 }
 
-FileError CheckWorkFile(FileSystem& fs, const std::string& openFileName, const std::string& workPath) {
-    FileInfo open;
-    FileInfo work;
-    // Without knowing both files the work file could be the open file itself.
-    if (int err = fs.Stat(openFileName, &open); err != 0) {
-        return FileError::FromErrno(err, openFileName, "を調べられません");
+FileError CheckRewritable(FileSystem& fs, const std::string& openFileName) {
+    const std::string target = fs.RealPath(openFileName);
+    FileInfo info;
+    if (int err = fs.Stat(target, &info); err != 0) return FileError::FromErrno(err, openFileName, "を調べられません");
+    if (!info.exists) return FileError::Message("「" + openFileName + "」が見つかりません。");
+    if ((info.mode & 0222) == 0 || !fs.FileWritable(target)) {
+        return FileError::Message("「" + openFileName + "」は読み取り専用のため書き換えられません。");
     }
-    if (int err = fs.Stat(workPath, &work); err != 0) return FileError::FromErrno(err, workPath, "を調べられません");
-    if (SameFile(work, open)) {
-        return FileError::Message("「" + openFileName + "」は作業ファイル「" + NameOf(workPath) +
-                                  "」と同じ名前のため書き換えられません。別の名前にしてから実行してください。");
-    }
-    if (work.exists && work.isDirectory) {
-        return FileError::Message("作業ファイル「" + workPath + "」と同じ名前のディレクトリがあるため実行できません。");
-    }
-    const std::string dir = DirectoryOf(workPath);
+    const std::string dir = DirectoryOf(target);
     if (!fs.DirectoryWritable(dir)) {
         return FileError::Message("ディレクトリ「" + dir + "」に書き込めないため、「" + openFileName +
                                   "」を書き換えられません。");
@@ -47,13 +39,15 @@ FileError CheckWorkFile(FileSystem& fs, const std::string& openFileName, const s
 
 namespace {
 
-// Copies the file `from` into a new file `to` and forces it to the disk.
-FileError CopyFile(FileSystem& fs, const std::string& from, const std::string& to, unsigned mode) {
+// Copies the file `from` into a new work file beside `backup` and forces it
+// to the disk; *staging receives the work file's path.
+FileError CopyFile(FileSystem& fs, const std::string& from, const std::string& backup, unsigned mode,
+                   std::string* staging) {
     Handle in = -1;
     if (int err = fs.Open(from, OpenMode::Read, &in); err != 0) {
         return FileError::FromErrno(err, from, "を開けません");
     }
-    WorkFile out(fs, to);
+    WorkFile out(fs, Beside{backup, backup});
     FileError result = out.Create();
     std::vector<std::uint8_t> piece(CopyChunk);
     std::int64_t offset = 0;
@@ -69,35 +63,48 @@ FileError CopyFile(FileSystem& fs, const std::string& from, const std::string& t
     }
     CloseReadOnly(fs, in);
     if (!result) result = out.Finish(mode);
-    if (result) result = out.AbandonAfter(result);
-    return result;
+    if (result) return out.AbandonAfter(result);
+    *staging = out.Path();
+    return {};
 }
 
 bool LinkUnsupported(int err) {
     return err == EPERM || err == EOPNOTSUPP || err == EXDEV || err == EMLINK || err == ENOSYS;
 }
 
-// Keeps the current contents of `target` under `backup` without ever taking
-// the file from its place, and replaces an older backup only once the new one
-// is complete.
-FileError KeepBackup(FileSystem& fs, const std::string& target, const std::string& backup) {
-    const std::string staging = StagingPath(backup);
-    FileInfo info;
-    if (int err = fs.Stat(staging, &info); err != 0) return FileError::FromErrno(err, staging, "を調べられません");
-    if (info.exists) {
-        if (int err = fs.Remove(staging); err != 0) {
-            return FileError::FromErrno(err, staging, "を削除できません");
+// Whether a hard link to `file` made in dir could be removed again.  In a
+// sticky directory (such as /tmp) only the file's owner, the directory's
+// owner and the administrator may remove a name, so a link to another
+// user's file could stay behind when the backup fails; such a file is copied.
+bool LinkRemovable(FileSystem& fs, const FileInfo& file, const std::string& dir) {
+    FileInfo directory;
+    if (fs.Stat(dir, &directory) != 0 || !directory.exists) return false;
+    if ((directory.mode & S_ISVTX) == 0) return true;
+    const std::uint32_t user = fs.UserId();
+    return user == 0 || user == file.owner || user == directory.owner;
+}
+
+// Puts the current contents of target under a fresh work name beside backup
+// (*staging): a hard link where possible, else a copy.
+FileError StageBackup(FileSystem& fs, const std::string& target, const std::string& backup, std::string* staging) {
+    FileInfo original;
+    if (int err = fs.Stat(target, &original); err != 0) return FileError::FromErrno(err, target, "を調べられません");
+    if (LinkRemovable(fs, original, DirectoryOf(backup))) {
+        int err = EEXIST;
+        for (int attempt = 0; attempt < WorkNameAttempts && err == EEXIST; ++attempt) {
+            *staging = WorkPathBeside(backup, RandomWorkSuffix());
+            err = fs.Link(target, *staging);
         }
-    }
-    if (int err = fs.Link(target, staging); err != 0) {
+        if (err == 0) return {};
         if (!LinkUnsupported(err)) return FileError::FromErrno(err, backup, "を作成できません");
-        // The copy takes the file's permissions, so they must be known.
-        FileInfo original;
-        if (int serr = fs.Stat(target, &original); serr != 0) {
-            return FileError::FromErrno(serr, target, "を調べられません");
-        }
-        if (FileError copyError = CopyFile(fs, target, staging, original.mode)) return copyError;
     }
+    // The copy takes the file's permissions.
+    return CopyFile(fs, target, backup, original.mode, staging);
+}
+
+// Puts the staged backup in the place of an older one.  The file itself
+// never leaves its place.
+FileError PutBackup(FileSystem& fs, const std::string& staging, const std::string& backup) {
     if (int err = fs.Rename(staging, backup); err != 0) {
         FileError error = FileError::FromErrno(err, backup, "を作成できません");
         if (int rerr = fs.Remove(staging); rerr != 0 && rerr != ENOENT) {
@@ -106,31 +113,46 @@ FileError KeepBackup(FileSystem& fs, const std::string& target, const std::strin
         return error;
     }
     // Renaming onto another link of the same file does nothing; do not leave
-    // the staging name behind then.  The backup is in place either way and
-    // the next backup removes a name left over, so this is best effort.
+    // the staging name behind then.  The backup is in place either way, so
+    // this is best effort.
+    FileInfo info;
     if (fs.Stat(staging, &info) == 0 && info.exists) static_cast<void>(fs.Remove(staging));
     return {};
 }
 
-FileError Abort(FileSystem& fs, const std::string& workPath, FileError error) {
-    if (int err = fs.Remove(workPath); err != 0 && err != ENOENT) {
-        return WithRemovalNote(std::move(error), workPath, err);
+// Removes the files this replacement made (the work file, a staged backup)
+// after `error`.
+FileError Abort(FileSystem& fs, const std::string& workPath, const std::string& staging, FileError error) {
+    for (const std::string* path : {&staging, &workPath}) {
+        if (path->empty()) continue;
+        if (int err = fs.Remove(*path); err != 0 && err != ENOENT)
+            error = WithRemovalNote(std::move(error), *path, err);
     }
     return error;
 }
 
 }  // namespace
 
-FileError ReplaceWithBackup(FileSystem& fs, const std::string& openFileName, const std::string& workPath,
-                            bool noBackup) {
+FileError ReplaceWithBackup(FileSystem& fs, const Replacement& r) {
     // A symbolic link keeps pointing at the log: the file it names is the one
     // replaced.
-    const std::string target = fs.RealPath(openFileName);
-    if (!noBackup) {
-        if (FileError err = KeepBackup(fs, target, BackupPath(target))) return Abort(fs, workPath, err);
+    const std::string target = fs.RealPath(r.openFileName);
+    const std::string backup = BackupPath(target);
+    // The old contents are staged beside the backup first; an older backup
+    // is replaced only once the file has been found unchanged.
+    std::string staging;
+    if (!r.noBackup) {
+        if (FileError err = StageBackup(fs, target, backup, &staging)) return Abort(fs, r.workPath, {}, err);
     }
-    if (int err = fs.Rename(workPath, target); err != 0) {
-        return Abort(fs, workPath, FileError::FromErrno(err, openFileName, "を置き換えられません"));
+    if (r.beforeReplace) r.beforeReplace();
+    if (FileError err = CheckUnchanged(fs, target, r.read, r.openFileName)) {
+        return Abort(fs, r.workPath, staging, err);
+    }
+    if (!staging.empty()) {
+        if (FileError err = PutBackup(fs, staging, backup)) return Abort(fs, r.workPath, {}, err);
+    }
+    if (int err = fs.Rename(r.workPath, target); err != 0) {
+        return Abort(fs, r.workPath, {}, FileError::FromErrno(err, r.openFileName, "を置き換えられません"));
     }
     // The rename is done; making the directory entry durable is best effort.
     static_cast<void>(fs.SyncDirectory(DirectoryOf(target)));

@@ -1,11 +1,13 @@
 // The replacement of a file by a finished work file, with or without a
-// backup, and where work files go.
+// backup, and the checks made before a file is rewritten in place.
 #pragma once
 
 #include "core/files/file_error.h"
 #include "core/files/file_system.h"
+#include "core/files/work_file.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace soramit {
@@ -18,21 +20,35 @@ inline constexpr std::size_t CopyChunk = 32000;
 // rule would give the file's own name.
 std::string BackupPath(const std::string& path);
 
-// Where a rewrite of openFileName writes its work file `name`: the directory
-// of the file itself (symbolic links followed), so that the final rename
-// stays within one file system.
-std::string WorkFilePath(FileSystem& fs, const std::string& openFileName, const std::string& name);
+// Where a rewrite of openFileName writes its work file: beside the file
+// itself (symbolic links followed), so that the final rename stays within
+// one file system; messages name the file as openFileName.
+Beside WorkFileBeside(FileSystem& fs, const std::string& openFileName);
 
-// Refuses a work file that would be the open file itself, or a directory
-// where no file can be created.  Nothing is changed either way.
-FileError CheckWorkFile(FileSystem& fs, const std::string& openFileName, const std::string& workPath);
+// Refuses, before anything is written, a rewrite in place that must not or
+// cannot be done: a file the user may not write (read-only; a file without
+// any write permission is not rewritten by anyone), or a directory where no
+// file can be created.  Nothing is changed either way.
+FileError CheckRewritable(FileSystem& fs, const std::string& openFileName);
 
-// Puts the finished work file in the place of openFileName.  With noBackup
-// false the old contents are first kept under BackupPath (a hard link where
-// the file system allows one, else a copy); then one atomic rename replaces
-// the file.  Any failure leaves the file exactly as it was, removes the work
+// What ReplaceWithBackup puts where.
+struct Replacement {
+    std::string openFileName;  // the file, as the user named it
+    std::string workPath;      // the finished work file
+    FileInfo read;             // the file as the pass that wrote the work file began to read it
+    bool noBackup = true;
+    // Called just before the file is looked at for the last time and
+    // replaced (a test pauses there to change the file).
+    std::function<void()> beforeReplace;
+};
+
+// Puts the finished work file in the place of openFileName, provided the
+// name still leads to the file that was read, unchanged (else the file is
+// kept as it now is and the refusal names it).  Unless noBackup the old
+// contents are first kept under BackupPath (a hard link where the file
+// system allows one, else a copy); then one atomic rename replaces the
+// file.  Any failure leaves the file exactly as it was, removes the work
 // file and is returned.
-FileError ReplaceWithBackup(FileSystem& fs, const std::string& openFileName, const std::string& workPath,
-                            bool noBackup);
+FileError ReplaceWithBackup(FileSystem& fs, const Replacement& replacement);
 
 }  // namespace soramit

@@ -1,7 +1,9 @@
 #include "core/files/work_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 namespace soramit {
 
@@ -12,9 +14,42 @@ constexpr std::size_t BufferCapacity = 256 * 1024;
 // The errors of a file system that has no permission bits to set.
 bool PermissionsUnsupported(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
 
+constexpr char WorkMark[] = ".soramit-";
+constexpr std::size_t SuffixLength = 6;
+constexpr std::size_t MaxNameBytes = 255;
+constexpr char SuffixLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool IsSuffixLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
 }  // namespace
 
-WorkFile::WorkFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+std::string WorkPathBeside(const std::string& target, const std::string& suffix) {
+    std::string name = NameOf(target);
+    const std::size_t room = MaxNameBytes - 1 - (sizeof WorkMark - 1) - suffix.size();
+    if (name.size() > room) name.resize(room);
+    return JoinPath(DirectoryOf(target), "." + name + WorkMark + suffix);
+}
+
+std::string RandomWorkSuffix() {
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof SuffixLetters - 2);
+    std::string suffix(SuffixLength, ' ');
+    for (char& c : suffix) c = SuffixLetters[pick(random)];
+    return suffix;
+}
+
+bool IsWorkName(const std::string& name) {
+    const std::size_t tail = sizeof WorkMark - 1 + SuffixLength;
+    if (name.size() < 1 + tail || name[0] != '.') return false;
+    const std::size_t mark = name.size() - tail;
+    if (name.compare(mark, sizeof WorkMark - 1, WorkMark) != 0) return false;
+    return std::all_of(name.end() - SuffixLength, name.end(), IsSuffixLetter);
+}
+
+WorkFile::WorkFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)), shown_(path_) {}
+
+WorkFile::WorkFile(FileSystem& fs, Beside where)
+    : fs_(fs), target_(std::move(where.target)), shown_(std::move(where.shown)) {}
 
 WorkFile::~WorkFile() {
     // Nothing can be reported from here.  A pass that ends early returns its
@@ -25,9 +60,28 @@ WorkFile::~WorkFile() {
 }
 
 FileError WorkFile::Create() {
-    if (int err = fs_.Open(path_, OpenMode::CreateTruncate, &handle_); err != 0) {
+    if (!target_.empty()) return CreateBeside();
+    if (int err = fs_.Open(path_, OpenMode::CreateNew, &handle_); err != 0) {
         handle_ = -1;
-        return FileError::FromErrno(err, path_, "を作成できません");
+        return FileError::FromErrno(err, shown_, "を作成できません");
+    }
+    created_ = true;
+    buffer_.reserve(BufferCapacity);
+    return {};
+}
+
+// Draws work names until one is free: a name that is taken belongs to
+// someone else (another run, or anything planted there) and is left alone.
+FileError WorkFile::CreateBeside() {
+    int err = EEXIST;
+    for (int attempt = 0; attempt < WorkNameAttempts && err == EEXIST; ++attempt) {
+        path_ = WorkPathBeside(target_, RandomWorkSuffix());
+        err = fs_.Open(path_, OpenMode::CreateNew, &handle_);
+    }
+    if (err != 0) {
+        handle_ = -1;
+        path_.clear();
+        return FileError::FromErrno(err, shown_, "の作業ファイルを作成できません");
     }
     created_ = true;
     buffer_.reserve(BufferCapacity);
@@ -37,7 +91,7 @@ FileError WorkFile::Create() {
 FileError WorkFile::FlushBuffer() {
     if (buffer_.empty()) return {};
     if (int err = fs_.Write(handle_, buffer_.data(), buffer_.size()); err != 0) {
-        return FileError::FromErrno(err, path_, "に書き込めません");
+        return FileError::FromErrno(err, shown_, "に書き込めません");
     }
     flushed_ += static_cast<std::int64_t>(buffer_.size());
     buffer_.clear();
@@ -45,12 +99,12 @@ FileError WorkFile::FlushBuffer() {
 }
 
 FileError WorkFile::Write(const void* bytes, std::size_t n) {
-    if (handle_ < 0) return FileError::Message("「" + path_ + "」は書き込みのために開かれていません。");
+    if (handle_ < 0) return FileError::Message("「" + shown_ + "」は書き込みのために開かれていません。");
     if (buffer_.size() + n > BufferCapacity) {
         if (FileError err = FlushBuffer()) return err;
         if (n >= BufferCapacity) {
             if (int err = fs_.Write(handle_, bytes, n); err != 0) {
-                return FileError::FromErrno(err, path_, "に書き込めません");
+                return FileError::FromErrno(err, shown_, "に書き込めません");
             }
             flushed_ += static_cast<std::int64_t>(n);
             return {};
@@ -62,7 +116,7 @@ FileError WorkFile::Write(const void* bytes, std::size_t n) {
 }
 
 FileError WorkFile::TruncateTo(std::int64_t size) {
-    if (handle_ < 0) return FileError::Message("「" + path_ + "」は書き込みのために開かれていません。");
+    if (handle_ < 0) return FileError::Message("「" + shown_ + "」は書き込みのために開かれていません。");
     if (size < 0 || size > Size()) size = Size();
     if (size >= flushed_) {
         buffer_.resize(static_cast<std::size_t>(size - flushed_));
@@ -70,27 +124,27 @@ FileError WorkFile::TruncateTo(std::int64_t size) {
     }
     buffer_.clear();
     if (int err = fs_.Truncate(handle_, size); err != 0) {
-        return FileError::FromErrno(err, path_, "に書き込めません");
+        return FileError::FromErrno(err, shown_, "に書き込めません");
     }
     flushed_ = size;
     return {};
 }
 
 FileError WorkFile::Finish(unsigned mode) {
-    if (handle_ < 0) return FileError::Message("「" + path_ + "」は書き込みのために開かれていません。");
+    if (handle_ < 0) return FileError::Message("「" + shown_ + "」は書き込みのために開かれていません。");
     if (FileError err = FlushBuffer()) return err;
     // The work file takes the place of the open file, so it must have its
     // permissions.  A file system that keeps none still takes the contents.
     if (int err = fs_.SetPermissions(handle_, mode); err != 0 && !PermissionsUnsupported(err)) {
-        return FileError::FromErrno(err, path_, "のアクセス権を設定できません");
+        return FileError::FromErrno(err, shown_, "のアクセス権を設定できません");
     }
     if (int err = fs_.Flush(handle_); err != 0) {
-        return FileError::FromErrno(err, path_, "をディスクに書き込めません");
+        return FileError::FromErrno(err, shown_, "をディスクに書き込めません");
     }
     const Handle h = handle_;
     handle_ = -1;
     if (int err = fs_.Close(h); err != 0) {
-        return FileError::FromErrno(err, path_, "を閉じられません");
+        return FileError::FromErrno(err, shown_, "を閉じられません");
     }
     finished_ = true;
     return {};

@@ -1,9 +1,16 @@
 // A work file that a rewrite fills before it replaces the open file.
 //
-// Created empty (an earlier file of the name is replaced), written strictly
-// in sequence through a buffer, and made durable by Finish.  Unless Finish
-// succeeds, the destructor removes the file, so no half-written work file is
-// left behind when a pass fails.
+// Always a new file: created exclusively (a name that is taken, even by a
+// symbolic link, is never opened), private (0600) while it is written, and
+// given its final permissions by Finish.  It is written strictly in sequence
+// through a buffer.  Unless Finish succeeds, the destructor removes it, so no
+// half-written work file is left behind when a pass fails; nothing but the
+// file it created is ever removed.
+//
+// Beside a target the work file gets a name of its own,
+// ".NAME.soramit-XXXXXX" (XXXXXX six random letters and digits), so that two
+// runs never share one and a run killed half-way leaves nothing but a file
+// of that pattern behind.
 #pragma once
 
 #include "core/files/file_error.h"
@@ -18,9 +25,30 @@ namespace soramit {
 // error with a note that the work file at path could not be removed (err).
 FileError WithRemovalNote(FileError error, const std::string& path, int err);
 
+// The work name beside target with the given six-character suffix:
+// ".NAME.soramit-SUFFIX" in target's directory (a long NAME is shortened so
+// that the name stays within 255 bytes).
+std::string WorkPathBeside(const std::string& target, const std::string& suffix);
+// A fresh suffix of six random letters and digits.
+std::string RandomWorkSuffix();
+// Whether `name` (without a directory) has the pattern of the work names.
+bool IsWorkName(const std::string& name);
+
+// How often a new work name is drawn when the one drawn is taken.
+inline constexpr int WorkNameAttempts = 100;
+
+// Where a work file goes: beside `target` under a fresh work name.  Messages
+// name it `shown`, the file as the user named it.
+struct Beside {
+    std::string target;
+    std::string shown;
+};
+
 class WorkFile {
 public:
+    // A work file at exactly `path` (which must not exist yet).
     WorkFile(FileSystem& fs, std::string path);
+    WorkFile(FileSystem& fs, Beside where);
     ~WorkFile();
     WorkFile(const WorkFile&) = delete;
     WorkFile& operator=(const WorkFile&) = delete;
@@ -41,13 +69,17 @@ public:
     // with a note when the file could not be removed either.
     FileError AbandonAfter(FileError error);
 
+    // The work file's path (beside a target: known once it is created).
     const std::string& Path() const { return path_; }
 
 private:
     FileError FlushBuffer();
+    FileError CreateBeside();
 
     FileSystem& fs_;
     std::string path_;
+    std::string target_;  // beside a target: the target, else empty
+    std::string shown_;
     Handle handle_ = -1;
     bool created_ = false;
     bool finished_ = false;

@@ -91,7 +91,7 @@ TEST(ReplaceLineRange, CopiesLargeFilesInPiecesByteForByte) {
     EXPECT_GE(fs.Calls(Op::Read), 3 + 5);
 }
 
-TEST(ReplaceLineRange, RefusesBadRangesAndTheWorkFilesOwnName) {
+TEST(ReplaceLineRange, RefusesBadRangesButNoName) {
     {
         Fixture f(ThreeLines());
         for (auto [first, last] : {std::pair{0, 1}, {2, 1}, {1, 4}, {4, 4}}) {
@@ -101,12 +101,14 @@ TEST(ReplaceLineRange, RefusesBadRangesAndTheWorkFilesOwnName) {
         EXPECT_EQ(ReadFile(f.path), ThreeLines());
         EXPECT_EQ(f.dir.Entries(), std::vector<std::string>{"LOG.TXT"});
     }
-    {
-        Fixture f(ThreeLines(), SystemFileSystem(), LineRangeWorkName);
+    // Every work file has a name of its own, so a file named like the fixed
+    // work names of old is rewritten like any other.
+    for (const char* name : {"asdfgh.jkl", "Temp.log"}) {
+        Fixture f(ThreeLines(), SystemFileSystem(), name);
         const FileError err = ReplaceLineRange(f.file, LineNumber(1), LineNumber(1), RangeMode::Delete, "", true);
-        ASSERT_TRUE(err);
-        EXPECT_NE(err.text.find("作業ファイル"), std::string::npos) << err.text;
-        EXPECT_EQ(ReadFile(f.path), ThreeLines());
+        ASSERT_FALSE(err) << err.text;
+        EXPECT_EQ(ReadFile(f.path), "line two\r\nline three\r\n");
+        EXPECT_EQ(f.dir.Entries(), std::vector<std::string>{name});
     }
 }
 
@@ -117,7 +119,9 @@ TEST(ReplaceWithBackup, KeepsTheOldFileOnlyWhenAsked) {
         const std::string log = dir.Write("LOG.TXT", "old");
         dir.Write("LOG.bak", "older");
         const std::string work = dir.Write("Temp.log", "new");
-        ASSERT_FALSE(ReplaceWithBackup(SystemFileSystem(), log, work, noBackup));
+        FileInfo read;
+        ASSERT_EQ(SystemFileSystem().Stat(log, &read), 0);
+        ASSERT_FALSE(ReplaceWithBackup(SystemFileSystem(), {log, work, read, noBackup, {}}));
         EXPECT_EQ(ReadFile(log), "new");
         EXPECT_EQ(ReadFile(dir.File("LOG.bak")), noBackup ? "older" : "old");
         EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"LOG.TXT", "LOG.bak"}));
@@ -210,7 +214,7 @@ TEST(ReplaceLineRange, NoFailingStepLosesOrChangesTheFile) {
                         EXPECT_TRUE(backup == oldBackup || backup == original);
                     }
                     auto after = f->dir.Entries();
-                    EXPECT_FALSE(FileExists(f->dir.File(LineRangeWorkName)));
+                    for (const std::string& name : after) EXPECT_FALSE(IsWorkName(name)) << name;
                     // A stale staging file may be gone or still there; nothing else is new.
                     std::erase(after, ".LOG.bak.soramit-new");
                     auto expected = before;
@@ -285,7 +289,7 @@ TEST(ReplaceLineRange, FailedCleanupIsReportedAndTheFileKept) {
     const FileError err = ReplaceLineRange(f.file, LineNumber(1), LineNumber(1), RangeMode::Delete, "", true);
     ASSERT_TRUE(err);
     EXPECT_NE(err.text.find(std::strerror(ENOSPC)), std::string::npos) << err.text;
-    EXPECT_NE(err.text.find(LineRangeWorkName), std::string::npos) << err.text;
+    EXPECT_NE(err.text.find(".LOG.TXT.soramit-"), std::string::npos) << err.text;
     EXPECT_EQ(ReadFile(f.path), ThreeLines());
 }
 

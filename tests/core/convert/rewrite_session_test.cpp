@@ -130,6 +130,31 @@ TEST(RewriteSession, AFileHeldElsewhereIsReportedAndKept) {
     ::close(other);
 }
 
+// Every command, not only the line deletion, makes sure first that nobody
+// else holds the file (a second viewer showing it does): then nothing is
+// written and not even the display code changes.
+TEST(RewriteSession, EveryCommandRefusesAFileHeldElsewhere) {
+    for (const RewriteCommand command : {RewriteCommand::OneByteNewline, RewriteCommand::TwoByteNewline,
+                                         RewriteCommand::WordWrap, RewriteCommand::MimeDecode, RewriteCommand::Japanese,
+                                         RewriteCommand::DeleteLines, RewriteCommand::BoardCleanUp}) {
+        SCOPED_TRACE(static_cast<int>(command));
+        Session s(Lines(60, "\r\n"));
+        s.file.SetDisplayCode(DisplayCode::Euc);
+        const int other = ::open(s.path.c_str(), O_RDONLY);
+        ASSERT_EQ(::flock(other, LOCK_SH), 0);
+        EXPECT_EQ(s.Run(command, LineNumber(1)), RewriteOutcome::Failed);
+        ASSERT_EQ(s.reports.Records().size(), 1u);
+        EXPECT_EQ(s.reports.Records()[0].text,
+                  "「" + s.path + "」は、他のアプリケーションで使用中のため更新できません。");
+        EXPECT_TRUE(s.hooks.calls.empty());
+        EXPECT_EQ(s.file.DisplayCode(), DisplayCode::Euc);
+        EXPECT_EQ(ReadFile(s.path), Lines(60, "\r\n"));
+        EXPECT_EQ(s.dir.Entries(), std::vector<std::string>{"LOG.TXT"});
+        EXPECT_TRUE(s.file.IsOpen());
+        ::close(other);
+    }
+}
+
 TEST(RewriteSession, AFileThatCannotBeTakenBackAfterTheProbeIsClosed) {
     Session s(Lines(30));
     ASSERT_EQ(::unlink(s.path.c_str()), 0);

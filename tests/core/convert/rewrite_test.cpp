@@ -29,7 +29,8 @@ struct Opened {
         work = dir.File("Temp.log");
     }
     std::string Rewrite(LineTransform& t, std::int32_t first = 1) {
-        const FileError err = WriteRewrite(file, LineNumber(first), t, work);
+        WorkFile out(file.Files(), work);
+        const FileError err = WriteRewrite(file, LineNumber(first), t, out);
         EXPECT_FALSE(err) << err.text;
         return ReadFile(work);
     }
@@ -93,14 +94,15 @@ TEST(RewritePass, DisplayCodeAppliesToTheLines) {
 TEST(WorkFile, TakingBackCutsTheFile) {
     TempDir dir;
     for (const std::int64_t keep : {299'990, 10, 0}) {
-        WorkFile w(SystemFileSystem(), dir.File("w"));
+        const std::string path = dir.File("w" + std::to_string(keep));
+        WorkFile w(SystemFileSystem(), path);
         ASSERT_FALSE(w.Create());
         const std::string big(300'000, 'b');
         ASSERT_FALSE(w.Write(big.data(), big.size()));
         ASSERT_FALSE(w.TruncateTo(keep));
         ASSERT_FALSE(w.Write("X", 1));
         ASSERT_FALSE(w.Finish(0644));
-        EXPECT_EQ(ReadFile(dir.File("w")), big.substr(0, static_cast<std::size_t>(keep)) + "X") << keep;
+        EXPECT_EQ(ReadFile(path), big.substr(0, static_cast<std::size_t>(keep)) + "X") << keep;
     }
 }
 
@@ -112,7 +114,8 @@ TEST(RewritePass, FailuresLeaveNoWorkFile) {
     Opened clean(original, counter);
     counter.ResetCounts();
     TwoByteNewlineTransform t;
-    ASSERT_FALSE(WriteRewrite(clean.file, LineNumber(1), t, clean.work));
+    WorkFile cleanWork(clean.file.Files(), clean.work);
+    ASSERT_FALSE(WriteRewrite(clean.file, LineNumber(1), t, cleanWork));
     for (const Op op : {Op::Create, Op::Read, Op::Write, Op::Flush, Op::Close}) {
         for (int nth = 1; nth <= counter.Calls(op); ++nth) {
             SCOPED_TRACE(std::string(test::OpName(op)) + " #" + std::to_string(nth));
@@ -120,7 +123,8 @@ TEST(RewritePass, FailuresLeaveNoWorkFile) {
             Opened o(original, fs);
             fs.ResetCounts();
             fs.FailAt(op, nth, op == Op::Write ? ENOSPC : EIO);
-            const FileError err = WriteRewrite(o.file, LineNumber(1), t, o.work);
+            WorkFile work(o.file.Files(), o.work);
+            const FileError err = WriteRewrite(o.file, LineNumber(1), t, work);
             EXPECT_TRUE(err);
             EXPECT_FALSE(FileExists(o.work));
             EXPECT_EQ(ReadFile(o.file.OpenFileName()), original);
@@ -138,7 +142,8 @@ TEST(RewritePass, AWorkFileThatCannotBeRemovedIsNamed) {
         fs.FailAt(op, 1, EIO);
         fs.FailAll(Op::Remove, EACCES);
         TwoByteNewlineTransform t;
-        const FileError err = WriteRewrite(o.file, LineNumber(1), t, o.work);
+        WorkFile work(o.file.Files(), o.work);
+        const FileError err = WriteRewrite(o.file, LineNumber(1), t, work);
         ASSERT_TRUE(err);
         EXPECT_EQ(err.code, EIO);
         EXPECT_NE(err.text.find("作業ファイル「" + o.work + "」を削除できませんでした: " + std::strerror(EACCES)),

@@ -34,7 +34,8 @@ struct Pass {
     std::string Run(DisplayCode code, RewriteCommand command = RewriteCommand::Japanese) {
         file.SetDisplayCode(code);
         const auto transform = MakeTransform(command, 80);
-        error = WriteRewrite(file, LineNumber(1), *transform, dir.File("work"));
+        WorkFile work(file.Files(), dir.File("work"));
+        error = WriteRewrite(file, LineNumber(1), *transform, work);
         return FileExists(dir.File("work")) ? ReadFile(dir.File("work")) : std::string();
     }
 };

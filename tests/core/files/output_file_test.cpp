@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
+#include <functional>
 
 namespace soramit {
 namespace {
@@ -56,6 +58,52 @@ TEST(OutputFile, FailingLookUpPermissionsAndSync) {
         ASSERT_EQ(::stat(target.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, c.mode);
     }
+}
+
+// An OUT that was there when the writing began is replaced only while it is
+// that file, unchanged: what another program saved meanwhile stays.  A new
+// OUT and an unchanged one are written; a device or FIFO is refused.
+TEST(OutputFile, ReplacesOnlyTheFileThatWasThere) {
+    struct Case {
+        const char* name;
+        const char* before;  // OUT at the start (nullptr: none)
+        std::function<void(const std::string&)> meanwhile;
+        const char* after;  // OUT afterwards
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"a new OUT", nullptr, [](const std::string&) {}, "new", false},
+        {"an unchanged OUT", "old", [](const std::string&) {}, "new", false},
+        {"OUT saved anew meanwhile", "old",
+         [](const std::string& out) {
+             test::WriteFile(out + ".tmp", "other");
+             ASSERT_EQ(::rename((out + ".tmp").c_str(), out.c_str()), 0);
+         },
+         "other", true},
+        {"OUT written meanwhile", "old", [](const std::string& out) { test::WriteFile(out, "longer"); }, "longer",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string target = dir.File("out.txt");
+        if (c.before != nullptr) test::WriteFile(target, c.before);
+        OutputFile out(SystemFileSystem(), target);
+        ASSERT_FALSE(out.Create());
+        ASSERT_FALSE(out.Write("new", 3));
+        c.meanwhile(target);
+        const FileError err = out.Commit();
+        EXPECT_EQ(err.text,
+                  c.refused ? "「" + target + "」は書き込みの間に他のプログラムで変更されたため、置き換えませんでした。"
+                            : "");
+        EXPECT_EQ(ReadFile(target), c.after);
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
+    }
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    OutputFile fifo(SystemFileSystem(), dir.File("fifo"));
+    EXPECT_EQ(fifo.Create().text, "「" + dir.File("fifo") + "」は通常のファイルではないため書き込めません。");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"fifo"});
 }
 
 }  // namespace

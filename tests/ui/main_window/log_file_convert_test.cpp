@@ -285,21 +285,24 @@ TEST(Rewrite, LineDeletionOnAFileThatCannotBeOpenedAgainLeavesNoFileOpen) {
     }
 }
 
-TEST(Rewrite, WorkFileThatIsTheOpenFileIsRefused) {
+// Work files have names of their own: a file named like the fixed work
+// file of old is rewritten like any other.
+TEST(Rewrite, AFileNamedLikeTheOldWorkFileIsRewritten) {
     TempDir dir;
     ScriptedPrompter prompter;
     AppState app(SystemFileSystem(), prompter);
     app.settingsPath = dir.File("SORAMIT.DAT");
-    const std::string path = dir.Write("Temp.log", Lines(5));
+    const std::string path = dir.Write("Temp.log", Lines(5, "\n"));
     const std::string startDir = std::filesystem::current_path().string();
     {
         LogFile w(app);
         w.Start(path, false);
         test::ActionNamed(w, "Menu_Trans_Bb")->trigger();
         ASSERT_EQ(prompter.Records().size(), 2u);
-        EXPECT_NE(prompter.Records()[1].text.find("作業ファイル"), std::string::npos);
+        EXPECT_EQ(prompter.Records()[1].text, "Temp.logを変換しました。");
         EXPECT_EQ(ReadFile(path), Lines(5));
         EXPECT_TRUE(w.FileOpen());
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"SORAMIT.DAT", "Temp.log"}));
     }
     std::filesystem::current_path(startDir);
 }

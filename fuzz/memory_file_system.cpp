@@ -53,18 +53,16 @@ void MemoryFileSystem::Describe(const Node& node, FileInfo* info) const {
 }
 
 int MemoryFileSystem::DoOpen(const std::string& path, OpenMode mode, Handle* out) {
-    if (directories_.count(path) != 0) return EISDIR;
+    if (directories_.count(path) != 0) return mode == OpenMode::CreateNew ? EEXIST : EISDIR;
     if (directories_.count(DirectoryOf(path)) == 0) return ENOENT;
     auto it = files_.find(path);
     const bool writing = mode != OpenMode::Read;
     if (writing && readOnly_) return EACCES;
+    if (it != files_.end() && mode == OpenMode::CreateNew) return EEXIST;
     if (it == files_.end()) {
         if (!writing) return ENOENT;
-        Put(path, {});
+        Put(path, {}, mode == OpenMode::CreateNew ? 0600 : 0644);
         it = files_.find(path);
-    } else if (mode == OpenMode::CreateTruncate) {
-        it->second->bytes.clear();
-        it->second->mtime = ++clock_;
     }
     const Handle h = nextHandle_++;
     handles_[h] = OpenNode{it->second, 0, writing};
@@ -192,6 +190,8 @@ int MemoryFileSystem::DoMakeDirectory(const std::string& path, unsigned) {
 }
 
 int MemoryFileSystem::DoSyncDirectory(const std::string& dir) { return directories_.count(dir) != 0 ? 0 : ENOENT; }
+
+bool MemoryFileSystem::DoFileWritable(const std::string& path) { return !readOnly_ && files_.count(path) != 0; }
 
 bool MemoryFileSystem::DoDirectoryWritable(const std::string& dir) {
     return !readOnly_ && directories_.count(dir) != 0;

@@ -37,7 +37,7 @@ public:
     }
     // Every read that reaches offset or beyond fails with EIO (-1: none).
     void FailReadsFrom(std::int64_t offset) { failReadsFrom_ = offset; }
-    // Opens for writing fail with EACCES.
+    // Opens for writing fail with EACCES, and no file or folder is writable.
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
     // Handles still open.
     std::size_t OpenHandles() const { return handles_.size(); }
@@ -61,6 +61,9 @@ protected:
     int DoSyncDirectory(const std::string& dir) override;
     std::string DoRealPath(const std::string& path) override { return path; }
     bool DoDirectoryWritable(const std::string& dir) override;
+    bool DoFileWritable(const std::string& path) override;
+    // Every file belongs to the one user there is.
+    std::uint32_t DoUserId() override { return 0; }
 
 private:
     struct Node {

@@ -110,7 +110,7 @@ std::vector<std::string> Characters(const std::string& s) {
 }
 
 std::string Wrapped(const std::string& line, int width) {
-    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t w = static_cast<std::size_t>(std::max(width, 2));
     const std::size_t text = EndsWithCrLf(line) ? line.size() - 2 : line.size();
     std::string out;
     std::size_t written = 0;
@@ -130,7 +130,7 @@ std::string Wrapped(const std::string& line, int width) {
 // at most width bytes, at least width - 1, and ends in an inserted CR LF;
 // together without those CR LF they are the line.
 void CheckWrapPieces(const std::string& line, const std::string& out, int width) {
-    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t w = static_cast<std::size_t>(std::max(width, 2));
     const std::size_t text = EndsWithCrLf(line) ? line.size() - 2 : line.size();
     std::size_t written = 0;
     std::size_t o = 0;
@@ -279,7 +279,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace soramit;
     FuzzedDataProvider in(data, size);
     const int kind = in.ConsumeIntegralInRange(0, 7);
-    const int width = in.ConsumeIntegralInRange(2, 256);
+    // Any width: the settings keep it within 2..256, and a smaller one
+    // counts as 2.
+    const int width = in.ConsumeIntegralInRange(-4, 300);
     const char end = in.ConsumeBool() ? CR : LF;
     const int failingWrite = in.ConsumeBool() ? in.ConsumeIntegralInRange(1, 40) : 0;
     std::vector<DeleteEntry> entries;

@@ -73,10 +73,11 @@ public:
 };
 
 // Breaks lines of more than `width` bytes of text into pieces of whole
-// characters ending in CR LF.
+// characters ending in CR LF.  A width below 2 counts as 2: a piece must
+// have room for a double-byte character, or the line would never end.
 class WordWrapTransform final : public LineTransform {
 public:
-    explicit WordWrapTransform(int width) : width_(width) {}
+    explicit WordWrapTransform(int width) : width_(width < 2 ? 2 : width) {}
     int Transform(const LineView& line, LineSink& out, FileError* error) override;
 
 private:

@@ -15,8 +15,12 @@ using test::Hex;
 class MemorySink final : public LineSink {
 public:
     std::string bytes;
+    // More than this many bytes fail the write (a transform that would never
+    // stop writing ends there).
+    std::size_t limit = 1 << 20;
     void NewLine() override { started_ = false; }
     FileError Write(const std::uint8_t* p, std::size_t n) override {
+        if (bytes.size() + n > limit) return FileError::Message("too much written");
         if (!started_) {
             lastStart_ = bytes.size();
             started_ = true;
@@ -117,6 +121,16 @@ TEST(Transforms, WordWrap) {
     for (const Case& c : cases) {
         WordWrapTransform t(c.width);
         EXPECT_EQ(Hex(Apply(t, {c.line})), Hex(c.expected)) << c.name;
+    }
+}
+
+// A width below 2 could hold no double-byte character: it counts as 2, and
+// the line is cut as with width 2 instead of being written without end.
+TEST(Transforms, WordWrapBelowTwoBytesWrapsAtTwo) {
+    const std::string line = A + "xyz\r\n";
+    for (const int width : {1, 0, -5}) {
+        WordWrapTransform t(width);
+        EXPECT_EQ(Hex(Apply(t, {line})), Hex(A + "\r\nxy\r\nz\r\n")) << "width " << width;
     }
 }
 

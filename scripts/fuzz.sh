@@ -25,9 +25,13 @@ else
 fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
+    mkdir -p "$build"
+    # CI builds with warnings as errors, as the main build does.
+    werror=OFF
+    [ -n "${CI:-}" ] && werror=ON
     CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DSORAMIT_FUZZ=ON >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
-    rm -f "$build.configure.log"
+        -DSORAMIT_FUZZ=ON -DSORAMIT_WERROR=$werror >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+    rm -f "$build/configure.log"
 fi
 set --
 for t in $targets; do

@@ -21,7 +21,11 @@ build_jobs=$(( cores < 8 ? cores : 8 ))
 if [ $# -gt 0 ]; then
     targets="$*"
 else
-    targets=$(cd "$root/fuzz" && ls ./*_fuzz.cpp | sed 's|^\./||; s|_fuzz\.cpp$||')
+    targets=""
+    for f in "$root"/fuzz/*_fuzz.cpp; do
+        name=${f##*/}
+        targets="$targets ${name%_fuzz.cpp}"
+    done
 fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then

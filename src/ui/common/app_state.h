@@ -5,19 +5,13 @@
 #include "core/document/prompt.h"
 #include "core/document/settings.h"
 #include "core/files/file_system.h"
+#include "core/search/search.h"
 #include "ui/common/view_options.h"
 
 #include <cstdint>
 #include <string>
 
 namespace soramit {
-
-// What the search dialog, the search-again commands and the result list share.
-struct SearchState {
-    std::string SearchText;  // bytes
-    int MatchCase = 1;
-    int SearchResult = 0;
-};
 
 // What the binary display window leaves for the main window when it closes.
 enum class DumpRequest {

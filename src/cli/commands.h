@@ -11,5 +11,7 @@ int RunDump(int argc, char** argv);
 int RunBinary(int argc, char** argv);
 int RunExtended(int argc, char** argv);
 int RunRestore(int argc, char** argv);
+int RunSearch(int argc, char** argv);
+int RunPages(int argc, char** argv);
 
 }  // namespace soramit::cli

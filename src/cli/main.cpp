@@ -42,5 +42,7 @@ int main(int argc, char** argv) {
     if (command == "binary") return RunBinary(argc, argv);
     if (command == "extended") return RunExtended(argc, argv);
     if (command == "restore") return RunRestore(argc, argv);
+    if (command == "search") return RunSearch(argc, argv);
+    if (command == "pages") return RunPages(argc, argv);
     return Fail("unknown command " + command + " (try --help)");
 }

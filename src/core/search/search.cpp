@@ -119,9 +119,9 @@ ResultList CollectResults(LineSource& lines, SearchState& state, int cap) {
         }
         const std::optional<LineView> line = lines.ReadLine(cursor);
         list.ResultLines.push_back(cursor);
-        list.Entries.emplace_back(line ? std::string(reinterpret_cast<const char*>(line->data()),
-                                                     static_cast<std::size_t>(line->length))
-                                       : std::string());
+        list.Entries.emplace_back(
+            line ? std::string(reinterpret_cast<const char*>(line->data()), static_cast<std::size_t>(line->length))
+                 : std::string());
         ++cursor;
     }
     return list;

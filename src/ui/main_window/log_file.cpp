@@ -82,6 +82,17 @@ void LogFile::ConnectMenus() {
     on(a.fileDelete, &LogFile::CommandDelete);
     on(a.fileQuit, &LogFile::CommandQuit);
     on(a.copy, &LogFile::CommandCopy);
+    on(a.fileOpen, &LogFile::CommandOpen);
+    on(a.fileNew, &LogFile::CommandNew);
+    on(a.fileSave, &LogFile::CommandSaveAs);
+    on(a.filePrint, &LogFile::CommandPrint);
+    on(a.lineCopy, &LogFile::CommandLineCopy);
+    on(a.lineDelete, &LogFile::CommandLineDelete);
+    on(a.editor, &LogFile::CommandEditor);
+    on(a.search, &LogFile::CommandSearch);
+    on(a.searchDown, &LogFile::CommandSearchDown);
+    on(a.searchUp, &LogFile::CommandSearchUp);
+    on(a.attributes, &LogFile::CommandAttributes);
     connect(a.editMenu, &QMenu::aboutToShow, this, [this] {
         const bool haveText = !app_.search.SearchText.empty();
         actions_->searchDown->setEnabled(haveText);

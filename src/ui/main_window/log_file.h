@@ -72,6 +72,23 @@ public:
     void ShowHelp(int choice);
     void RunToolbarCommand(ToolbarCommand command);
     QString CurrentDisplayCodeName() const;
+    // The search commands: the search dialog, search again down and up, the result list (log_file_search.cpp).
+    void CommandSearch();
+    void CommandSearchDown();
+    void CommandSearchUp();
+    // The file chooser's commands: open, new, save as (log_file_files.cpp).
+    void CommandOpen();
+    void CommandNew();
+    void CommandSaveAs();
+    // The display attributes (log_file_attributes.cpp).
+    void CommandAttributes();
+    // The simple editor (log_file_editor.cpp).
+    void CommandEditor();
+    // Printing (log_file_print.cpp).
+    void CommandPrint();
+    // Line-range copy and delete (log_file_ranges.cpp).
+    void CommandLineCopy();
+    void CommandLineDelete();
 
     // ---- the parts, for the other windows and for tests -----------------
     AppState& App() { return app_; }

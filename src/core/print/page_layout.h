@@ -1,0 +1,2 @@
+// The pages of a print: header lines, line numbers, cuts and page breaks.
+#pragma once

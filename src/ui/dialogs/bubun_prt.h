@@ -1,0 +1,2 @@
+// BubunPrt, line-range copy and delete.
+#pragma once

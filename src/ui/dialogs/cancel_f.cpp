@@ -1,0 +1,1 @@
+#include "ui/dialogs/cancel_f.h"

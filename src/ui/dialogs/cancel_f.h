@@ -1,0 +1,2 @@
+// CancelF, the wait window of a print.
+#pragma once

@@ -1,0 +1,2 @@
+// FileIN, the file chooser: open, new file, save as.
+#pragma once

@@ -1,0 +1,2 @@
+// Hyouji, the display attributes.
+#pragma once

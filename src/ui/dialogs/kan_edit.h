@@ -1,0 +1,2 @@
+// KanEdit, the simple editor.
+#pragma once

@@ -1,0 +1,2 @@
+// KenIchi, the search result list.
+#pragma once

@@ -1,0 +1,2 @@
+// Kensaku, the search dialog.
+#pragma once

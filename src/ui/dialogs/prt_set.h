@@ -1,0 +1,2 @@
+// PrtSet, the print window.
+#pragma once

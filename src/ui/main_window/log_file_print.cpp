@@ -1,0 +1,8 @@
+// Printing.
+#include "ui/main_window/log_file.h"
+
+namespace soramit {
+
+void LogFile::CommandPrint() {}
+
+}  // namespace soramit

@@ -1,0 +1,1 @@
+#include "core/print/page_layout.h"

@@ -1,0 +1,1 @@
+#include "ui/dialogs/ken_ichi.h"

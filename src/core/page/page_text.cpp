@@ -24,13 +24,21 @@ std::string FormatThousands(std::int64_t value) {
 
 namespace {
 
-// The line's text with its line feed replaced by CR LF.  A line that does
-// not end in the line-end byte (the file's last line, or a piece of a line
-// cut at the read size) keeps every byte and gets CR LF after it.
+// The line's text with its line-end byte replaced by CR LF.  A line that
+// already ends in CR LF stays as it is, so that a CR LF file looks the same
+// in this view.  A line that does not end in the line-end byte (the file's
+// last line, or a piece of a line cut at the read size) keeps every byte and
+// gets CR LF after it.
 void AppendWithTwoByteEnd(std::string& page, const LineView& line, std::uint8_t lineEnd) {
     const auto* bytes = reinterpret_cast<const char*>(line.data());
     int keep = line.length;
-    if (keep > 0 && line.data()[keep - 1] == lineEnd) --keep;
+    if (keep > 0 && line.data()[keep - 1] == lineEnd) {
+        if (lineEnd == 0x0A && keep >= 2 && line.data()[keep - 2] == 0x0D) {
+            page.append(bytes, static_cast<std::size_t>(keep));
+            return;
+        }
+        --keep;
+    }
     page.append(bytes, static_cast<std::size_t>(keep));
     page.append("\r\n");
 }

@@ -45,7 +45,8 @@ TEST(PageText, FourWays) {
         {"line numbers", lf, 29, {1, false}, 0, "0029:line 29\n0030:line 30\n"},
         {"line numbers with one-byte newlines", lf, 30, {1, true}, 0, "0030:line 30\r\n"},
         {"one-byte newline view", "ab\ncd\nef", 1, {0, true}, 0, "ab\r\ncd\r\nef\r\n"},
-        {"one-byte newline view keeps the byte before the LF", "a\r\n", 1, {0, true}, 0, "a\r\r\n"},
+        {"one-byte newline view leaves CR LF as it is", "a\r\nb\n", 1, {0, true}, 0, "a\r\nb\r\n"},
+        {"one-byte newline view keeps a lone CR", "a\rb\n", 1, {0, true}, 0, "a\rb\r\n"},
         {"display code reads line by line", "\xA4\xA2\r\n", 1, {}, 1, "\x82\xA0\r\n"},
     };
     for (const Case& c : cases) {

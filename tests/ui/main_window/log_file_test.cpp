@@ -59,7 +59,8 @@ TEST(LogFileWindow, PageTextInEachWay) {
     win.w->Actions().lineNumbers->trigger();
 
     win.w->Actions().oneByteNewlineView->trigger();
-    EXPECT_NE(win.w->Page().PageBytes().Bytes().find("\r\r\nline 1\r\nline 2\r\n"), std::string::npos);
+    // The first line's CR LF stays; the line feeds after it become CR LF.
+    EXPECT_NE(win.w->Page().PageBytes().Bytes().find("(B\r\nline 1\r\nline 2\r\n"), std::string::npos);
     win.w->Actions().oneByteNewlineView->trigger();
 
     // Plain view: the page ends without its last row's line end.

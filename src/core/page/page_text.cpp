@@ -22,6 +22,18 @@ std::string FormatThousands(std::int64_t value) {
     return negative ? "-" + out : out;
 }
 
+std::string IndexCutNotice(std::int32_t lineCount, FilePosition indexEnd, std::int64_t fileLength) {
+    const std::int64_t indexed = indexEnd.Offset();
+    if (lineCount < MaxLines || indexed <= 0 || indexed >= fileLength) return {};
+    // Lines left at the mean length so far, rounded up: a byte left is a line.
+    const std::int64_t rest = (fileLength - indexed) * lineCount;
+    std::int64_t total = lineCount + (rest + indexed - 1) / indexed;
+    std::int64_t unit = 1;
+    while (total / unit >= 1000) unit *= 10;
+    total = (total + unit - 1) / unit * unit;
+    return FormatThousands(lineCount) + "行まで表示 (全体 約" + FormatThousands(total) + "行)";
+}
+
 namespace {
 
 // The line's text with its line-end byte replaced by CR LF.  A line that

@@ -4,9 +4,9 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <langinfo.h>
 #include <clocale>
 #include <cstring>
-#include <langinfo.h>
 
 namespace soramit {
 

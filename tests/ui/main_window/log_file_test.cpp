@@ -12,8 +12,8 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QLabel>
-#include <QMenuBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -135,6 +135,18 @@ TEST(LogFileWindow, EnabledSetsForOpenAndClosedFile) {
     EXPECT_FALSE(win.Enabled("Menu_Trans_Nif"));
     EXPECT_FALSE(win.Action("Menu_Trans_Muf")->isVisible());
     EXPECT_FALSE(win.Action("Menu_Disp_Nippon_3")->isVisible());
+}
+
+// A file longer than the index says so in the status line once it is open;
+// a file the index holds whole shows the display code there as before.
+TEST(LogFileWindow, AFileLongerThanTheIndexSaysSo) {
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i) bytes += "ab\n";
+    Window win(bytes);
+    EXPECT_EQ(win.Label("Label4"), "65520");
+    EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("65,520行まで表示 (全体 約100,000行)"));
+    Window whole(NumberedLines(5));
+    EXPECT_EQ(whole.Label("Label6"), "");
 }
 
 // Disabled captions and menu titles on the grey window stay readable: their

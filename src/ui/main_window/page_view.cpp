@@ -291,7 +291,7 @@ std::optional<PageView::Selection> PageView::TakeSelection() {
     if (!cursor.hasSelection()) return std::nullopt;
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
-    return Selection{page_.BytesOfWidgetRange(from, to), page_.Text().mid(from, to - from)};
+    return Selection{page_.BytesOfWidgetRange(from, to), page_.TextOfWidgetRange(from, to)};
 }
 
 void PageView::FocusText() {

@@ -49,7 +49,7 @@ TEST(LogFileWindow, PageTextInEachWay) {
     // 日本語２ turns the JIS あ into Shift-JIS.
     const std::string jis = "\x1B$B$\"\x1B(B\r\n";
     Window win(jis + NumberedLines(40, "\n"));
-    EXPECT_EQ(win.FirstRow(), QString::fromUtf8("\xEF\xBF\xBD$B$\"\xEF\xBF\xBD(B"));  // ESC shown as a placeholder
+    EXPECT_EQ(win.FirstRow(), QString::fromUtf8("¿$B$\"¿(B"));  // ESC shown as a placeholder
 
     win.w->SetDisplayCode(2);
     EXPECT_EQ(win.FirstRow(), QString::fromUtf8("あ"));
@@ -59,7 +59,7 @@ TEST(LogFileWindow, PageTextInEachWay) {
     win.w->SetDisplayCode(0);
 
     win.w->Actions().lineNumbers->trigger();
-    EXPECT_EQ(win.FirstRow(), QString::fromUtf8("0001:\xEF\xBF\xBD$B$\"\xEF\xBF\xBD(B"));
+    EXPECT_EQ(win.FirstRow(), QString::fromUtf8("0001:¿$B$\"¿(B"));
     EXPECT_EQ(win.w->Text1()->document()->findBlockByNumber(1).text(), "0002:line 1");
     win.w->Actions().lineNumbers->trigger();
 

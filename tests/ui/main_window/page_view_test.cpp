@@ -4,6 +4,7 @@
 #include "ui/main_window/log_file.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
@@ -12,6 +13,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QWheelEvent>
+
+#include <vector>
 
 namespace soramit {
 namespace {
@@ -203,6 +206,34 @@ TEST(PageViewWindow, WheelOverTheTextScrollsThePage) {
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1 + 3 * lines));
     wheel(120);
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1 + 2 * lines));
+}
+
+// Every row of the page is one line height apart, whatever it holds:
+// ASCII, kanji, placeholders for bytes without a character (ESC, a lone lead
+// byte, binary), half-width kana.
+TEST(PageViewWindow, RowsAreEvenlySpaced) {
+    const std::string rows[] = {
+        "plain ASCII text",
+        "\x8A\xBF\x8E\x9A\x82\xA9\x82\xC8",  // 漢字かな
+        "\x1B$B$\"\x1B(B escape",
+        "\x01\x02\x7F\x80\xA0\xFD\xFE\xFF binary",
+        "\xB6\xC5 kana \x81\x9C\x81\x9B",
+        "lone lead at the end \x82",
+        "plain again",
+    };
+    std::string bytes;
+    for (const std::string& r : rows) bytes += r + "\r\n";
+    Window win(bytes);
+    QPlainTextEdit* text = win.w->Text1();
+    QTextDocument* doc = text->document();
+    ASSERT_GE(doc->blockCount(), 7);
+    // The plain-text layout stacks its rows: each row's height is the step to
+    // the next one.
+    std::vector<qreal> heights;
+    for (int i = 0; i < 7; ++i)
+        heights.push_back(doc->documentLayout()->blockBoundingRect(doc->findBlockByNumber(i)).height());
+    EXPECT_GT(heights[0], 0);
+    for (int i = 1; i < 7; ++i) EXPECT_DOUBLE_EQ(heights[i], heights[0]) << "row " << i;
 }
 
 }  // namespace

@@ -83,7 +83,9 @@ void KenIchi::BuildControls() {
     list1_->setFont(listFont);
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
     list1_->setUniformItemSizes(true);
-    connect(list1_, &QListWidget::currentRowChanged, this, &KenIchi::SelectEntry);
+    // A click (or a key) that selects an entry; the focus alone makes an
+    // entry current without selecting it.
+    connect(list1_, &QListWidget::itemSelectionChanged, this, [this] { SelectEntry(SelectedRow()); });
     connect(list1_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { JumpToResult(list1_->row(item)); });
 
@@ -102,24 +104,35 @@ void KenIchi::BuildControls() {
 }
 
 // The summary across the top, the list under it, and below the list the
-// selected line's number on the left and the three buttons on the right.
+// selected line's number on the left and the three buttons on the right;
+// the window is as wide as the list or that row, whichever is wider.
 void KenIchi::LayOut() {
     const QFontMetrics listMetrics(list1_->font());
-    const int listWidth = ListColumns * listMetrics.horizontalAdvance(QChar(u'0')) + 2 * list1_->frameWidth() +
-                          list1_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list1_) + 8;
-    const int listHeight = ListRows * listMetrics.lineSpacing() + 2 * list1_->frameWidth() + 4;
+    const int minListWidth = ListColumns * listMetrics.horizontalAdvance(QChar(u'0')) + 2 * list1_->frameWidth() +
+                             list1_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list1_) + 8;
+    // Whole rows: the height of one entry as the list draws it.
+    list1_->addItem(QStringLiteral("0"));
+    const int rowHeight1 = std::max(list1_->sizeHintForRow(0), listMetrics.lineSpacing());
+    list1_->clear();
+    const int listHeight = ListRows * rowHeight1 + 2 * list1_->frameWidth();
+
+    int rowHeight = 0;
+    int buttonsWidth = 0;
+    for (QPushButton* b : {command2_, command3_, command1_}) {
+        rowHeight = std::max(rowHeight, b->sizeHint().height());
+        buttonsWidth += std::max(MinButtonWidth, b->sizeHint().width()) + Gap;
+    }
+    const int numberWidth = QFontMetrics(label2_->font()).horizontalAdvance(QStringLiteral("000000")) + 8;
+    const int labelsWidth = label1_->sizeHint().width() + 2 + numberWidth + 2 + label3_->sizeHint().width();
+    const int width = std::max({minListWidth, labelsWidth + 2 * Gap + buttonsWidth, label4_->sizeHint().width()});
 
     int y = Margin;
-    const int summaryHeight = label4_->sizeHint().height();
-    label4_->setGeometry(Margin, y, listWidth, summaryHeight);
+    const int summaryHeight = label4_->fontMetrics().height() + 4;
+    label4_->setGeometry(Margin, y, width, summaryHeight);
     y += summaryHeight + Gap / 2;
-    list1_->setGeometry(Margin, y, listWidth, listHeight);
+    list1_->setGeometry(Margin, y, width, listHeight);
     y += listHeight + Gap;
 
-    QSize buttonSize(MinButtonWidth, 0);
-    for (QPushButton* b : {command2_, command3_, command1_}) buttonSize = buttonSize.expandedTo(b->sizeHint());
-    const int rowHeight = buttonSize.height();
-    const int numberWidth = QFontMetrics(label2_->font()).horizontalAdvance(QStringLiteral("000000")) + 8;
     int x = Margin;
     label1_->setGeometry(x, y, label1_->sizeHint().width(), rowHeight);
     x += label1_->sizeHint().width() + 2;
@@ -128,7 +141,7 @@ void KenIchi::LayOut() {
     label3_->setGeometry(x, y, label3_->sizeHint().width(), rowHeight);
 
     // The buttons keep to the list's right edge; each as wide as its caption.
-    int bx = Margin + listWidth;
+    int bx = Margin + width;
     for (QPushButton* b : {command1_, command3_, command2_}) {
         const int w = std::max(MinButtonWidth, b->sizeHint().width());
         bx -= w;
@@ -136,7 +149,7 @@ void KenIchi::LayOut() {
         bx -= Gap;
     }
     y += rowHeight + Margin;
-    setFixedSize(Margin + listWidth + Margin, y);
+    setFixedSize(Margin + width + Margin, y);
 }
 
 QString KenIchi::EntryText(const std::string& bytes) {
@@ -173,6 +186,11 @@ void KenIchi::PlaceOnScreen() {
     move(area.x() + (area.width() - width()) / 2 + offset, area.y() + area.height() - height() - offset);
 }
 
+int KenIchi::SelectedRow() const {
+    const QList<QListWidgetItem*> selected = list1_->selectedItems();
+    return selected.isEmpty() ? -1 : list1_->row(selected.front());
+}
+
 void KenIchi::SelectEntry(int i) {
     if (i < 0 || i >= static_cast<int>(resultLines_.size())) return;
     label2_->setText(QString::number(resultLines_[static_cast<std::size_t>(i)].Value()));
@@ -187,7 +205,7 @@ void KenIchi::JumpToResult(int i) {
 
 void KenIchi::ShowSelected() {
     list1_->setFocus();
-    JumpToResult(list1_->currentRow());
+    JumpToResult(SelectedRow());
 }
 
 void KenIchi::CopyToClipboard() {

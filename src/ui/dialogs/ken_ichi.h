@@ -38,6 +38,8 @@ public:
     void ShowSelected();      // Command2 "表示(&A)"
     void CopyToClipboard();   // Command3
     void SelectEntry(int i);  // a click on entry i
+    // The selected entry, -1 when none is.
+    int SelectedRow() const;
 
     const std::vector<LineNumber>& ResultLines() const { return resultLines_; }
     const std::vector<std::string>& Entries() const { return entries_; }

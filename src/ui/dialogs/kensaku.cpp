@@ -73,7 +73,7 @@ void Kensaku::BuildControls() {
 
     check1_ = new QCheckBox(Q(Check1Text), this);
     check1_->setObjectName(QStringLiteral("Check1"));
-    connect(check1_, &QCheckBox::clicked, this, [this](bool on) { app_.search.MatchCase = on ? 1 : 0; });
+    connect(check1_, &QCheckBox::toggled, this, [this](bool on) { app_.search.MatchCase = on ? 1 : 0; });
 
     auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(Q(caption), this);

@@ -8,6 +8,7 @@
 #include "ui/main_window/page_view.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -142,6 +143,18 @@ void LogFile::OpenResultList() {
 Kensaku* LogFile::SearchDialog() const { return kensaku_; }
 
 KenIchi* LogFile::ResultList() const { return kenIchi_; }
+
+void LogFile::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange) return;
+    if (isMinimized()) {
+        const bool shown = kenIchi_ && kenIchi_->isVisible();
+        app_.view.ResultListReshow = shown ? 1 : 0;
+        if (shown) kenIchi_->hide();
+    } else if (app_.view.ResultListReshow == 1 && kenIchi_) {
+        kenIchi_->show();
+    }
+}
 
 void LogFile::CloseSearchWindows() {
     if (kenIchi_) kenIchi_->close();

@@ -206,6 +206,16 @@ TEST(KenIchi, MinimizedWindowGivesAnEmptyList) {
     EXPECT_EQ(win.w->ResultList()->findChild<QLabel*>("Label4")->text(), "");
 }
 
+TEST(KenIchi, HiddenWhileTheMainWindowIsMinimized) {
+    List l(Lines(30, {4}), "apple");
+    l.win.w->showMinimized();
+    if (!l.win.w->isMinimized()) GTEST_SKIP() << "the platform does not minimize";
+    EXPECT_FALSE(l.list->isVisible());
+    EXPECT_EQ(l.win.app.view.ResultListReshow, 1);
+    l.win.w->showNormal();
+    EXPECT_TRUE(l.list->isVisible());
+}
+
 TEST(TopLineRules, EachDirectionAndTheList) {
     // 100 lines of 22 rows; the scroll bar allows top line 79.
     EXPECT_EQ(TopLineForSearchDown(LineNumber(95), 5, 22, 100), LineNumber(79));

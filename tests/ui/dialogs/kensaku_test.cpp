@@ -410,5 +410,22 @@ TEST(SearchAgain, SelectsOnNumberedRows) {
     EXPECT_EQ(win.w->Text1()->textCursor().selectionStart(), 5 + 8);
 }
 
+// Through 日本語２ the JIS line reads as Shift-JIS: found there and selected
+// in the page as shown.
+TEST(SearchAgain, FindsThroughTheDisplayCode) {
+    Window win(Lines(60, {{2, " \x1B$B$\"\x1B(B"}, {45, " \x1B$B$\"$\"\x1B(B"}}));
+    win.w->SetDisplayCode(2);
+    win.app.search.SearchText = "\x82\xA0";  // あ
+    win.Action("Menu_Sea_Down")->trigger();
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));
+    EXPECT_EQ(win.w->Text1()->textCursor().selectedText(), "あ");
+    EXPECT_EQ(win.w->Text1()->textCursor().block().blockNumber(), 1);
+    win.Action("Menu_Sea_Down")->trigger();
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(39));  // the last full page
+    EXPECT_EQ(win.w->Text1()->textCursor().block().blockNumber(), 6);
+    EXPECT_EQ(win.w->Text1()->textCursor().selectionStart(),
+              win.w->Text1()->document()->findBlockByNumber(6).position() + 8);
+}
+
 }  // namespace
 }  // namespace soramit

@@ -83,6 +83,7 @@ void KenIchi::BuildControls() {
     list1_->setFont(listFont);
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
     list1_->setUniformItemSizes(true);
+    list1_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // A click (or a key) that selects an entry; the focus alone makes an
     // entry current without selecting it.
     connect(list1_, &QListWidget::itemSelectionChanged, this, [this] { SelectEntry(SelectedRow()); });

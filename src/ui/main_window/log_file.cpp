@@ -33,7 +33,11 @@ LogFile::LogFile(AppState& app, QWidget* parent) : QMainWindow(parent), app_(app
     ResetWindow();
 }
 
-LogFile::~LogFile() { app_.file.Reader().SetDisplayCodeSwitchedOff(nullptr); }
+LogFile::~LogFile() {
+    // The search windows see the page through searchPage_: they go first.
+    DeleteSearchWindows();
+    app_.file.Reader().SetDisplayCodeSwitchedOff(nullptr);
+}
 
 int LogFile::Px(int twips) const { return TwipsToPixels(this, twips); }
 
@@ -268,6 +272,7 @@ void LogFile::closeEvent(QCloseEvent* e) {
     page_->Timer1()->stop();
     page_->Timer2()->stop();
     SaveSettingsAtExit();
+    CloseSearchWindows();
     e->accept();
 }
 

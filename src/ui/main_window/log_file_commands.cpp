@@ -57,6 +57,7 @@ void LogFile::ResetWindow() {
     actions_->fileOpen->setEnabled(true);
     page_->Clear();
     setWindowTitle("Soramit");
+    CloseSearchWindows();
 }
 
 void LogFile::CommandClose() {

@@ -136,9 +136,14 @@ void FileIN::BuildControls() {
     });
     connect(fileSelect_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         OnFileSelected(item);
-        Accept();
+        Confirm();
     });
 
+    BuildFolderControls(windowFont);
+    BuildOptionsAndButtons(windowFont);
+}
+
+void FileIN::BuildFolderControls(const QFont& windowFont) {
     selectDir_ = new QTreeWidget(this);
     selectDir_->setObjectName(QStringLiteral("SelectDir"));
     selectDir_->setHeaderHidden(true);
@@ -163,7 +168,9 @@ void FileIN::BuildControls() {
     for (const std::string& type : FileTypes()) combo1_->addItem(Q(type));
     label5_->setBuddy(combo1_);
     connect(combo1_, &QComboBox::activated, this, &FileIN::ChooseFileType);
+}
 
+void FileIN::BuildOptionsAndButtons(const QFont& windowFont) {
     frame1_ = new QGroupBox(Q("改行コード"), this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
     option1_ = new QRadioButton(Q("'0A'x(標準)"), frame1_);
@@ -202,7 +209,7 @@ void FileIN::BuildControls() {
     fileSelect_->setFixedHeight(listHeight);
     selectDir_->setFixedHeight(listHeight);
     label4_->setFixedHeight(selFile_->sizeHint().height());
-    connect(command1_, &QPushButton::clicked, this, &FileIN::Accept);
+    connect(command1_, &QPushButton::clicked, this, &FileIN::Confirm);
     connect(command2_, &QPushButton::clicked, this, &QDialog::reject);
     connect(command3_, &QPushButton::clicked, this, &FileIN::ShowBinary);
 }
@@ -408,7 +415,7 @@ void FileIN::Report(const std::string& typed, const FileError& error) {
     FileInUseReport(app_.prompter, UpperCaseName(typed), ReportMode::Reference, InCapitals(error, typed));
 }
 
-void FileIN::Accept() {
+void FileIN::Confirm() {
     const std::string typed = TypedName();
     if (typed.empty() || typed.find('*') != std::string::npos) return;
     FileInfo info;

@@ -27,6 +27,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -64,7 +65,7 @@ public:
     bool Reindexed() const { return reindexed_; }
 
     // ---- the handlers (the controls call these) --------------------------
-    void Accept();                                 // Command1 "了  解", a double click
+    void Confirm();                                // Command1 "了  解", a double click
     void ShowBinary();                             // Command3 "ﾊﾞｲﾅﾘ表示"
     void ApplyPattern();                           // Enter in SelFile
     void ChooseFileType(int index);                // Combo1
@@ -80,6 +81,8 @@ public:
 
 private:
     void BuildControls();
+    void BuildFolderControls(const QFont& windowFont);
+    void BuildOptionsAndButtons(const QFont& windowFont);
     void LayOut();
     void ApplyMode();
     // Lists the current folder anew (after a change of folder or pattern, or

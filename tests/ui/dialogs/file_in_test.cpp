@@ -83,7 +83,7 @@ struct Chooser : ViewerWindow {
     }
     void Choose(const std::string& typed) const {
         Type(typed);
-        d->Accept();
+        d->Confirm();
     }
     std::string Cwd() const { return std::filesystem::current_path().string(); }
 };
@@ -165,7 +165,7 @@ TEST(FileIN, PatternsFileTypesAndTheDetailsLine) {
     v.Type("*.TXT");
     v.Enter();
     EXPECT_EQ(d.ListedFiles(), (Names{"LOG.TXT", "notes.Txt"}));
-    v.d->Accept();
+    v.d->Confirm();
     EXPECT_EQ(d.Result(), Outcome::None);
     EXPECT_TRUE(v.prompter.Records().empty());
     EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
@@ -445,7 +445,7 @@ TEST(FileMenu, NewOpensTheEmptyFile) {
     v.prompter.Clear();
     WhenShown<FileIN>([](FileIN& d) {
         Child<QLineEdit>(d, "SelFile")->setText(Q("fresh.log"));
-        d.Accept();
+        d.Confirm();
     });
     v.Action("Menu_File_New")->trigger();
     EXPECT_EQ(ReadFile(v.dir.File("fresh.log")), "");
@@ -462,7 +462,7 @@ TEST(FileMenu, SaveAsWithTheFlagNamesTheCopyInTheCaption) {
     WhenShown<FileIN>([](FileIN& d) {
         Child<QCheckBox>(d, "Check1")->setChecked(true);
         Child<QLineEdit>(d, "SelFile")->setText(Q("saved.log"));
-        d.Accept();
+        d.Confirm();
     });
     v.Action("Menu_File_Save")->trigger();
     EXPECT_EQ(ReadFile(v.dir.File("saved.log")), "line 1\nline 2\nline 3\n");

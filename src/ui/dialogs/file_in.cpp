@@ -158,8 +158,7 @@ void FileIN::BuildFolderControls(const QFont& windowFont) {
 
     selectDrive_ = new QComboBox(this);
     selectDrive_->setObjectName(QStringLiteral("SelectDrive"));
-    for (const std::string& volume : volumes_) selectDrive_->addItem(ShownName(volume));
-    selectDrive_->setCurrentIndex(static_cast<int>(VolumeOf(volumes_, directory_)));
+    UseVolumes(volumes_);
     label3_->setBuddy(selectDrive_);
     connect(selectDrive_, &QComboBox::activated, this, &FileIN::ChangeDrive);
 
@@ -385,6 +384,14 @@ void FileIN::ChangeDrive(int index) {
     if (ChangeDirectory(volumes_[static_cast<std::size_t>(index)])) return;
     // The volume cannot be entered: the drive list goes back to the folder's.
     const QSignalBlocker quiet(selectDrive_);
+    selectDrive_->setCurrentIndex(static_cast<int>(VolumeOf(volumes_, directory_)));
+}
+
+void FileIN::UseVolumes(std::vector<std::string> volumes) {
+    volumes_ = std::move(volumes);
+    const QSignalBlocker quiet(selectDrive_);
+    selectDrive_->clear();
+    for (const std::string& volume : volumes_) selectDrive_->addItem(ShownName(volume));
     selectDrive_->setCurrentIndex(static_cast<int>(VolumeOf(volumes_, directory_)));
 }
 

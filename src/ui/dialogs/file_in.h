@@ -76,6 +76,8 @@ public:
     const std::string& CurrentDirectory() const { return directory_; }
     const std::vector<std::string>& ListedFiles() const { return files_; }
     const std::vector<std::string>& Volumes() const { return volumes_; }
+    // Puts other volumes into the drive list (the system's are taken at start).
+    void UseVolumes(std::vector<std::string> volumes);
 
     void done(int result) override;
 

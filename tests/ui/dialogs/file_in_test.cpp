@@ -153,6 +153,17 @@ TEST(FileIN, ControlsAndCaptionsOfTheThreeModes) {
     }
 }
 
+TEST(FileIN, HiddenModeStartsOnTheLogType) {
+    ViewerWindow v("x\n", [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; });
+    v.dir.Write("a.log", "x");
+    v.app.view.FileChooserMode = ChooserMode::Open;
+    FileIN d(
+        v.app, [] {}, v.w.get());
+    EXPECT_EQ(Child<QComboBox>(d, "Combo1")->currentIndex(), 0);
+    EXPECT_EQ(Child<QLineEdit>(d, "SelFile")->text(), Q("*.log"));
+    EXPECT_EQ(d.ListedFiles(), Names{"a.log"});
+}
+
 TEST(FileIN, PatternsFileTypesAndTheDetailsLine) {
     Chooser v;
     for (const char* name : {"b.log", "A.LOG", "notes.Txt", "page.htm", "readme"}) v.dir.Write(name, "12345");
@@ -218,8 +229,20 @@ TEST(FileIN, BrowsingMovesTheFolderAndCancellingPutsItBack) {
     EXPECT_EQ(d.CurrentDirectory(), v.dir.File("sub"));
     EXPECT_EQ(d.ListedFiles(), Names{"inner.txt"});
 
-    // The root volume can be entered; cancelling goes back to the open file's folder.
+    // A volume that cannot be entered is reported and the drive list goes back
+    // to the folder's volume; the root can be entered.
+    d.UseVolumes({"/", v.dir.Path(), v.dir.File("gone")});
+    auto* drives = Child<QComboBox>(d, "SelectDrive");
+    EXPECT_EQ(drives->currentIndex(), 1);
+    drives->setCurrentIndex(2);
+    d.ChangeDrive(2);
+    ASSERT_EQ(v.prompter.Records().size(), 2u);
+    ExpectPrompt(v.prompter.Records()[1], "「" + v.dir.File("gone") + "」を開けません: No such file or directory",
+                 Icon::None);
+    EXPECT_EQ(drives->currentIndex(), 1);
+    EXPECT_EQ(d.CurrentDirectory(), v.dir.File("sub"));
     d.ChangeDrive(0);
+    EXPECT_EQ(drives->currentIndex(), 0);
     EXPECT_EQ(d.CurrentDirectory(), "/");
     d.reject();
     EXPECT_EQ(v.Cwd(), v.dir.Path());

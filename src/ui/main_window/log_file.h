@@ -91,6 +91,8 @@ public:
     void CommandOpen();
     void CommandNew();
     void CommandSaveAs();
+    // After the chooser changed the open file: the window shows it (log_file_files.cpp).
+    void ShowChosenFile();
     // The display attributes (log_file_attributes.cpp).
     void CommandAttributes();
     // The simple editor (log_file_editor.cpp).

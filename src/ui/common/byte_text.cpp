@@ -151,4 +151,13 @@ int ByteText::ColumnBytes(int widgetPos) const {
     return ByteOfWidget(widgetPos) - RowStartByte(RowOfWidget(widgetPos));
 }
 
+int ByteText::DisplayColumn(int widgetPos) const {
+    const int end = ByteOfWidget(widgetPos);
+    int column = 0;
+    for (int b = RowStartByte(RowOfWidget(widgetPos)); b < end; ++b) {
+        column = bytes_[static_cast<std::size_t>(b)] == '\t' ? (column / TabColumns + 1) * TabColumns : column + 1;
+    }
+    return column;
+}
+
 }  // namespace soramit

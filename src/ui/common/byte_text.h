@@ -63,6 +63,12 @@ public:
     // Bytes between the start of the row holding `widgetPos` and widgetPos
     // (a double-byte character counts 2): the caret's byte column.
     int ColumnBytes(int widgetPos) const;
+    // The half-width column the caret at widgetPos stands in, from the start
+    // of its row: a byte takes one column (a double-byte character two), a
+    // tab goes on to the next multiple of TabColumns.  Without tabs it is the
+    // byte column.
+    int DisplayColumn(int widgetPos) const;
+    static constexpr int TabColumns = 8;
 
     static bool IsLeadByte(unsigned char b) { return soramit::IsLeadByte(b); }
 

@@ -54,6 +54,11 @@ void LogFile::BuildParts() {
     client_->setAutoFillBackground(true);
     QPalette grey = client_->palette();
     grey.setColor(QPalette::Window, WindowGrey());
+    // On the grey window the default disabled text would nearly vanish: a
+    // disabled menu title or caption is drawn in the darker grey instead.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        grey.setColor(QPalette::Disabled, role, DisabledGrey());
+    }
     client_->setPalette(grey);
     setPalette(grey);
     setCentralWidget(client_);

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -102,6 +103,10 @@ public:
     // Line-range copy and delete (log_file_ranges.cpp).
     void CommandLineCopy();
     void CommandLineDelete();
+    // Closes the search result list when it is shown; empty while there is
+    // no list.  Run after a line-range delete (the list's line numbers no
+    // longer hold) and after a copy while the list's re-show flag is set.
+    std::function<void()> closeResultList;
 
     // ---- the parts, for the other windows and for tests -----------------
     AppState& App() { return app_; }
@@ -138,6 +143,8 @@ private:
     void SaveSettingsAtExit();
     void HideFloatingText();
     void SetStatusDescription(const QString& text);
+    // The line-range window in the mode, with the steps around it.
+    void RunLineRange(RangeDialogMode mode);
     // A view switch changed: the part shown or hidden, the page shown anew.
     void ShowViewOption(ViewOption option, bool on);
     bool Shown(ViewOption option) const;

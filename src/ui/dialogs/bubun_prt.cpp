@@ -224,7 +224,8 @@ QString BubunPrt::ClipboardText(const ByteText& bytes) {
         if (single && (b[static_cast<std::size_t>(at)] == '\r' || b[static_cast<std::size_t>(at)] == '\n')) {
             text.append(QLatin1Char(b[static_cast<std::size_t>(at)]));
         } else {
-            text.append(bytes.Text().at(bytes.WidgetOfCharacter(ch)));
+            const int w = bytes.WidgetOfCharacter(ch);
+            text.append(bytes.TextOfWidgetRange(w, w + 1));
         }
     }
     return text;

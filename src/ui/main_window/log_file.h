@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QPlainTextEdit;
 class QScrollBar;
@@ -25,6 +26,7 @@ class QScrollBar;
 namespace soramit {
 
 class LogFileRewriteHooks;
+class PrtSet;
 class PageView;
 class StatusPanel;
 class ToolbarStrip;
@@ -84,8 +86,12 @@ public:
     void CommandAttributes();
     // The simple editor (log_file_editor.cpp).
     void CommandEditor();
-    // Printing (log_file_print.cpp).
+    // Printing (log_file_print.cpp).  While a print runs, the commands that
+    // would close, delete, rewrite or reopen the open file are locked.
     void CommandPrint();
+    bool Printing() const;
+    PrtSet* PrintWindow() const;
+    std::vector<QAction*> CommandsLockedWhilePrinting() const;
     // Line-range copy and delete (log_file_ranges.cpp).
     void CommandLineCopy();
     void CommandLineDelete();
@@ -136,6 +142,10 @@ private:
     PageView* page_ = nullptr;
     StatusPanel* status_ = nullptr;
     bool settingsSaved_ = false;
+    // The print window, made when first used, and what it locked.
+    void LockFileCommands(bool printing);
+    PrtSet* prtSet_ = nullptr;
+    std::vector<QAction*> lockedWhilePrinting_;
 };
 
 }  // namespace soramit

@@ -149,21 +149,26 @@ bool PageLayout::Step(std::vector<PrintRow>& rows) {
     const std::uint8_t* bytes = line->data();
     const auto length = static_cast<std::size_t>(std::max(line->length, 0));
 
-    if (options_.header && lineInPage_ == 1) {
-        PrintRow header;
-        header.header = true;
-        header.page = page_;
-        header.text = HeaderLine(options_.headerText, options_.columns, page_);
-        Emit(rows, std::move(header));
-    }
-
     const bool forcedBreak =
         !options_.lineNumbers && options_.pageBreaks && length >= 4 && std::memcmp(bytes, PageBreakKey, 4) == 0;
     if (forcedBreak) {
-        // The line itself is not printed; the next one starts a page.
+        // The line itself is not printed; the next one starts a page.  At
+        // the top of a page there is nothing to end: the page waits for the
+        // next line, so no sheet holds a header alone.
+        if (options_.header && lineInPage_ == 1) {
+            ++next_;
+            return true;
+        }
         if (rowsPrinted_ > 0) breakPending_ = true;
         lineInPage_ = textLines_;
     } else {
+        if (options_.header && lineInPage_ == 1) {
+            PrintRow header;
+            header.header = true;
+            header.page = page_;
+            header.text = HeaderLine(options_.headerText, options_.columns, page_);
+            Emit(rows, std::move(header));
+        }
         PrintRow row;
         row.page = page_;
         const std::size_t text = TextLength(bytes, length);

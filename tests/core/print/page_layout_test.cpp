@@ -149,11 +149,17 @@ TEST(PageLayout, ForcedBreaks) {
 }
 
 TEST(PageLayout, BreaksMakeNoBlankSheets) {
-    Fixture f("<NP>\n<NP>\na\n<NP>\n<NP>\nb\n<NP>\n");
+    Fixture f("<NP>\n<NP>\na\n<NP>\n<NP>\nb\n<NP>\nc\nd\n<NP>\n");
     PrintLayoutOptions o;
     o.pageBreaks = true;
-    o.linesPerPage = 10;
-    EXPECT_EQ(Lay(f.file, o), (Sheets{{"a"}, {"b"}}));
+    o.linesPerPage = 3;
+    EXPECT_EQ(Lay(f.file, o), (Sheets{{"a"}, {"b"}, {"c", "d"}}));
+    // With headers: a break at the top of a page, where the page is full,
+    // leaves no sheet with a header alone.
+    o.header = true;
+    o.columns = 10;
+    const std::string h = " : ";
+    EXPECT_EQ(Lay(f.file, o), (Sheets{{h + "1" + Page, "a"}, {h + "2" + Page, "b"}, {h + "3" + Page, "c", "d"}}));
 }
 
 TEST(PageLayout, LineEndsAndCuts) {

@@ -106,7 +106,7 @@ void CancelF::SetScale(int total) { picture1_->SetScale(total); }
 
 void CancelF::SetDone(int done) { picture1_->SetDone(done); }
 
-void CancelF::Open() {
+void CancelF::ShowCentred() {
     cancelled_ = false;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();

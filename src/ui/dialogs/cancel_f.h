@@ -46,7 +46,7 @@ public:
     QPushButton* Command1() const { return command1_; }
 
     // Shows the window centred on the screen, cancel not yet asked for.
-    void Open();
+    void ShowCentred();
     bool Cancelled() const { return cancelled_; }
     // "取　消": closes the window and asks the print to stop.
     void Cancel();

@@ -59,6 +59,14 @@ PrintDestination ChoosePrintDestination(const std::string& openFileName) {
 
 namespace {
 
+// A label that shows its text as it is.
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
 constexpr const char* Caption = "印刷";
 constexpr const char* FontNames[] = {"ＭＳ 明朝", "ＭＳ ゴシック", "明朝", "標準明朝", "標準ゴシック"};
 constexpr const char* FontSizes[] = {"7.4", "8", "9.75", "10.5", "12"};
@@ -72,7 +80,6 @@ constexpr int WindowWidth = 7815;
 constexpr int WindowHeight = 3330;
 constexpr int WindowTop = 1425;
 constexpr int LeftMarginTwips = 567;
-constexpr int ControlHeight = 300;
 
 // A size as the stored text gives it: the number at its front, 0 for none.
 double SizeValue(const QString& text) {
@@ -122,109 +129,26 @@ PrtSet::PrtSet(AppState& app, QWidget* parent) : QDialog(parent), app_(app) {
 
 PrtSet::~PrtSet() = default;
 
+void PrtSet::Place(QWidget* w, int left, int top, int width, int height) const {
+    w->setGeometry(TwipsToPixels(this, left), TwipsToPixels(this, top), TwipsToPixels(this, width),
+                   TwipsToPixels(this, height));
+}
+
 void PrtSet::BuildControls() {
     QFont windowFont(WindowFontName);
     windowFont.setPointSizeF(9.75);
     setFont(windowFont);
     setFixedSize(TwipsToPixels(this, WindowWidth), TwipsToPixels(this, WindowHeight));
-
-    const auto place = [this](QWidget* w, int left, int top, int width, int height = ControlHeight) {
-        w->setGeometry(TwipsToPixels(this, left), TwipsToPixels(this, top), TwipsToPixels(this, width),
-                       TwipsToPixels(this, height));
-    };
-    const auto label = [](QWidget* parent, const char* name, const QString& text) {
-        auto* l = new QLabel(text, parent);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
-        return l;
-    };
-    const auto combo = [this](const char* name, const auto& items) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        for (const char* item : items) c->addItem(Q(item));
-        return c;
-    };
-
-    label6_ = label(this, "Label6", Q("フォント名(&F):"));
-    place(label6_, 210, 240, 1440);
-    combo1_ = combo("Combo1", FontNames);
-    place(combo1_, 1680, 210, 1935, 345);
-    label6_->setBuddy(combo1_);
-    label7_ = label(this, "Label7", Q("フォントサイズ(&S)："));
-    place(label7_, 210, 630, 2175);
-    combo2_ = combo("Combo2", FontSizes);
-    place(combo2_, 2415, 600, 1215, 345);
-    label7_->setBuddy(combo2_);
-    label5_ = label(this, "Label5", Q("１ページに印刷される行数："));
-    place(label5_, 210, 1080, 2655);
-    label8_ = label(this, "Label8", QString());
-    label8_->setAlignment(Qt::AlignCenter);
-    label8_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    place(label8_, 2895, 1050, 735);
-
-    frame2_ = new QGroupBox(Q("ヘッダー(&H)"), this);
-    frame2_->setObjectName(QStringLiteral("Frame2"));
-    place(frame2_, 3885, 210, 3720, 1140);
-    option3_ = new QRadioButton(Q("あり"), frame2_);
-    option3_->setObjectName(QStringLiteral("Option3"));
-    place(option3_, 180, 330, 900);
-    option4_ = new QRadioButton(Q("なし"), frame2_);
-    option4_->setObjectName(QStringLiteral("Option4"));
-    place(option4_, 180, 720, 900);
-    check1Name_ = new QCheckBox(Q("ﾌｧｲﾙ名(&N)"), frame2_);
-    check1Name_->setObjectName(QStringLiteral("Check1_0"));
-    place(check1Name_, 1380, 330, 2200);
-    check1Date_ = new QCheckBox(Q("日付(&D)"), frame2_);
-    check1Date_->setObjectName(QStringLiteral("Check1_1"));
-    place(check1Date_, 1380, 720, 2200);
-
-    check2_ = new QCheckBox(Q(Check2Text), this);
-    check2_->setObjectName(QStringLiteral("Check2"));
-    place(check2_, 3885, 1470, 3840);
-    label11_ = label(this, "Label11", Q(Label11Text));
-    label11_->setWordWrap(true);
-    label11_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(label11_, 4125, 1800, 2010, 1230);
-
-    frame1_ = new QGroupBox(Q("印刷範囲の選択(&C)"), this);
-    frame1_->setObjectName(QStringLiteral("Frame1"));
-    place(frame1_, 210, 1470, 3420, 1710);
-    option1_ = new QRadioButton(Q("全　部"), frame1_);
-    option1_->setObjectName(QStringLiteral("Option1"));
-    place(option1_, 180, 330, 1200);
-    option2_ = new QRadioButton(Q("部　分"), frame1_);
-    option2_->setObjectName(QStringLiteral("Option2"));
-    place(option2_, 1500, 330, 1200);
-    label10_ = label(frame1_, "Label10", Q("印刷する行数:"));
-    place(label10_, 180, 690, 1500);
-    label9_ = label(frame1_, "Label9", QString());
-    label9_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(label9_, 1680, 690, 900);
-    label1_ = label(frame1_, "Label1", Q("開始行"));
-    place(label1_, 180, 1050, 720);
-    label2_ = label(frame1_, "Label2", QString());
-    label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(label2_, 900, 1050, 720);
-    hscroll1_ = new QScrollBar(Qt::Horizontal, frame1_);
-    hscroll1_->setObjectName(QStringLiteral("HScroll1"));
-    place(hscroll1_, 1740, 1065, 1500, 255);
-    label3_ = label(frame1_, "Label3", Q("終了行"));
-    place(label3_, 180, 1380, 720);
-    label4_ = label(frame1_, "Label4", QString());
-    label4_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(label4_, 900, 1380, 720);
-    hscroll2_ = new QScrollBar(Qt::Horizontal, frame1_);
-    hscroll2_->setObjectName(QStringLiteral("HScroll2"));
-    place(hscroll2_, 1740, 1395, 1500, 255);
+    BuildFontControls();
+    BuildHeaderControls();
+    BuildRangeControls();
 
     command1_ = new QPushButton(Q("印  刷(&P)"), this);
     command1_->setObjectName(QStringLiteral("Command1"));
-    place(command1_, 6195, 2310, 1410, 420);
+    Place(command1_, 6195, 2310, 1410, 420);
     command2_ = new QPushButton(Q("取　消(&X)"), this);
     command2_->setObjectName(QStringLiteral("Command2"));
-    place(command2_, 6195, 2835, 1410, 420);
+    Place(command2_, 6195, 2835, 1410, 420);
     command1_->setAutoDefault(false);
     command2_->setAutoDefault(false);
 
@@ -236,6 +160,93 @@ void PrtSet::BuildControls() {
     connect(option3_, &QRadioButton::toggled, this, &PrtSet::HeaderOptionChosen);
     connect(command1_, &QPushButton::clicked, this, &PrtSet::Print);
     connect(command2_, &QPushButton::clicked, this, &PrtSet::close);
+}
+
+void PrtSet::BuildFontControls() {
+    const auto combo = [this](const char* name, const auto& items) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        for (const char* item : items) c->addItem(Q(item));
+        return c;
+    };
+
+    label6_ = NewLabel(this, "Label6", Q("フォント名(&F):"));
+    Place(label6_, 210, 240, 1440);
+    combo1_ = combo("Combo1", FontNames);
+    Place(combo1_, 1680, 210, 1935, 345);
+    label6_->setBuddy(combo1_);
+    label7_ = NewLabel(this, "Label7", Q("フォントサイズ(&S)："));
+    Place(label7_, 210, 630, 2175);
+    combo2_ = combo("Combo2", FontSizes);
+    Place(combo2_, 2415, 600, 1215, 345);
+    label7_->setBuddy(combo2_);
+    label5_ = NewLabel(this, "Label5", Q("１ページに印刷される行数："));
+    Place(label5_, 210, 1080, 2655);
+    label8_ = NewLabel(this, "Label8", QString());
+    label8_->setAlignment(Qt::AlignCenter);
+    label8_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Place(label8_, 2895, 1050, 735);
+}
+
+void PrtSet::BuildHeaderControls() {
+    frame2_ = new QGroupBox(Q("ヘッダー(&H)"), this);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+    Place(frame2_, 3885, 210, 3720, 1140);
+    option3_ = new QRadioButton(Q("あり"), frame2_);
+    option3_->setObjectName(QStringLiteral("Option3"));
+    Place(option3_, 180, 330, 900);
+    option4_ = new QRadioButton(Q("なし"), frame2_);
+    option4_->setObjectName(QStringLiteral("Option4"));
+    Place(option4_, 180, 720, 900);
+    check1Name_ = new QCheckBox(Q("ﾌｧｲﾙ名(&N)"), frame2_);
+    check1Name_->setObjectName(QStringLiteral("Check1_0"));
+    Place(check1Name_, 1380, 330, 2200);
+    check1Date_ = new QCheckBox(Q("日付(&D)"), frame2_);
+    check1Date_->setObjectName(QStringLiteral("Check1_1"));
+    Place(check1Date_, 1380, 720, 2200);
+
+    check2_ = new QCheckBox(Q(Check2Text), this);
+    check2_->setObjectName(QStringLiteral("Check2"));
+    Place(check2_, 3885, 1470, 3840);
+    label11_ = NewLabel(this, "Label11", Q(Label11Text));
+    label11_->setWordWrap(true);
+    label11_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Place(label11_, 4125, 1800, 2010, 1230);
+}
+
+void PrtSet::BuildRangeControls() {
+    frame1_ = new QGroupBox(Q("印刷範囲の選択(&C)"), this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    Place(frame1_, 210, 1470, 3420, 1710);
+    option1_ = new QRadioButton(Q("全　部"), frame1_);
+    option1_->setObjectName(QStringLiteral("Option1"));
+    Place(option1_, 180, 330, 1200);
+    option2_ = new QRadioButton(Q("部　分"), frame1_);
+    option2_->setObjectName(QStringLiteral("Option2"));
+    Place(option2_, 1500, 330, 1200);
+    label10_ = NewLabel(frame1_, "Label10", Q("印刷する行数:"));
+    Place(label10_, 180, 690, 1500);
+    label9_ = NewLabel(frame1_, "Label9", QString());
+    label9_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(label9_, 1680, 690, 900);
+    label1_ = NewLabel(frame1_, "Label1", Q("開始行"));
+    Place(label1_, 180, 1050, 720);
+    label2_ = NewLabel(frame1_, "Label2", QString());
+    label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(label2_, 900, 1050, 720);
+    hscroll1_ = new QScrollBar(Qt::Horizontal, frame1_);
+    hscroll1_->setObjectName(QStringLiteral("HScroll1"));
+    Place(hscroll1_, 1740, 1065, 1500, 255);
+    label3_ = NewLabel(frame1_, "Label3", Q("終了行"));
+    Place(label3_, 180, 1380, 720);
+    label4_ = NewLabel(frame1_, "Label4", QString());
+    label4_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(label4_, 900, 1380, 720);
+    hscroll2_ = new QScrollBar(Qt::Horizontal, frame1_);
+    hscroll2_->setObjectName(QStringLiteral("HScroll2"));
+    Place(hscroll2_, 1740, 1395, 1500, 255);
 }
 
 void PrtSet::Prepare(LineNumber topLine, int rowsPerPage) {
@@ -429,8 +440,9 @@ void PrtSet::Print() {
 }
 
 std::int32_t PrtSet::RunPrint(QPrinter& printer, const PrintMetrics& metrics, bool* cancelled) {
-    PageLayout layout(app_.file, LayoutOptions(metrics));
-    const std::string headerText = LayoutOptions(metrics).headerText;
+    const PrintLayoutOptions options = LayoutOptions(metrics);
+    PageLayout layout(app_.file, options);
+    const std::string& headerText = options.headerText;
     const QString headerName = Q(headerText);
     const int headerLead = HeaderLead(headerText, metrics.columns);
     QPainter painter;
@@ -441,7 +453,7 @@ std::int32_t PrtSet::RunPrint(QPrinter& printer, const PrintMetrics& metrics, bo
 
     cancelRequested_ = false;
     cancelF_->SetScale(layout.LineTotal());
-    cancelF_->Open();
+    cancelF_->ShowCentred();
     std::vector<PrintRow> rows;
     int row = 0;
     std::int32_t failedLine = 0;

@@ -99,6 +99,11 @@ protected:
 
 private:
     void BuildControls();
+    void BuildFontControls();
+    void BuildHeaderControls();
+    void BuildRangeControls();
+    // Puts w at a place given in twips.
+    void Place(QWidget* w, int left, int top, int width, int height = 300) const;
     void SetUpRange(LineNumber topLine, int rowsPerPage);
     void FontChosen();
     void OnStartChanged(int value);

@@ -265,6 +265,8 @@ void PrtSet::Prepare(LineNumber topLine, int rowsPerPage) {
     HeaderOptionChosen();
     RangeOptionChosen();
 
+    // The print command starts from ＭＳ 明朝; a stored name takes its place.
+    printerFontName_ = Q(FontNames[0]);
     const QString name = ByteText(TrimTrailingBlanks(app_.settings.PrintFontName)).Text();
     combo1_->setCurrentText(name);
     if (!name.isEmpty()) printerFontName_ = name;

@@ -56,7 +56,8 @@ int Count(const std::string& text, const std::string& what) {
 // A main window on a file, its prints going to OUT.pdf in its folder.
 struct PrintFixture : Window {
     std::string pdf;
-    explicit PrintFixture(const std::string& bytes) : Window(bytes) {
+    explicit PrintFixture(const std::string& bytes, const std::function<void(SettingsRecord&)>& settings = {})
+        : Window(bytes, settings) {
         pdf = dir.File("OUT.pdf");
         ::setenv("SORAMIT_PRINT_PDF", pdf.c_str(), 1);
     }
@@ -235,6 +236,34 @@ TEST(PrtSetWindow, CancelStopsBeforeTheNextLineAndCommandsAreLockedMeanwhile) {
     p->Print();
     EXPECT_TRUE(f.w->isVisible());
     EXPECT_EQ(PdfText(f.pdf).find("line 3"), std::string::npos);
+}
+
+TEST(PrtSetWindow, StoredFontAndAFailureOnTheWay) {
+    PrintFixture f(NumberedLines(50), [](SettingsRecord& r) {
+        r.PrintFontName = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E   ";  // ＭＳ ゴシック
+        r.PrintFontSize = "12      ";
+    });
+    PrtSet* p = f.Open();
+    EXPECT_EQ(f.Child<QComboBox>("Combo1")->currentText(), QString::fromUtf8("ＭＳ ゴシック"));
+    EXPECT_EQ(p->PrinterFontName(), QString::fromUtf8("ＭＳ ゴシック"));
+    EXPECT_EQ(f.Child<QComboBox>("Combo2")->currentText(), "12");
+    EXPECT_EQ(f.app.view.PrintFontSize, 12.0f);
+
+    // The file cut short under the print: the line that cannot be read is named.
+    p->SetBeforeLineHook([&](std::int32_t done) {
+        if (done == 2) {
+            test::WriteFile(f.path, "line 1\r\n");
+            f.app.file.Reader().DropCache();
+        }
+    });
+    f.prompter.Clear();
+    p->Print();
+    ASSERT_EQ(f.prompter.Records().size(), 1u);
+    EXPECT_EQ(f.prompter.Records()[0].text, "印刷途中でエラーが発生しました。(3)");
+    EXPECT_EQ(f.prompter.Records()[0].icon, Icon::None);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_FALSE(p->Wait()->isVisible());
+    EXPECT_TRUE(f.Enabled("Menu_File_Close"));
 }
 
 TEST(PrtSetWindow, RefusalsPrintNothing) {

@@ -159,6 +159,8 @@ private:
     bool settingsSaved_ = false;
     // The print window, made when first used, and what it locked.
     void LockFileCommands(bool printing);
+    // Hides the print window unless it prints (the file closed or replaced).
+    void ClosePrintWindow();
     PrtSet* prtSet_ = nullptr;
     std::vector<QAction*> lockedWhilePrinting_;
 

@@ -25,10 +25,10 @@ void LogFile::CommandPrint() {
 
 std::vector<QAction*> LogFile::CommandsLockedWhilePrinting() const {
     const MainActions& a = *actions_;
-    std::vector<QAction*> locked = {a.fileNew,       a.fileOpen,   a.fileClose,    a.fileSave,       a.filePrint,
-                                    a.fileDelete,    a.fileQuit,   a.lineDelete,   a.editor,         a.attributes,
-                                    a.binaryDisplay, a.restore,    a.boardCleanUp, a.runDeleteLines, a.twoByteNewline,
-                                    a.japanese,      a.mimeDecode, a.wordWrap,     a.oneByteNewline, a.deleteLineList};
+    std::vector<QAction*> locked = {a.fileNew,    a.fileOpen,     a.fileClose,      a.fileSave,       a.filePrint,
+                                    a.fileDelete, a.fileQuit,     a.lineDelete,     a.editor,         a.binaryDisplay,
+                                    a.restore,    a.boardCleanUp, a.runDeleteLines, a.twoByteNewline, a.japanese,
+                                    a.mimeDecode, a.wordWrap,     a.oneByteNewline, a.deleteLineList};
     // The display code changes the lines the print reads.
     for (QAction* code : a.displayCodes) locked.push_back(code);
     // The 変換 menu's own check would enable its items again when it opens.
@@ -47,6 +47,10 @@ void LogFile::LockFileCommands(bool printing) {
         for (QAction* item : lockedWhilePrinting_) item->setEnabled(true);
         lockedWhilePrinting_.clear();
     }
+}
+
+void LogFile::ClosePrintWindow() {
+    if (prtSet_ != nullptr && !prtSet_->Printing()) prtSet_->hide();
 }
 
 bool LogFile::Printing() const { return prtSet_ != nullptr && prtSet_->Printing(); }

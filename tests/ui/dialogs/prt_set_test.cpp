@@ -119,8 +119,12 @@ TEST(PrtSetWindow, ControlsAndTheirFirstStates) {
     EXPECT_FALSE(f.Child<QCheckBox>("Check1_0")->isEnabled());
     EXPECT_FALSE(f.Child<QCheckBox>("Check1_1")->isEnabled());
 
-    // 取消 closes the window.
+    // 取消 closes the window; so does closing the file.
     f.Child<QPushButton>("Command2")->click();
+    EXPECT_FALSE(p->isVisible());
+    f.Open();
+    EXPECT_TRUE(p->isVisible());
+    f.w->Actions().fileClose->trigger();
     EXPECT_FALSE(p->isVisible());
 
     CancelF wait;

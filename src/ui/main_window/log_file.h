@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QPlainTextEdit;
 class QScrollBar;
@@ -30,6 +31,7 @@ namespace soramit {
 class KenIchi;
 class Kensaku;
 class LogFileRewriteHooks;
+class PrtSet;
 class PageView;
 class StatusPanel;
 class ToolbarStrip;
@@ -98,8 +100,12 @@ public:
     void CommandAttributes();
     // The simple editor (log_file_editor.cpp).
     void CommandEditor();
-    // Printing (log_file_print.cpp).
+    // Printing (log_file_print.cpp).  While a print runs, the commands that
+    // would close, delete, rewrite or reopen the open file are locked.
     void CommandPrint();
+    bool Printing() const;
+    PrtSet* PrintWindow() const;
+    std::vector<QAction*> CommandsLockedWhilePrinting() const;
     // Line-range copy and delete (log_file_ranges.cpp).
     void CommandLineCopy();
     void CommandLineDelete();
@@ -158,6 +164,12 @@ private:
     PageView* page_ = nullptr;
     StatusPanel* status_ = nullptr;
     bool settingsSaved_ = false;
+    // The print window, made when first used, and what it locked.
+    void LockFileCommands(bool printing);
+    // Hides the print window unless it prints (the file closed or replaced).
+    void ClosePrintWindow();
+    PrtSet* prtSet_ = nullptr;
+    std::vector<QAction*> lockedWhilePrinting_;
 
     // The search windows and the page as they see it (log_file_search.cpp).
     void CloseSearchWindows();

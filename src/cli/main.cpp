@@ -20,7 +20,8 @@ const char* const Usage =
     "       soramit-batch dump [--32] FILE\n"
     "       soramit-batch binary FILE\n"
     "       soramit-batch extended FILE\n"
-    "       soramit-batch restore FILE OUT\n";
+    "       soramit-batch restore FILE OUT\n"
+    "       soramit-batch search [--fold] [--code N] [--cr] [--count | --numbers] TEXT FILE\n";
 
 }  // namespace
 

@@ -151,9 +151,18 @@ int RunSearch(int argc, char** argv) {
         return Fail(err.text);
     }
     file.SetDisplayCode(request.code);
-    std::int64_t switchedOffAt = 0;
     std::int64_t lineNumber = 0;
-    file.Reader().SetDisplayCodeSwitchedOff([&] { switchedOffAt = lineNumber; });
+    // A line the display code cannot convert arrives as the file holds it;
+    // the viewer would then stop converting, but a script wants the code
+    // kept for the lines after it, and is told which lines were searched
+    // unconverted.  (The reader calls this while it reads line
+    // lineNumber + 1.)
+    std::int64_t unconverted = 0;
+    std::int64_t firstUnconverted = 0;
+    file.Reader().SetDisplayCodeSwitchedOff([&] {
+        if (unconverted++ == 0) firstUnconverted = lineNumber + 1;
+        file.SetDisplayCode(request.code);
+    });
 
     const LineMatcher matcher(request.text, request.fold);
     const bool count = args.Has("--count");
@@ -179,11 +188,12 @@ int RunSearch(int argc, char** argv) {
     if (written) written = out.Flush();
     if (!written) return Fail(std::string("cannot write the output: ") + std::strerror(errno));
     if (readError != 0) return Fail(FileError::FromErrno(readError, request.path, "を読み込めません").text);
-    if (switchedOffAt > 0) {
+    if (unconverted > 0) {
         std::fprintf(stderr,
-                     "soramit-batch: line %lld did not convert by display code %d; it and the lines after it were "
-                     "searched as the file holds them\n",
-                     static_cast<long long>(switchedOffAt), DisplayCodeNumber(request.code));
+                     "soramit-batch: %lld line(s) did not convert by display code %d (the first: line %lld) and "
+                     "were searched as the file holds them\n",
+                     static_cast<long long>(unconverted), DisplayCodeNumber(request.code),
+                     static_cast<long long>(firstUnconverted));
     }
     return 0;
 }

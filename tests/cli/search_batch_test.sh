@@ -34,6 +34,17 @@ same "JIS under code 2 as the Shift-JIS capture" "$T/sjis.out" "$T/out"
 run search 会議室 "$SRC/samples/capture-jis.log"
 check "JIS without a code: no match, still exit 0" "0:" "$rc:$out"
 
+# A line the display code cannot convert is searched as the file holds it,
+# the lines after it still converted, and standard error says so.
+printf 'x abc\n\x1b$B$"0\x82\x1b(B abc\n\x1b$B4A\x1b(B abc\n' >"$T/bad-jis.log"
+run search --code 2 abc "$T/bad-jis.log"
+check "unconverted line exit" 0 "$rc"
+check "unconverted line: as the file holds it, the next converted" \
+    "$(printf '1:x abc\n2:\x1b$B$"0\x82\x1b(B abc\n3:\x8a\xbf abc')" "$out"
+check "unconverted line: the note" \
+    "soramit-batch: 1 line(s) did not convert by display code 2 (the first: line 2) and were searched as the file holds them" \
+    "$err"
+
 # Small files: fold, trailing blanks, second bytes, pieces, line ends.
 printf 'abcd\r\nABC\r\nx \x83\x41 \x83\x61\r\nlast abc' >"$T/small.log"
 printf '%01022d%s\n' 0 abcd >"$T/long.log"

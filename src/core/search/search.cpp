@@ -5,7 +5,10 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define SORAMIT_SEARCH_AVX2 1
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -54,9 +57,27 @@ inline bool MatchesAt(const std::uint8_t* hay, std::size_t pos, const std::uint8
     }
 }
 
+// Hands the candidates of one block to check, lowest first: bit k of mask
+// set means position at + k passed the filter.  True with *found set at the
+// first that check accepts.
+template <typename Check>
+inline bool TakeCandidates(unsigned mask, std::size_t at, Check& check, std::size_t* found) {
+    while (mask != 0) {
+        const std::size_t pos = at + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (check(pos)) {
+            *found = pos;
+            return true;
+        }
+        mask &= mask - 1;
+    }
+    return false;
+}
+
+// The filter: positions where the needle's first and last bytes both fit.
+// With Fold both sides are compared with a–z in capitals, second bytes
+// included, so the filter passes every true match; check then decides.
+
 #if defined(__SSE2__)
-// The bytes of v with a–z in capitals, second bytes included: the filter
-// below compares both sides this way, so it passes every true match.
 template <bool Fold>
 inline __m128i FilterForm(__m128i v) {
     if constexpr (!Fold) {
@@ -69,11 +90,68 @@ inline __m128i FilterForm(__m128i v) {
         return _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
     }
 }
+
+// Filters the start positions from *at on, sixteen at a time, while a whole
+// block fits before lastStart; false with *at at the first position not yet
+// looked at.
+template <bool Fold, typename Check>
+inline bool Scan16(const std::uint8_t* hay, std::size_t* at, std::size_t lastStart, std::size_t m, std::uint8_t first,
+                   std::uint8_t last, Check& check, std::size_t* found) {
+    const __m128i firsts = _mm_set1_epi8(static_cast<char>(first));
+    const __m128i lasts = _mm_set1_epi8(static_cast<char>(last));
+    std::size_t i = *at;
+    for (; i + 16 <= lastStart + 1; i += 16) {
+        const __m128i a = FilterForm<Fold>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i)));
+        const __m128i b = FilterForm<Fold>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1)));
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, lasts))));
+        if (mask != 0 && TakeCandidates(mask, i, check, found)) return true;
+    }
+    *at = i;
+    return false;
+}
+#endif
+
+#if defined(SORAMIT_SEARCH_AVX2)
+template <bool Fold>
+__attribute__((target("avx2"))) inline __m256i FilterForm32(__m256i v) {
+    if constexpr (!Fold) {
+        return v;
+    } else {
+        const __m256i shifted = _mm256_add_epi8(v, _mm256_set1_epi8(static_cast<char>(0x80 - 'a')));
+        const __m256i lower = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x80 + 26)), shifted);
+        return _mm256_sub_epi8(v, _mm256_and_si256(lower, _mm256_set1_epi8(0x20)));
+    }
+}
+
+// Scan16 thirty-two positions at a time, on processors that have AVX2.
+template <bool Fold, typename Check>
+__attribute__((target("avx2"))) bool Scan32(const std::uint8_t* hay, std::size_t* at, std::size_t lastStart,
+                                            std::size_t m, std::uint8_t first, std::uint8_t last, Check& check,
+                                            std::size_t* found) {
+    const __m256i firsts = _mm256_set1_epi8(static_cast<char>(first));
+    const __m256i lasts = _mm256_set1_epi8(static_cast<char>(last));
+    std::size_t i = *at;
+    for (; i + 32 <= lastStart + 1; i += 32) {
+        const __m256i a = FilterForm32<Fold>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i)));
+        const __m256i b = FilterForm32<Fold>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i + m - 1)));
+        const auto mask = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, firsts), _mm256_cmpeq_epi8(b, lasts))));
+        if (mask != 0 && TakeCandidates(mask, i, check, found)) return true;
+    }
+    *at = i;
+    return false;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
 #endif
 
 // The first match of needle[0, m) in hay[0, n) at a character boundary.
-// Candidates are the positions where the needle's first and last bytes both
-// fit (sixteen positions at a time where the processor allows); each is then
+// Candidates come from the filter above (a block of positions at a time
+// where the processor allows, one at a time for the rest); each is then
 // checked for a character start and compared whole.
 template <bool Fold>
 std::optional<std::size_t> FindFirst(const std::uint8_t* hay, std::size_t n, const std::uint8_t* needle,
@@ -83,7 +161,7 @@ std::optional<std::size_t> FindFirst(const std::uint8_t* hay, std::size_t n, con
     const std::uint8_t first = Fold ? Upper(needle[0]) : needle[0];
     const std::uint8_t last = Fold ? Upper(needle[m - 1]) : needle[m - 1];
     std::size_t known = 0;  // a character start at or before every candidate still to come
-    const auto matchesAt = [&](std::size_t pos) {
+    const auto check = [&](std::size_t pos) {
         if (!StartsCharacter(hay, known, pos)) {
             known = pos + 1;  // pos is a second byte: its character ends there
             return false;
@@ -92,25 +170,17 @@ std::optional<std::size_t> FindFirst(const std::uint8_t* hay, std::size_t n, con
         return MatchesAt<Fold>(hay, pos, needle, m);
     };
     std::size_t i = 0;
+    std::size_t found = 0;
+#if defined(SORAMIT_SEARCH_AVX2)
+    if (HasAvx2() && Scan32<Fold>(hay, &i, lastStart, m, first, last, check, &found)) return found;
+#endif
 #if defined(__SSE2__)
-    const __m128i firsts = _mm_set1_epi8(static_cast<char>(first));
-    const __m128i lasts = _mm_set1_epi8(static_cast<char>(last));
-    for (; i + 16 <= lastStart + 1; i += 16) {
-        const __m128i a = FilterForm<Fold>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i)));
-        const __m128i b = FilterForm<Fold>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1)));
-        auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, lasts))));
-        while (mask != 0) {
-            const std::size_t pos = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (matchesAt(pos)) return pos;
-            mask &= mask - 1;
-        }
-    }
+    if (Scan16<Fold>(hay, &i, lastStart, m, first, last, check, &found)) return found;
 #endif
     for (; i <= lastStart; ++i) {
         const std::uint8_t a = Fold ? Upper(hay[i]) : hay[i];
         const std::uint8_t b = Fold ? Upper(hay[i + m - 1]) : hay[i + m - 1];
-        if (a == first && b == last && matchesAt(i)) return i;
+        if (a == first && b == last && check(i)) return i;
     }
     return std::nullopt;
 }

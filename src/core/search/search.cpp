@@ -91,24 +91,30 @@ inline __m128i FilterForm(__m128i v) {
     }
 }
 
-// Filters the start positions from *at on, sixteen at a time, while a whole
-// block fits before lastStart; false with *at at the first position not yet
-// looked at.
+// Filters the start positions from at to lastStart sixteen at a time, the
+// last block ending at lastStart and overlapping the one before (the
+// positions already looked at masked out); false when none matched.  Needs
+// at least sixteen positions in all.
 template <bool Fold, typename Check>
-inline bool Scan16(const std::uint8_t* hay, std::size_t* at, std::size_t lastStart, std::size_t m, std::uint8_t first,
+inline bool Scan16(const std::uint8_t* hay, std::size_t at, std::size_t lastStart, std::size_t m, std::uint8_t first,
                    std::uint8_t last, Check& check, std::size_t* found) {
     const __m128i firsts = _mm_set1_epi8(static_cast<char>(first));
     const __m128i lasts = _mm_set1_epi8(static_cast<char>(last));
-    std::size_t i = *at;
-    for (; i + 16 <= lastStart + 1; i += 16) {
+    const auto block = [&](std::size_t i) {
         const __m128i a = FilterForm<Fold>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i)));
         const __m128i b = FilterForm<Fold>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1)));
-        const auto mask = static_cast<unsigned>(
+        return static_cast<unsigned>(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, lasts))));
+    };
+    std::size_t i = at;
+    for (; i + 16 <= lastStart + 1; i += 16) {
+        const unsigned mask = block(i);
         if (mask != 0 && TakeCandidates(mask, i, check, found)) return true;
     }
-    *at = i;
-    return false;
+    if (i > lastStart) return false;
+    const std::size_t j = lastStart + 1 - 16;
+    const unsigned mask = block(j) & ~((1U << (i - j)) - 1U);
+    return mask != 0 && TakeCandidates(mask, j, check, found);
 }
 #endif
 
@@ -124,23 +130,33 @@ __attribute__((target("avx2"))) inline __m256i FilterForm32(__m256i v) {
     }
 }
 
+// The filter's mask for the thirty-two positions from i.
+template <bool Fold>
+__attribute__((target("avx2"))) inline unsigned Block32(const std::uint8_t* hay, std::size_t i, std::size_t m,
+                                                        __m256i firsts, __m256i lasts) {
+    const __m256i a = FilterForm32<Fold>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i)));
+    const __m256i b = FilterForm32<Fold>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i + m - 1)));
+    return static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, firsts), _mm256_cmpeq_epi8(b, lasts))));
+}
+
 // Scan16 thirty-two positions at a time, on processors that have AVX2.
+// Needs at least thirty-two positions in all.
 template <bool Fold, typename Check>
-__attribute__((target("avx2"))) bool Scan32(const std::uint8_t* hay, std::size_t* at, std::size_t lastStart,
+__attribute__((target("avx2"))) bool Scan32(const std::uint8_t* hay, std::size_t at, std::size_t lastStart,
                                             std::size_t m, std::uint8_t first, std::uint8_t last, Check& check,
                                             std::size_t* found) {
     const __m256i firsts = _mm256_set1_epi8(static_cast<char>(first));
     const __m256i lasts = _mm256_set1_epi8(static_cast<char>(last));
-    std::size_t i = *at;
+    std::size_t i = at;
     for (; i + 32 <= lastStart + 1; i += 32) {
-        const __m256i a = FilterForm32<Fold>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i)));
-        const __m256i b = FilterForm32<Fold>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i + m - 1)));
-        const auto mask = static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, firsts), _mm256_cmpeq_epi8(b, lasts))));
+        const unsigned mask = Block32<Fold>(hay, i, m, firsts, lasts);
         if (mask != 0 && TakeCandidates(mask, i, check, found)) return true;
     }
-    *at = i;
-    return false;
+    if (i > lastStart) return false;
+    const std::size_t j = lastStart + 1 - 32;
+    const unsigned mask = Block32<Fold>(hay, j, m, firsts, lasts) & ~((1U << (i - j)) - 1U);
+    return mask != 0 && TakeCandidates(mask, j, check, found);
 }
 
 bool HasAvx2() {
@@ -169,15 +185,21 @@ std::optional<std::size_t> FindFirst(const std::uint8_t* hay, std::size_t n, con
         known = pos;
         return MatchesAt<Fold>(hay, pos, needle, m);
     };
-    std::size_t i = 0;
+    const std::size_t positions = lastStart + 1;
     std::size_t found = 0;
 #if defined(SORAMIT_SEARCH_AVX2)
-    if (HasAvx2() && Scan32<Fold>(hay, &i, lastStart, m, first, last, check, &found)) return found;
+    if (positions >= 32 && HasAvx2()) {
+        if (Scan32<Fold>(hay, 0, lastStart, m, first, last, check, &found)) return found;
+        return std::nullopt;
+    }
 #endif
 #if defined(__SSE2__)
-    if (Scan16<Fold>(hay, &i, lastStart, m, first, last, check, &found)) return found;
+    if (positions >= 16) {
+        if (Scan16<Fold>(hay, 0, lastStart, m, first, last, check, &found)) return found;
+        return std::nullopt;
+    }
 #endif
-    for (; i <= lastStart; ++i) {
+    for (std::size_t i = 0; i < positions; ++i) {
         const std::uint8_t a = Fold ? Upper(hay[i]) : hay[i];
         const std::uint8_t b = Fold ? Upper(hay[i + m - 1]) : hay[i + m - 1];
         if (a == first && b == last && check(i)) return i;

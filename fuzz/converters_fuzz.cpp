@@ -5,7 +5,8 @@
 // contract must be refused unchanged.  A line of any length fed to the
 // streaming converter in random pieces (empty ones too, cut inside escapes
 // and pairs) must give exactly what converting it whole gives, and fail
-// exactly when that fails.
+// exactly when that fails, and the fast paths must give exactly what the
+// state machines alone give.
 #include "core/text/converters.h"
 #include "reference_converters.h"
 
@@ -171,6 +172,12 @@ void CheckWholeLine(std::uint8_t selector, const std::uint8_t* data, std::size_t
     const std::optional<Bytes> expected =
         code == DisplayCode::Standard ? std::optional<Bytes>(line) : Converters[which].reference(held, L);
     Check(got.has_value() == expected.has_value(), "the pieces fail where the whole line does not, or the other way");
+    // The state machine alone, cut the same way, gives what the fast path
+    // gives.
+    Cuts sameCuts(data[0]);
+    LineConverter exact(code, LineConverter::Path::Exact);
+    const std::optional<Bytes> exactGot = Streamed(exact, line, after, sameCuts);
+    Check(exactGot == got, "the fast path and the state machine differ");
     if (!got) return;
     Check(*got == *expected, "the line in pieces converts otherwise than the whole line");
     Check(got->size() <= line.size(), "the converted line is longer than the line");

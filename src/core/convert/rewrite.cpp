@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace soramit {
 
@@ -22,16 +23,71 @@ FileError WorkFileSink::TakeBackLast() {
     return err;
 }
 
+namespace {
+
+constexpr std::uint8_t CR = 0x0D;
+constexpr std::uint8_t LF = 0x0A;
+
+// The line-end rewrites: each line as the file holds it, taken from the
+// reader's buffer and written into the work file's with its end rewritten.
+template <LineEndRewrite Kind>
+FileError RunLineEndPass(OpenFile& file, LineNumber firstLine, WorkFile& work) {
+    LineReader& reader = file.Reader();
+    FilePosition pos(1);
+    for (LineNumber n(1); n < firstLine; ++n) {
+        const FilePosition next = reader.NextLineStart(pos);
+        if (next == pos) break;
+        pos = next;
+    }
+    for (;;) {
+        const std::uint8_t* p = nullptr;
+        const int n = reader.RawLineAt(pos, &p);
+        if (n == 0) break;
+        FileError err;
+        std::uint8_t* out = work.Reserve(static_cast<std::size_t>(n) + 1, &err);
+        if (out == nullptr) return err;
+        std::memcpy(out, p, static_cast<std::size_t>(n));
+        int m = n;
+        if constexpr (Kind == LineEndRewrite::ToOne) {
+            if (n >= 2 && p[n - 2] == CR && p[n - 1] == LF) {
+                out[n - 2] = LF;
+                m = n - 1;
+            }
+        } else {
+            if (p[n - 1] == LF) {
+                out[n - 1] = CR;
+                out[n] = LF;
+                m = n + 1;
+            }
+        }
+        work.Commit(static_cast<std::size_t>(m));
+        pos = pos + n;
+    }
+    if (reader.LastReadError() != 0) {
+        return FileError::FromErrno(reader.LastReadError(), file.OpenFileName(), "を読み込めません");
+    }
+    return {};
+}
+
+}  // namespace
+
 FileError RunRewritePass(OpenFile& file, LineNumber firstLine, LineTransform& transform, WorkFile& work) {
     if (transform.WritesConvertedLines()) return RunWholeLinePass(file, firstLine, work);
+    const LineNumber first = std::max(firstLine, LineNumber(1));
+    if (file.Reader().DisplayCode() == DisplayCode::Standard) {
+        switch (transform.LineEnds()) {
+            case LineEndRewrite::ToOne: return RunLineEndPass<LineEndRewrite::ToOne>(file, first, work);
+            case LineEndRewrite::ToTwo: return RunLineEndPass<LineEndRewrite::ToTwo>(file, first, work);
+            case LineEndRewrite::None: break;
+        }
+    }
     WorkFileSink sink(work);
     FileError result;
-    const int readError =
-        ForEachLine(file.Reader(), std::max(firstLine, LineNumber(1)), file.EndOfFile(), [&](const LineView& line) {
-            sink.NewLine();
-            const int skip = transform.Transform(line, sink, &result);
-            return result ? -1 : skip;
-        });
+    const int readError = ForEachLineOf(file.Reader(), first, file.EndOfFile(), [&](const LineView& line) {
+        sink.NewLine();
+        const int skip = transform.Transform(line, sink, &result);
+        return result ? -1 : skip;
+    });
     if (!result && readError != 0) {
         result = FileError::FromErrno(readError, file.OpenFileName(), "を読み込めません");
     }

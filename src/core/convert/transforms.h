@@ -30,6 +30,13 @@ public:
     virtual FileError TakeBackLast() = 0;
 };
 
+// What a transform does that only rewrites each line's end.
+enum class LineEndRewrite {
+    None,   // something else
+    ToOne,  // a final CR LF becomes LF
+    ToTwo,  // a final LF becomes CR LF
+};
+
 class LineTransform {
 public:
     virtual ~LineTransform() = default;
@@ -41,6 +48,11 @@ public:
     // converts it itself and writes it (RunWholeLinePass); Transform is not
     // called.
     virtual bool WritesConvertedLines() const { return false; }
+    // Whether the transform only rewrites line ends, and how.  The pass then
+    // rewrites the lines itself, straight from the reader's buffer into the
+    // work file's (Transform is not called), when the lines are read
+    // without a display code.
+    virtual LineEndRewrite LineEnds() const { return LineEndRewrite::None; }
 };
 
 // Writes every line as delivered.
@@ -63,6 +75,7 @@ public:
 class OneByteNewlineTransform final : public LineTransform {
 public:
     int Transform(const LineView& line, LineSink& out, FileError* error) override;
+    LineEndRewrite LineEnds() const override { return LineEndRewrite::ToOne; }
 };
 
 // The line's final line feed becomes CR LF (whatever byte stands before it);
@@ -70,6 +83,7 @@ public:
 class TwoByteNewlineTransform final : public LineTransform {
 public:
     int Transform(const LineView& line, LineSink& out, FileError* error) override;
+    LineEndRewrite LineEnds() const override { return LineEndRewrite::ToTwo; }
 };
 
 // Breaks lines of more than `width` bytes of text into pieces of whole

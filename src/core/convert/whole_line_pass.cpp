@@ -4,9 +4,9 @@
 #include "core/text/line_buffer.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace soramit {
@@ -24,12 +24,9 @@ public:
     FileError Run(LineNumber firstLine);
 
 private:
-    FileError Take(FilePosition at, const LineView& piece);
+    FileError Take(FilePosition at, const std::uint8_t* bytes, int n);
     FileError EndLine(FilePosition end);
     FileError WriteUnconverted(FilePosition end);
-    FileError Write(const std::uint8_t* bytes, int n) {
-        return n > 0 ? work_.Write(bytes, static_cast<std::size_t>(n)) : FileError{};
-    }
     FileError ReadError(int err) const { return FileError::FromErrno(err, file_.OpenFileName(), "を読み込めません"); }
 
     OpenFile& file_;
@@ -42,13 +39,12 @@ private:
     bool inLine_ = false;
     FilePosition lineStart_;
     std::int64_t outStart_ = 0;
-    std::array<std::uint8_t, LineConverter::MaxPieceOutput(ReadSize)> out_{};
 };
 
 FileError WholeLinePass::Run(LineNumber firstLine) {
     const DisplayCode code = converter_.Code();
-    // The reader delivers the pieces as the file holds them; they are
-    // converted here, line by line.
+    // The pieces are taken from the reader's buffer as the file holds them
+    // and converted straight into the work file's buffer, line by line.
     reader_.SetDisplayCode(DisplayCode::Standard);
     FilePosition pos(1);
     for (LineNumber n(1); n < firstLine; ++n) {
@@ -58,11 +54,11 @@ FileError WholeLinePass::Run(LineNumber firstLine) {
     }
     FileError err;
     for (;;) {
-        reader_.Seek(pos);
-        if (!reader_.ReadLine()) break;
-        const LineView piece = reader_.Line();
-        if ((err = Take(pos, piece))) break;
-        pos = pos + piece.length;
+        const std::uint8_t* bytes = nullptr;
+        const int n = reader_.RawLineAt(pos, &bytes);
+        if (n == 0) break;
+        if ((err = Take(pos, bytes, n))) break;
+        pos = pos + n;
     }
     if (!err && reader_.LastReadError() != 0) err = ReadError(reader_.LastReadError());
     // A last line of exactly ReadSize bytes without a line end ends with the
@@ -72,20 +68,25 @@ FileError WholeLinePass::Run(LineNumber firstLine) {
     return err;
 }
 
-// One piece of a line, `at` its position in the file.
-FileError WholeLinePass::Take(FilePosition at, const LineView& piece) {
-    const std::uint8_t* bytes = piece.data();
-    const int n = piece.length;
-    if (!converting_) return Write(bytes, n);
+// One piece of a line, bytes[0, n) at `at` in the file.
+FileError WholeLinePass::Take(FilePosition at, const std::uint8_t* bytes, int n) {
+    FileError err;
+    std::uint8_t* out = work_.Reserve(static_cast<std::size_t>(LineConverter::MaxPieceOutput(n)), &err);
+    if (out == nullptr) return err;
+    if (!converting_) {
+        std::memcpy(out, bytes, static_cast<std::size_t>(n));
+        work_.Commit(static_cast<std::size_t>(n));
+        return {};
+    }
     if (!inLine_) {
         inLine_ = true;
         lineStart_ = at;
         outStart_ = work_.Size();
         converter_.Reset();
     }
-    const int m = converter_.Piece(bytes, n, out_.data());
+    const int m = converter_.Piece(bytes, n, out);
     if (m < 0) return WriteUnconverted(at + n);
-    if (FileError err = Write(out_.data(), m)) return err;
+    work_.Commit(static_cast<std::size_t>(m));
     // A piece shorter than ReadSize ends at the line end or the file's end.
     if (n < ReadSize || bytes[n - 1] == reader_.LineEnd()) return EndLine(at + n);
     return {};
@@ -99,7 +100,11 @@ FileError WholeLinePass::EndLine(FilePosition end) {
     if (converter_.NeedsBytesAfter()) {
         if (int err = reader_.ReadAt(end, after, sizeof after, &got); err != 0) return ReadError(err);
     }
-    return Write(out_.data(), converter_.End(after, static_cast<int>(got), out_.data()));
+    FileError err;
+    std::uint8_t* out = work_.Reserve(1, &err);
+    if (out == nullptr) return err;
+    work_.Commit(static_cast<std::size_t>(converter_.End(after, static_cast<int>(got), out)));
+    return {};
 }
 
 // The line failed to convert in the piece that ends before `end`: what was
@@ -117,7 +122,7 @@ FileError WholeLinePass::WriteUnconverted(FilePosition end) {
         if (int err = reader_.ReadAt(from, chunk.data(), want, &got); err != 0) return ReadError(err);
         // The file is shorter than it was a moment ago.
         if (got < want) return ReadError(EIO);
-        if (FileError err = Write(chunk.data(), static_cast<int>(got))) return err;
+        if (FileError err = work_.Write(chunk.data(), got)) return err;
         from = from + static_cast<std::int64_t>(got);
     }
     return {};

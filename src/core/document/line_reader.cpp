@@ -14,7 +14,7 @@ constexpr std::size_t CacheSize = 256 * 1024;
 
 }  // namespace
 
-const std::uint8_t* LineReader::Window(std::int64_t offset, std::size_t want, std::size_t* avail) {
+const std::uint8_t* LineReader::Refill(std::int64_t offset, std::size_t want, std::size_t* avail) {
     const std::int64_t cacheEnd = cacheStart_ + static_cast<std::int64_t>(cacheLength_);
     const bool inside = offset >= cacheStart_ && offset <= cacheEnd &&
                         (offset + static_cast<std::int64_t>(want) <= cacheEnd || cacheAtEnd_);
@@ -31,11 +31,6 @@ const std::uint8_t* LineReader::Window(std::int64_t offset, std::size_t want, st
     return cache_.get() + from;
 }
 
-std::size_t LineReader::LineAtFront(const std::uint8_t* bytes, std::size_t m) const {
-    const void* end = std::memchr(bytes, lineEnd_, m);
-    return end != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - bytes) + 1 : m;
-}
-
 bool LineReader::ReadLine() {
     std::size_t m = 0;
     const std::uint8_t* bytes = Window(position_, static_cast<std::size_t>(ReadSize), &m);
@@ -44,6 +39,7 @@ bool LineReader::ReadLine() {
     // would leave it.
     position_ += static_cast<std::int64_t>(m);
     int length = static_cast<int>(LineAtFront(bytes, m));
+    rawLength_ = length;
     // Of the bytes after the line, nothing looks further than two bytes
     // (a percent escape at the line's end), so only those are copied.
     const std::size_t keep = std::min(m, static_cast<std::size_t>(length) + BytesAfterLine);
@@ -85,22 +81,7 @@ int LineReader::ReadAt(FilePosition pos, void* buf, std::size_t n, std::size_t* 
 
 int ForEachLine(LineReader& reader, LineNumber firstLine, FilePosition fileEnd,
                 const std::function<int(const LineView&)>& visit) {
-    FilePosition pos(1);
-    for (LineNumber n(1); n < firstLine; ++n) {
-        const FilePosition next = reader.NextLineStart(pos);
-        if (next == pos) break;
-        pos = next;
-    }
-    for (;;) {
-        reader.Seek(pos);
-        if (!reader.ReadLine()) break;
-        const FilePosition next = reader.NextLineStart(pos);
-        const int skip = visit(reader.Line());
-        if (skip < 0) break;
-        pos = next;
-        for (int i = 0; i < skip && pos < fileEnd; ++i) pos = reader.NextLineStart(pos);
-    }
-    return reader.LastReadError();
+    return ForEachLineOf(reader, firstLine, fileEnd, visit);
 }
 
 }  // namespace soramit

@@ -14,6 +14,7 @@
 #include "core/text/line_buffer.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -45,6 +46,21 @@ public:
     bool ReadLine();
     const LineBytes& LineBuffer() const { return lineBuffer_; }
     std::int32_t LineLength() const { return lineLength_; }
+    // The length of the last line ReadLine read as the file holds it (before
+    // the display code): where the next line starts.
+    std::int32_t RawLineLength() const { return rawLength_; }
+
+    // The line at pos as the file holds it (at most ReadSize bytes, cut at
+    // the line end, no display code), without a copy: *bytes points into the
+    // read buffer and stays valid until the next read.  Returns its length,
+    // 0 at the end of the file or after a failed read (LastReadError).  The
+    // position is left alone.
+    int RawLineAt(FilePosition pos, const std::uint8_t** bytes) {
+        std::size_t m = 0;
+        const std::uint8_t* p = Window(pos.Offset(), static_cast<std::size_t>(ReadSize), &m);
+        *bytes = p;
+        return m == 0 ? 0 : static_cast<int>(LineAtFront(p, m));
+    }
     LineView Line() const { return {lineBuffer_, lineLength_}; }
 
     // The start of the line after the one starting at pos, found as the
@@ -76,9 +92,22 @@ public:
 private:
     // Makes [offset, offset + want) available from the buffer, or as much of
     // it as the file holds; returns a pointer to the bytes at offset.
-    const std::uint8_t* Window(std::int64_t offset, std::size_t want, std::size_t* avail);
+    const std::uint8_t* Window(std::int64_t offset, std::size_t want, std::size_t* avail) {
+        if (cacheLength_ != 0 && offset >= cacheStart_ &&
+            offset + static_cast<std::int64_t>(want) <= cacheStart_ + static_cast<std::int64_t>(cacheLength_)) {
+            *avail = want;
+            return cache_.get() + (offset - cacheStart_);
+        }
+        return Refill(offset, want, avail);
+    }
+    // Window when the bytes are not all in the buffer (or the buffer holds
+    // the file's end).
+    const std::uint8_t* Refill(std::int64_t offset, std::size_t want, std::size_t* avail);
     // The length of the line at the front of bytes[0, m), line end included.
-    std::size_t LineAtFront(const std::uint8_t* bytes, std::size_t m) const;
+    std::size_t LineAtFront(const std::uint8_t* bytes, std::size_t m) const {
+        const void* end = std::memchr(bytes, lineEnd_, m);
+        return end != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - bytes) + 1 : m;
+    }
 
     FileSystem& fs_;
     Handle handle_ = -1;
@@ -87,6 +116,7 @@ private:
     // On a cache line of its own: the converters copy whole lines into it.
     alignas(64) LineBytes lineBuffer_;
     std::int32_t lineLength_ = 0;
+    std::int32_t rawLength_ = 0;
     soramit::DisplayCode displayCode_ = soramit::DisplayCode::Standard;
     std::function<void()> switchedOff_;
     std::unique_ptr<std::uint8_t[]> cache_;
@@ -105,5 +135,27 @@ private:
 // Returns the errno of a failed read, 0 otherwise.
 int ForEachLine(LineReader& reader, LineNumber firstLine, FilePosition fileEnd,
                 const std::function<int(const LineView&)>& visit);
+
+// ForEachLine for a visitor the compiler can see through: the same lines,
+// the same skipping, each line's end taken from the read itself.
+template <typename Visit>
+int ForEachLineOf(LineReader& reader, LineNumber firstLine, FilePosition fileEnd, Visit&& visit) {
+    FilePosition pos(1);
+    for (LineNumber n(1); n < firstLine; ++n) {
+        const FilePosition next = reader.NextLineStart(pos);
+        if (next == pos) break;
+        pos = next;
+    }
+    for (;;) {
+        reader.Seek(pos);
+        if (!reader.ReadLine()) break;
+        const FilePosition next = pos + static_cast<std::int64_t>(reader.RawLineLength());
+        const int skip = visit(reader.Line());
+        if (skip < 0) break;
+        pos = next;
+        for (int i = 0; i < skip && pos < fileEnd; ++i) pos = reader.NextLineStart(pos);
+    }
+    return reader.LastReadError();
+}
 
 }  // namespace soramit

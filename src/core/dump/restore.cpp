@@ -96,8 +96,8 @@ public:
         : out_(out), buffer_(new char[OutCapacity + RestoreDecoder::Bound(ReadSize)]) {}
 
     // Decodes a line as the reader delivered it; false stops the pass.
-    bool Take(const LineView& line) {
-        const LineText text = PairsOfLine(line.data(), static_cast<std::size_t>(line.length), afterCr_);
+    bool Take(const std::uint8_t* line, int length) {
+        const LineText text = PairsOfLine(line, static_cast<std::size_t>(length), afterCr_);
         afterCr_ = text.endsWithCr;
         char* end = decoder_.Decode(text.bytes, text.length, buffer_.get() + used_);
         if (end == nullptr) {
@@ -138,9 +138,22 @@ RestoreResult RestoreBinaryFile(OpenFile& file, const std::string& target) {
     if (FileError err = out.Create()) return Failed(err);
 
     RestoreWriter writer(out);
-    file.Reader().DropCache();
-    const int readError = ForEachLine(file.Reader(), LineNumber(1), file.EndOfFile(),
-                                      [&](const LineView& line) { return writer.Take(line) ? 0 : -1; });
+    LineReader& reader = file.Reader();
+    reader.DropCache();
+    int readError = 0;
+    if (reader.DisplayCode() == DisplayCode::Standard) {
+        // The lines as the file holds them, straight from the reader's buffer.
+        for (FilePosition pos(1);;) {
+            const std::uint8_t* line = nullptr;
+            const int n = reader.RawLineAt(pos, &line);
+            if (n == 0 || !writer.Take(line, n)) break;
+            pos = pos + n;
+        }
+        readError = reader.LastReadError();
+    } else {
+        readError = ForEachLineOf(reader, LineNumber(1), file.EndOfFile(),
+                                  [&](const LineView& line) { return writer.Take(line.data(), line.length) ? 0 : -1; });
+    }
     if (writer.Refused()) {
         RestoreResult result = Failed(FileError::Message(NotBinaryDisplayText));
         result.notBinaryDisplayFile = true;

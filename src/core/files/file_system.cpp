@@ -107,6 +107,17 @@ int PosixFileSystem::DoTruncate(Handle h, std::int64_t size) {
 
 int PosixFileSystem::DoFlush(Handle h) { return ::fsync(h) == 0 ? 0 : errno; }
 
+int PosixFileSystem::DoStartWriteBack(Handle h, std::int64_t offset, std::int64_t n) {
+#ifdef __linux__
+    return ::sync_file_range(h, offset, n, SYNC_FILE_RANGE_WRITE) == 0 ? 0 : errno;
+#else
+    static_cast<void>(h);
+    static_cast<void>(offset);
+    static_cast<void>(n);
+    return 0;
+#endif
+}
+
 int PosixFileSystem::DoClose(Handle h) {
     // Linux releases the descriptor even when close reports an error, so it
     // is never retried; the error itself still reaches the caller.

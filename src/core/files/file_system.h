@@ -61,6 +61,12 @@ public:
     [[nodiscard]] int Truncate(Handle h, std::int64_t size) { return DoTruncate(h, size); }
     // Forces the written bytes to the disk (fsync).
     [[nodiscard]] int Flush(Handle h) { return DoFlush(h); }
+    // Asks the disk to start writing bytes [offset, offset + n) back without
+    // waiting for them (sync_file_range); only Flush makes sure they are
+    // there.  A file system without it does nothing.
+    [[nodiscard]] int StartWriteBack(Handle h, std::int64_t offset, std::int64_t n) {
+        return DoStartWriteBack(h, offset, n);
+    }
     // The handle is gone afterwards even when an error is returned.
     [[nodiscard]] int Close(Handle h) { return DoClose(h); }
     // Non-blocking advisory lock (flock); EWOULDBLOCK when another holder prevents it.
@@ -92,6 +98,7 @@ protected:
     virtual int DoWriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) = 0;
     virtual int DoTruncate(Handle h, std::int64_t size) = 0;
     virtual int DoFlush(Handle h) = 0;
+    virtual int DoStartWriteBack(Handle, std::int64_t, std::int64_t) { return 0; }
     virtual int DoClose(Handle h) = 0;
     virtual int DoLock(Handle h, LockMode mode) = 0;
     virtual int DoSetPermissions(Handle h, unsigned mode) = 0;
@@ -117,6 +124,7 @@ protected:
     int DoWriteAt(Handle h, std::int64_t offset, const void* buf, std::size_t n) override;
     int DoTruncate(Handle h, std::int64_t size) override;
     int DoFlush(Handle h) override;
+    int DoStartWriteBack(Handle h, std::int64_t offset, std::int64_t n) override;
     int DoClose(Handle h) override;
     int DoLock(Handle h, LockMode mode) override;
     int DoSetPermissions(Handle h, unsigned mode) override;

@@ -10,6 +10,9 @@ namespace soramit {
 namespace {
 
 constexpr std::size_t BufferCapacity = 256 * 1024;
+// Every this many bytes written, the disk starts writing them back, so that
+// the flush at the end has little left to wait for.
+constexpr std::int64_t WriteBackStep = 8 * 1024 * 1024;
 
 // The errors of a file system that has no permission bits to set.
 bool PermissionsUnsupported(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
@@ -66,7 +69,7 @@ FileError WorkFile::Create() {
         return FileError::FromErrno(err, shown_, "を作成できません");
     }
     created_ = true;
-    buffer_.reserve(BufferCapacity);
+    StartBuffer();
     return {};
 }
 
@@ -84,25 +87,52 @@ FileError WorkFile::CreateBeside() {
         return FileError::FromErrno(err, shown_, "の作業ファイルを作成できません");
     }
     created_ = true;
-    buffer_.reserve(BufferCapacity);
+    StartBuffer();
     return {};
+}
+
+void WorkFile::StartBuffer() {
+    if (!buffer_) buffer_.reset(new std::uint8_t[BufferCapacity]);
+    capacity_ = BufferCapacity;
+    used_ = 0;
+}
+
+FileError WorkFile::NotOpen() const {
+    return FileError::Message("「" + shown_ + "」は書き込みのために開かれていません。");
 }
 
 FileError WorkFile::FlushBuffer() {
-    if (buffer_.empty()) return {};
-    if (int err = fs_.Write(handle_, buffer_.data(), buffer_.size()); err != 0) {
+    if (used_ == 0) return {};
+    if (int err = fs_.Write(handle_, buffer_.get(), used_); err != 0) {
         return FileError::FromErrno(err, shown_, "に書き込めません");
     }
-    flushed_ += static_cast<std::int64_t>(buffer_.size());
-    buffer_.clear();
+    flushed_ += static_cast<std::int64_t>(used_);
+    used_ = 0;
+    if (flushed_ - writeBackStarted_ >= WriteBackStep) {
+        // Only a hint to the disk: the flush in Finish still decides whether
+        // the bytes are there, so what this says does not matter.
+        static_cast<void>(fs_.StartWriteBack(handle_, writeBackStarted_, flushed_ - writeBackStarted_));
+        writeBackStarted_ = flushed_;
+    }
     return {};
 }
 
+std::uint8_t* WorkFile::MakeRoom(std::size_t n, FileError* error) {
+    if (handle_ < 0) {
+        *error = NotOpen();
+        return nullptr;
+    }
+    if (used_ + n > capacity_) {
+        if ((*error = FlushBuffer())) return nullptr;
+    }
+    return buffer_.get() + used_;
+}
+
 FileError WorkFile::Write(const void* bytes, std::size_t n) {
-    if (handle_ < 0) return FileError::Message("「" + shown_ + "」は書き込みのために開かれていません。");
-    if (buffer_.size() + n > BufferCapacity) {
+    if (handle_ < 0) return NotOpen();
+    if (used_ + n > capacity_) {
         if (FileError err = FlushBuffer()) return err;
-        if (n >= BufferCapacity) {
+        if (n >= capacity_) {
             if (int err = fs_.Write(handle_, bytes, n); err != 0) {
                 return FileError::FromErrno(err, shown_, "に書き込めません");
             }
@@ -110,19 +140,20 @@ FileError WorkFile::Write(const void* bytes, std::size_t n) {
             return {};
         }
     }
-    const auto* p = static_cast<const std::uint8_t*>(bytes);
-    buffer_.insert(buffer_.end(), p, p + n);
+    if (n > 0) std::memcpy(buffer_.get() + used_, bytes, n);
+    used_ += n;
     return {};
 }
 
 FileError WorkFile::TruncateTo(std::int64_t size) {
-    if (handle_ < 0) return FileError::Message("「" + shown_ + "」は書き込みのために開かれていません。");
+    if (handle_ < 0) return NotOpen();
     if (size < 0 || size > Size()) size = Size();
     if (size >= flushed_) {
-        buffer_.resize(static_cast<std::size_t>(size - flushed_));
+        used_ = static_cast<std::size_t>(size - flushed_);
         return {};
     }
-    buffer_.clear();
+    used_ = 0;
+    if (writeBackStarted_ > size) writeBackStarted_ = size;
     if (int err = fs_.Truncate(handle_, size); err != 0) {
         return FileError::FromErrno(err, shown_, "に書き込めません");
     }
@@ -131,7 +162,7 @@ FileError WorkFile::TruncateTo(std::int64_t size) {
 }
 
 FileError WorkFile::Finish(unsigned mode) {
-    if (handle_ < 0) return FileError::Message("「" + shown_ + "」は書き込みのために開かれていません。");
+    if (handle_ < 0) return NotOpen();
     if (FileError err = FlushBuffer()) return err;
     // The work file takes the place of the open file, so it must have its
     // permissions.  A file system that keeps none still takes the contents.
@@ -166,7 +197,7 @@ FileError WorkFile::Abandon() {
         static_cast<void>(fs_.Close(handle_));
         handle_ = -1;
     }
-    buffer_.clear();
+    used_ = 0;
     if (!created_) return {};
     created_ = false;
     finished_ = false;

@@ -17,8 +17,8 @@
 #include "core/files/file_system.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace soramit {
 
@@ -55,8 +55,20 @@ public:
 
     FileError Create();
     FileError Write(const void* bytes, std::size_t n);
+    // Room for up to n bytes (at most ReserveLimit) at the end of what is
+    // written, in the write buffer: a writer puts its bytes there and then
+    // keeps the first m of them with Commit(m); without a Commit nothing is
+    // written.  The room stays valid until the next call of the work file.
+    // nullptr when the buffer could not be written out to make room
+    // (*error says why).
+    static constexpr std::size_t ReserveLimit = 64 * 1024;
+    std::uint8_t* Reserve(std::size_t n, FileError* error) {
+        if (used_ + n <= capacity_ && handle_ >= 0) return buffer_.get() + used_;
+        return MakeRoom(n, error);
+    }
+    void Commit(std::size_t m) { used_ += m; }
     // Bytes written so far.
-    std::int64_t Size() const { return flushed_ + static_cast<std::int64_t>(buffer_.size()); }
+    std::int64_t Size() const { return flushed_ + static_cast<std::int64_t>(used_); }
     // Cuts the file back to `size` bytes (at most Size()); the next write
     // goes there.
     FileError TruncateTo(std::int64_t size);
@@ -75,6 +87,9 @@ public:
 private:
     FileError FlushBuffer();
     FileError CreateBeside();
+    std::uint8_t* MakeRoom(std::size_t n, FileError* error);
+    FileError NotOpen() const;
+    void StartBuffer();
 
     FileSystem& fs_;
     std::string path_;
@@ -84,7 +99,11 @@ private:
     bool created_ = false;
     bool finished_ = false;
     std::int64_t flushed_ = 0;
-    std::vector<std::uint8_t> buffer_;
+    // What has been handed to the disk's write-back so far.
+    std::int64_t writeBackStarted_ = 0;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;
 };
 
 }  // namespace soramit

@@ -38,6 +38,149 @@ constexpr ByteTable kEucLead = MakeTable(kEucLeadRanges, 1);
 constexpr ByteRange kJisLeadRanges[] = {{0x21, 0x27}, {0x30, 0x4F}, {0x6E, 0x6E}};
 constexpr ByteTable kJisLead = MakeTable(kJisLeadRanges, 1);
 
+// The fast paths' tables.  A first byte's table gives the Shift-JIS lead
+// byte; a second byte's table is indexed by the parity of the first byte
+// (odd ones in the upper half) and the second byte, and holds the
+// Shift-JIS second byte or, where the computed byte falls outside 0-255, a
+// value above 0xFF: the state machine then decides the line.
+using PairTable = std::array<std::uint16_t, 512>;
+constexpr std::uint16_t kNoByte = 0x100;
+
+constexpr ByteTable MakeEucFirst() {
+    ByteTable table{};
+    for (int b = 0xA1; b < 256; ++b) table[b] = static_cast<std::uint8_t>(((b - 0xA1) >> 1) + 0x81);
+    return table;
+}
+constexpr PairTable MakeEucSecond() {
+    PairTable table{};
+    for (int c = 0; c < 256; ++c) {
+        const int even = c - 0x02;
+        const int odd = c >= 0xE0 ? c - 0x60 : c - 0x61;
+        table[c] = even < 0 ? kNoByte : static_cast<std::uint16_t>(even);
+        table[256 + c] = odd < 0 ? kNoByte : static_cast<std::uint16_t>(odd);
+    }
+    return table;
+}
+constexpr ByteTable MakeJisFirst() {
+    ByteTable table{};
+    for (int b = 0x21; b < 256; ++b) {
+        const int v = ((b - 0x21) >> 1) + 0x81;
+        table[b] = static_cast<std::uint8_t>(v > 0x9F ? v + 0x40 : v);
+    }
+    return table;
+}
+constexpr PairTable MakeJisSecond() {
+    PairTable table{};
+    for (int c = 0; c < 256; ++c) {
+        const int even = c + 0x7E;
+        const int odd = c >= 0x60 ? c + 0x20 : c + 0x1F;
+        table[c] = even > 0xFF ? kNoByte : static_cast<std::uint16_t>(even);
+        table[256 + c] = odd > 0xFF ? kNoByte : static_cast<std::uint16_t>(odd);
+    }
+    return table;
+}
+constexpr ByteTable kEucFirst = MakeEucFirst();
+constexpr PairTable kEucSecond = MakeEucSecond();
+constexpr ByteTable kJisFirst = MakeJisFirst();
+constexpr PairTable kJisSecond = MakeJisSecond();
+
+constexpr std::uint8_t Esc = 0x1B;
+
+// EUC from the start of a piece with nothing pending: bytes that are no
+// lead byte are copied (eight at a time while they are ASCII), and each
+// lead byte with its second byte becomes a Shift-JIS pair through the
+// tables.  Stops before a lead byte whose second byte lies past the piece or
+// gives no byte; returns how far it came, with nothing pending there.  The
+// output keeps the input's positions.
+int EucPairs(const std::uint8_t* in, int n, std::uint8_t* out) {
+    int i = 0;
+    while (i < n) {
+        const std::uint8_t b = in[i];
+        if (b < 0x80) {
+            out[i++] = b;
+            while (i + 8 <= n) {
+                std::uint64_t w;
+                std::memcpy(&w, in + i, 8);
+                if ((w & 0x8080808080808080ULL) != 0) break;
+                std::memcpy(out + i, &w, 8);
+                i += 8;
+            }
+            continue;
+        }
+        if (!kEucLead[b]) {
+            out[i++] = b;
+            continue;
+        }
+        // A run of pairs.
+        for (;;) {
+            if (i + 1 >= n) return i;
+            const std::uint8_t lead = in[i];
+            if (!kEucLead[lead]) break;
+            const std::uint16_t second = kEucSecond[((lead & 1u) << 8) | in[i + 1]];
+            if (second > 0xFF) return i;
+            out[i] = kEucFirst[lead];
+            out[i + 1] = static_cast<std::uint8_t>(second);
+            i += 2;
+        }
+    }
+    return i;
+}
+
+// JIS from a point with nothing pending (no escape cut, no first byte
+// waiting): single-byte runs are copied, whole escapes inside the piece
+// switch the mode, and in two-byte mode runs of whole pairs go through the
+// tables.  Stops where the state machine must decide (an escape or a pair
+// reaching past the piece, an odd run, a pair giving no byte) and returns
+// the position, with *o and *k the output count and mode there; no first
+// byte is pending at that point.
+int JisRuns(const std::uint8_t* in, int n, std::uint8_t* out, int* o, int* k) {
+    int i = 0;
+    int w = *o;
+    int mode = *k;
+    while (i < n) {
+        if (mode == 0) {
+            const void* esc = std::memchr(in + i, Esc, static_cast<std::size_t>(n - i));
+            const int end = esc != nullptr ? static_cast<int>(static_cast<const std::uint8_t*>(esc) - in) : n;
+            std::memcpy(out + w, in + i, static_cast<std::size_t>(end - i));
+            w += end - i;
+            i = end;
+            if (i == n || i + 3 > n) break;
+            mode = 1;
+            i += 3;
+            continue;
+        }
+        // Two-byte mode, no first byte pending.
+        bool decide = false;
+        while (i + 1 < n) {
+            const std::uint8_t b = in[i];
+            if (b == Esc) break;
+            if (!kJisLead[b]) {
+                out[w++] = b;
+                ++i;
+                continue;
+            }
+            const std::uint8_t c = in[i + 1];
+            const std::uint16_t second = kJisSecond[((b & 1u) << 8) | c];
+            if (c == Esc || second > 0xFF) {
+                decide = true;
+                break;
+            }
+            out[w] = kJisFirst[b];
+            out[w + 1] = static_cast<std::uint8_t>(second);
+            w += 2;
+            i += 2;
+        }
+        // A closing escape and the byte after it, copied as it is.
+        if (decide || i + 3 >= n) break;
+        out[w++] = in[i + 3];
+        i += 4;
+        mode = 0;
+    }
+    *o = w;
+    *k = mode;
+    return i;
+}
+
 // What a Shift-JIS byte is when it starts a character.
 enum SjisClass : std::uint8_t {
     kSjisInvalid = 0,  // becomes "?"
@@ -79,8 +222,18 @@ std::uint8_t PercentEscapeByte(const std::uint8_t* digits, int count) {
 int LineConverter::Piece(const std::uint8_t* in, int n, std::uint8_t* out) {
     if (n <= 0) return 0;
     switch (code_) {
-        case DisplayCode::Euc: return EucPiece(state_, in, n, out);
-        case DisplayCode::Jis: return JisPiece(state_, in, n, out);
+        case DisplayCode::Euc: {
+            if (exact_ || state_.s != 0) return EucPiece(state_, in, n, out);
+            const int done = EucPairs(in, n, out);
+            if (done == n) return n;
+            return EucPiece(state_, in + done, n - done, out + done) < 0 ? -1 : n;
+        }
+        case DisplayCode::Jis: {
+            int o = 0;
+            int i = 0;
+            if (!exact_ && state_.skip == 0 && !state_.literal && state_.t == 0) i = JisRuns(in, n, out, &o, &state_.k);
+            return JisPiece(state_, in, i, n, out, o);
+        }
         case DisplayCode::Percent: return PercentPiece(state_, in, n, out);
         case DisplayCode::Repair: return RepairPiece(state_, in, n, out);
         case DisplayCode::Standard: break;
@@ -166,9 +319,8 @@ int LineConverter::JisResume(State& st, const std::uint8_t* in, int n, std::uint
     return skipped + 1;
 }
 
-int LineConverter::JisPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out) {
-    int o = 0;
-    int i = 0;
+int LineConverter::JisPiece(State& st, const std::uint8_t* in, int i, int n, std::uint8_t* out, int o) {
+    if (i == n) return o;
     if (st.skip > 0 || st.literal) {
         i = JisResume(st, in, n, out, &o);
         if (i == n) return o;

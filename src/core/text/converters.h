@@ -40,7 +40,14 @@ namespace soramit {
 // before the next line.
 class LineConverter {
 public:
-    explicit LineConverter(DisplayCode code = DisplayCode::Standard) : code_(code) {}
+    // Fast: runs of whole pairs (and, for JIS, whole escapes) go through
+    // tables, and the state machine takes over for everything else.  Exact:
+    // the state machine alone, byte by byte.  Both give the same bytes and
+    // fail on the same lines; Exact is what the fast one is checked against.
+    enum class Path { Fast, Exact };
+
+    explicit LineConverter(DisplayCode code = DisplayCode::Standard, Path path = Path::Fast)
+        : code_(code), exact_(path == Path::Exact) {}
 
     DisplayCode Code() const { return code_; }
 
@@ -97,7 +104,7 @@ private:
     };
 
     static int EucPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out);
-    static int JisPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out);
+    static int JisPiece(State& st, const std::uint8_t* in, int i, int n, std::uint8_t* out, int o);
     // The start of a JIS piece after a cut escape; returns where the
     // piece's own bytes begin.
     static int JisResume(State& st, const std::uint8_t* in, int n, std::uint8_t* out, int* o);
@@ -105,6 +112,7 @@ private:
     static int RepairPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out);
 
     DisplayCode code_;
+    bool exact_;
     State state_;
 };
 

@@ -100,11 +100,9 @@ FileError WholeLinePass::EndLine(FilePosition end) {
     if (converter_.NeedsBytesAfter()) {
         if (int err = reader_.ReadAt(end, after, sizeof after, &got); err != 0) return ReadError(err);
     }
-    FileError err;
-    std::uint8_t* out = work_.Reserve(1, &err);
-    if (out == nullptr) return err;
-    work_.Commit(static_cast<std::size_t>(converter_.End(after, static_cast<int>(got), out)));
-    return {};
+    std::uint8_t held[1];
+    if (converter_.End(after, static_cast<int>(got), held) == 0) return {};
+    return work_.Write(held, 1);
 }
 
 // The line failed to convert in the piece that ends before `end`: what was

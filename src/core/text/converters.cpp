@@ -3,7 +3,12 @@
 #include "core/text/hex.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace soramit {
 
@@ -86,6 +91,62 @@ constexpr PairTable kJisSecond = MakeJisSecond();
 
 constexpr std::uint8_t Esc = 0x1B;
 
+#if defined(__SSE2__)
+// Eight whole pairs at a time, in 16-bit lanes (the first byte low, the
+// second high), for the same rules as the tables.  Each returns false,
+// writing nothing, unless all eight are pairs that give bytes.
+inline __m128i InRange(__m128i x, short lo, short hi) {
+    return _mm_and_si128(_mm_cmpgt_epi16(x, _mm_set1_epi16(static_cast<short>(lo - 1))),
+                         _mm_cmplt_epi16(x, _mm_set1_epi16(static_cast<short>(hi + 1))));
+}
+inline __m128i Choose(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+inline __m128i Short(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
+
+bool EucEightPairs(const std::uint8_t* in, std::uint8_t* out) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i lead = _mm_and_si128(v, Short(0xFF));
+    const __m128i second = _mm_srli_epi16(v, 8);
+    const __m128i odd = _mm_cmpeq_epi16(_mm_and_si128(lead, Short(1)), Short(1));
+    const __m128i isLead =
+        _mm_or_si128(_mm_or_si128(InRange(lead, 0xA1, 0xA5), InRange(lead, 0xB0, 0xCF)), InRange(lead, 0xD2, 0xD3));
+    // A second byte gives a byte from 0x61 on after an odd lead, 0x02 after an even one.
+    const __m128i gives = _mm_cmpgt_epi16(second, Choose(odd, Short(0x60), Short(0x01)));
+    if (_mm_movemask_epi8(_mm_and_si128(isLead, gives)) != 0xFFFF) return false;
+    const __m128i first = _mm_add_epi16(_mm_srli_epi16(_mm_sub_epi16(lead, Short(0xA1)), 1), Short(0x81));
+    const __m128i oddSecond = _mm_add_epi16(_mm_sub_epi16(second, Short(0x61)),
+                                            _mm_and_si128(_mm_cmpgt_epi16(second, Short(0xDF)), Short(1)));
+    const __m128i sjisSecond = Choose(odd, oddSecond, _mm_sub_epi16(second, Short(0x02)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(first, _mm_slli_epi16(sjisSecond, 8)));
+    return true;
+}
+
+bool JisEightPairs(const std::uint8_t* in, std::uint8_t* out) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i lead = _mm_and_si128(v, Short(0xFF));
+    const __m128i second = _mm_srli_epi16(v, 8);
+    const __m128i odd = _mm_cmpeq_epi16(_mm_and_si128(lead, Short(1)), Short(1));
+    const __m128i isLead = _mm_or_si128(_mm_or_si128(InRange(lead, 0x21, 0x27), InRange(lead, 0x30, 0x4F)),
+                                        _mm_cmpeq_epi16(lead, Short(0x6E)));
+    // A second byte gives a byte below 0xE0 after an odd first byte, up to
+    // 0x81 after an even one; an escape ends the run instead.
+    const __m128i gives = _mm_andnot_si128(_mm_cmpeq_epi16(second, Short(Esc)),
+                                           _mm_cmplt_epi16(second, Choose(odd, Short(0xE0), Short(0x82))));
+    if (_mm_movemask_epi8(_mm_and_si128(isLead, gives)) != 0xFFFF) return false;
+    __m128i first = _mm_add_epi16(_mm_srli_epi16(_mm_sub_epi16(lead, Short(0x21)), 1), Short(0x81));
+    first = _mm_add_epi16(first, _mm_and_si128(_mm_cmpgt_epi16(first, Short(0x9F)), Short(0x40)));
+    const __m128i oddSecond = _mm_add_epi16(_mm_add_epi16(second, Short(0x1F)),
+                                            _mm_and_si128(_mm_cmpgt_epi16(second, Short(0x5F)), Short(1)));
+    const __m128i sjisSecond = Choose(odd, oddSecond, _mm_add_epi16(second, Short(0x7E)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(first, _mm_slli_epi16(sjisSecond, 8)));
+    return true;
+}
+#else
+bool EucEightPairs(const std::uint8_t*, std::uint8_t*) { return false; }
+bool JisEightPairs(const std::uint8_t*, std::uint8_t*) { return false; }
+#endif
+
 // EUC from the start of a piece with nothing pending: bytes that are no
 // lead byte are copied (eight at a time while they are ASCII), and each
 // lead byte with its second byte becomes a Shift-JIS pair through the
@@ -111,8 +172,12 @@ int EucPairs(const std::uint8_t* in, int n, std::uint8_t* out) {
             out[i++] = b;
             continue;
         }
-        // A run of pairs.
-        for (;;) {
+        // A run of pairs: eight at a time while they last, then up to
+        // eight one by one before the next try of eight.
+        for (int step = 0;; ++step) {
+            if ((step & 7) == 0) {
+                while (i + 16 <= n && EucEightPairs(in + i, out + i)) i += 16;
+            }
             if (i + 1 >= n) return i;
             const std::uint8_t lead = in[i];
             if (!kEucLead[lead]) break;
@@ -139,11 +204,25 @@ int JisRuns(const std::uint8_t* in, int n, std::uint8_t* out, int* o, int* k) {
     int mode = *k;
     while (i < n) {
         if (mode == 0) {
-            const void* esc = std::memchr(in + i, Esc, static_cast<std::size_t>(n - i));
-            const int end = esc != nullptr ? static_cast<int>(static_cast<const std::uint8_t*>(esc) - in) : n;
-            std::memcpy(out + w, in + i, static_cast<std::size_t>(end - i));
-            w += end - i;
-            i = end;
+            // Up to the next escape, eight bytes at a time: all eight are
+            // stored (the output never runs ahead of the input, so there is
+            // room), and those from the escape on are written again later.
+            while (i + 8 <= n) {
+                std::uint64_t word;
+                std::memcpy(&word, in + i, 8);
+                std::memcpy(out + w, &word, 8);
+                const std::uint64_t x = word ^ 0x1B1B1B1B1B1B1B1BULL;
+                const std::uint64_t esc = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+                if (esc != 0) {
+                    const int k = std::countr_zero(esc) >> 3;
+                    i += k;
+                    w += k;
+                    break;
+                }
+                i += 8;
+                w += 8;
+            }
+            while (i < n && in[i] != Esc) out[w++] = in[i++];
             if (i == n || i + 3 > n) break;
             mode = 1;
             i += 3;
@@ -151,7 +230,16 @@ int JisRuns(const std::uint8_t* in, int n, std::uint8_t* out, int* o, int* k) {
         }
         // Two-byte mode, no first byte pending.
         bool decide = false;
-        while (i + 1 < n) {
+        for (int step = 0; i + 1 < n; ++step) {
+            if ((step & 7) == 0) {
+                // Eight pairs at a time, tried again after every eight
+                // steps one by one.
+                while (i + 16 <= n && JisEightPairs(in + i, out + w)) {
+                    i += 16;
+                    w += 16;
+                }
+                if (i + 1 >= n) break;
+            }
             const std::uint8_t b = in[i];
             if (b == Esc) break;
             if (!kJisLead[b]) {
@@ -242,12 +330,11 @@ int LineConverter::Piece(const std::uint8_t* in, int n, std::uint8_t* out) {
     return n;
 }
 
-bool LineConverter::NeedsBytesAfter() const {
-    if (code_ != DisplayCode::Percent) return false;
+bool LineConverter::PercentNeedsBytesAfter() const {
     return state_.digitsHeld == 0 || (state_.digitsHeld == 1 && HexValue(state_.digits[0]) >= 0);
 }
 
-int LineConverter::End(const std::uint8_t* after, int count, std::uint8_t* out) {
+int LineConverter::EndHeld(const std::uint8_t* after, int count, std::uint8_t* out) {
     State& st = state_;
     if (code_ == DisplayCode::Percent && st.digitsHeld >= 0) {
         // The digits the line end cut off are the bytes that follow it.

@@ -70,14 +70,18 @@ public:
     // Whether End will read the bytes after the line: a percent escape at
     // the line end lacks digits that can change its byte (both, or the
     // second after a first that is a hexadecimal digit).
-    bool NeedsBytesAfter() const;
+    bool NeedsBytesAfter() const { return code_ == DisplayCode::Percent && PercentNeedsBytesAfter(); }
 
     // Ends the line.  after[0, count) are the bytes that follow the line in
     // the file (the first lines of what comes next; fewer or none at the end
     // of the file); only a pending percent escape reads them, at most two.
     // Writes what the machine still holds into out (room for 1 byte) and
     // returns the number of bytes written (0 or 1).  Never fails.
-    int End(const std::uint8_t* after, int count, std::uint8_t* out);
+    int End(const std::uint8_t* after, int count, std::uint8_t* out) {
+        // Only these two machines hold anything at a line end.
+        if (code_ != DisplayCode::Percent && code_ != DisplayCode::Repair) return 0;
+        return EndHeld(after, count, out);
+    }
 
 private:
     // The machines' registers; only those of code_ are used.
@@ -103,6 +107,8 @@ private:
         std::uint8_t h = 0;
     };
 
+    bool PercentNeedsBytesAfter() const;
+    int EndHeld(const std::uint8_t* after, int count, std::uint8_t* out);
     static int EucPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out);
     static int JisPiece(State& st, const std::uint8_t* in, int i, int n, std::uint8_t* out, int o);
     // The start of a JIS piece after a cut escape; returns where the

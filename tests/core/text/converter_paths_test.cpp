@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace soramit {
@@ -31,9 +32,20 @@ const std::vector<std::string> kAtoms = {
     "abc ",     "\r\n",     "\n",       "\r",       " ",        "x",
 };
 
+// Second bytes at the edges of the rules: where a pair stops giving a byte,
+// where the odd rows' second byte steps, escapes and line ends.
+const std::uint8_t kEdges[] = {0x00, 0x01, 0x02, 0x03, 0x0A, 0x0D, 0x1B, 0x5F, 0x60,
+                               0x61, 0x62, 0x81, 0x82, 0xDF, 0xE0, 0xE1, 0xFF};
+
+// First bytes just inside and outside the converted rows of both codes.
+const std::uint8_t kEdgeLeads[] = {0x1B, 0x20, 0x21, 0x27, 0x28, 0x2F, 0x30, 0x4F, 0x50, 0x6D, 0x6E, 0x6F, 0x7F,
+                                   0xA0, 0xA1, 0xA5, 0xA6, 0xAF, 0xB0, 0xCF, 0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xFF};
+
 Bytes RandomLine(std::mt19937& random) {
     Bytes line;
-    const int atoms = std::uniform_int_distribution<int>(0, 60)(random);
+    // Few pieces before a run of pairs, often, so that the run starts with
+    // nothing pending; many at other times.
+    const int atoms = std::uniform_int_distribution<int>(0, random() % 2 == 0 ? 3 : 60)(random);
     for (int a = 0; a < atoms; ++a) {
         if (random() % 8 == 0) {
             // Any byte at all.
@@ -43,14 +55,22 @@ Bytes RandomLine(std::mt19937& random) {
         const std::string& atom = kAtoms[random() % kAtoms.size()];
         line.insert(line.end(), atom.begin(), atom.end());
     }
-    // Long runs of pairs now and then, so that the tables run for a while.
-    if (random() % 4 == 0) {
+    // Long runs of pairs now and then, so that the tables and the
+    // eight-pair steps run for a while; now and then a byte that breaks the
+    // run or a second byte that gives none.
+    if (random() % 3 == 0) {
         const bool jis = random() % 2 == 0;
+        const std::vector<std::pair<int, int>> leads =
+            jis ? std::vector<std::pair<int, int>>{{0x21, 0x27}, {0x30, 0x4F}, {0x6E, 0x6E}}
+                : std::vector<std::pair<int, int>>{{0xA1, 0xA5}, {0xB0, 0xCF}, {0xD2, 0xD3}};
         const int pairs = std::uniform_int_distribution<int>(1, 700)(random);
         if (jis) line.insert(line.end(), {0x1B, '$', 'B'});
         for (int p = 0; p < pairs; ++p) {
-            const auto lead = static_cast<std::uint8_t>(jis ? 0x21 + random() % 0x5E : 0xA1 + random() % 0x5E);
-            const auto second = static_cast<std::uint8_t>(jis ? 0x21 + random() % 0x5E : 0xA1 + random() % 0x5E);
+            const auto& range = leads[random() % leads.size()];
+            std::uint8_t lead = static_cast<std::uint8_t>(range.first + random() % (range.second - range.first + 1));
+            std::uint8_t second = static_cast<std::uint8_t>(jis ? 0x21 + random() % 0x5E : 0xA1 + random() % 0x5E);
+            if (random() % 40 == 0) lead = kEdgeLeads[random() % (sizeof kEdgeLeads)];
+            if (random() % 40 == 0) second = kEdges[random() % (sizeof kEdges)];
             line.push_back(lead);
             line.push_back(second);
         }

@@ -7,6 +7,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace soramit {
 
 namespace {
@@ -62,8 +66,92 @@ inline char* PutChars(char* out, const std::uint8_t* p, int from, int to, const 
     return o;
 }
 
+#if defined(__SSE2__)
+// The upper-case digits of the nibbles in n (each 0-15).
+inline __m128i HexDigits(__m128i n) {
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+    return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letters);
+}
+
+// Sixteen bytes as four groups of eight digits, each followed by a blank.
+inline char* PutSixteen(char* out, const std::uint8_t* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i high = HexDigits(_mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+    const __m128i low = HexDigits(_mm_and_si128(v, nibble));
+    const __m128i first = _mm_unpacklo_epi8(high, low);
+    const __m128i second = _mm_unpackhi_epi8(high, low);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), first);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 9), _mm_srli_si128(first, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 18), second);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 27), _mm_srli_si128(second, 8));
+    out[8] = ' ';
+    out[17] = ' ';
+    out[26] = ' ';
+    out[35] = ' ';
+    return out + 36;
+}
+
+// Bytes of v within [lo, hi], unsigned.
+inline __m128i Within(__m128i v, char lo, char hi) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(v, _mm_set1_epi8(lo)), _mm_set1_epi8(hi)), v);
+}
+
+// The character column of a whole line of 16 or 32 bytes, as PutChars
+// gives it.  The bit that runs from byte to byte in PutChars — whether a
+// byte is the second of a pair — is found for all bytes at once: a byte
+// can start a pair where it is a lead byte followed by a possible second
+// byte, and within a run of such bytes every other one, from the run's
+// first, does; a sum finds the runs that start on an even position.
+inline char* PutLineChars(char* out, const std::uint8_t* p, int perLine) {
+    std::uint32_t can = 0;
+    std::uint32_t trail = 0;
+    __m128i halves[2];
+    __m128i shown[2];
+    for (int h = 0; h * 16 < perLine; ++h) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * h));
+        const __m128i lead = _mm_or_si128(Within(v, char(0x81), char(0x9F)), Within(v, char(0xE0), char(0xEA)));
+        const __m128i single = _mm_or_si128(Within(v, 0x20, 0x7E), Within(v, char(0xA0), char(0xDF)));
+        can |= static_cast<std::uint32_t>(_mm_movemask_epi8(lead)) << (16 * h);
+        trail |= static_cast<std::uint32_t>(_mm_movemask_epi8(Within(v, 0x40, char(0xFC)))) << (16 * h);
+        halves[h] = v;
+        shown[h] = _mm_or_si128(_mm_and_si128(single, v), _mm_andnot_si128(single, _mm_set1_epi8('.')));
+    }
+    const std::uint32_t lineBits = perLine == 32 ? 0xFFFFFFFFu : 0xFFFFu;
+    // A pair needs its second byte inside the line.
+    can &= (trail >> 1) & (lineBits >> 1);
+    const std::uint32_t even = 0x55555555u;
+    const std::uint32_t starts = can & ~(can << 1);
+    const std::uint32_t evenRuns = (can ^ (can + (starts & even))) & can;
+    const std::uint32_t first = (evenRuns & even) | (can & ~evenRuns & ~even);
+    const std::uint32_t keep = (first | (first << 1)) & lineBits;
+    const __m128i select = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, char(0x80), 1, 2, 4, 8, 16, 32, 64, char(0x80));
+    for (int h = 0; h * 16 < perLine; ++h) {
+        const std::uint32_t k = keep >> (16 * h);
+        const __m128i bytes = _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(k & 0xFF)),
+                                                 _mm_set1_epi8(static_cast<char>((k >> 8) & 0xFF)));
+        const __m128i kept = _mm_cmpeq_epi8(_mm_and_si128(bytes, select), select);
+        const __m128i chars = _mm_or_si128(_mm_and_si128(kept, halves[h]), _mm_andnot_si128(kept, shown[h]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * h), chars);
+    }
+    return out + perLine;
+}
+#endif
+
 inline char* PutFullLine(char* out, const std::uint8_t* p, std::int64_t offset, int perLine, const Tables& t) {
     out = PutAddress(out, offset);
+#if defined(__SSE2__)
+    if (perLine == 16 || perLine == 32) {
+        for (int half = 0; half < perLine; half += 16) {
+            out = PutSixteen(out, p + half);
+            *out++ = ' ';
+        }
+        out = PutLineChars(out, p, perLine);
+        out[0] = '\r';
+        out[1] = '\n';
+        return out + 2;
+    }
+#endif
     for (int half = 0; half < perLine; half += 16) {
         for (int group = half; group < half + 16; group += 4) {
             out = PutHexPair(out, p[group]);

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace soramit {
 
 namespace {
@@ -16,9 +20,44 @@ constexpr std::size_t OutCapacity = 1024 * 1024;
 
 }  // namespace
 
+namespace {
+
+#if defined(__SSE2__)
+// Sixteen hexadecimal digits to the eight bytes they give; false, writing
+// nothing, unless all sixteen are digits.
+inline bool EightBytes(const std::uint8_t* text, char* out) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    // Digits 0-9 by their distance from '0'; letters in either case by the
+    // distance of their lower-case form from 'a'.
+    const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+    const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+    if (_mm_movemask_epi8(_mm_or_si128(isDigit, isLetter)) != 0xFFFF) return false;
+    const __m128i value =
+        _mm_or_si128(_mm_and_si128(isDigit, digit), _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+    // Each 16-bit lane holds a pair: its first digit low, its second high.
+    const __m128i high = _mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0x00FF)), 4);
+    const __m128i bytes = _mm_or_si128(high, _mm_srli_epi16(value, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(bytes, bytes));
+    return true;
+}
+#else
+inline bool EightBytes(const std::uint8_t*, char*) { return false; }
+#endif
+
+}  // namespace
+
 char* RestoreDecoder::Decode(const std::uint8_t* text, std::size_t n, char* out) {
     int last = last_;
     for (std::size_t i = 0; i < n; i += 2) {
+        // Plain pairs eight at a time where there are eight.
+        if (i + 16 <= n && EightBytes(text + i, out)) {
+            out += 8;
+            last = static_cast<std::uint8_t>(out[-1]);
+            i += 14;
+            continue;
+        }
         const std::uint8_t a = text[i];
         // An odd byte at the end pairs with nothing.
         const std::uint8_t b = i + 1 < n ? text[i + 1] : 0;

@@ -361,6 +361,35 @@ TEST(Restore, DecodingRules) {
     }
 }
 
+// A line decodes as its pairs do one at a time, also where plain pairs run
+// long enough to be taken eight at a time: random lines of digits in both
+// cases with repeats, stray bytes and an odd byte at the end now and then.
+TEST(Restore, LongLinesDecodeAsTheirPairsOneByOne) {
+    const std::string pieces[] = {"0", "9", "a", "F", "f", "A", "-", "-3", "g", "/", ":", "@", "G", "`", " "};
+    std::mt19937 random(17300976);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = "7F";
+        const int length = static_cast<int>(random() % 200);
+        while (static_cast<int>(text.size()) < length) {
+            text += random() % 4 != 0 ? std::string(1, "0123456789abcdefABCDEF"[random() % 22])
+                                      : pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        }
+        RestoreDecoder whole;
+        std::string got;
+        ASSERT_TRUE(whole.DecodeLine(text, &got));
+        RestoreDecoder pairs;
+        std::string expected;
+        for (std::size_t i = 0; i < text.size(); i += 2) ASSERT_TRUE(pairs.DecodeLine(text.substr(i, 2), &expected));
+        ASSERT_EQ(got, expected) << text;
+        // The last byte carries over to the next line the same way.
+        std::string nextGot;
+        std::string nextExpected;
+        ASSERT_TRUE(whole.DecodeLine("-2", &nextGot));
+        ASSERT_TRUE(pairs.DecodeLine("-2", &nextExpected));
+        ASSERT_EQ(nextGot, nextExpected) << text;
+    }
+}
+
 TEST(Restore, RefusalsChangeNothing) {
     {
         // A repeat before any byte: not one of our files.

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,30 @@ TEST(DumpFormat, DoubleByteCharactersAcrossLineEnds) {
     EXPECT_EQ(lines16[1].substr(44), "\xA0" + std::string(15, '.'));
     const auto lines32 = Lines(BlockText(U(block), 1, 32));
     EXPECT_EQ(lines32[0].substr(81), std::string(15, '.') + "\x82\xA0" + std::string(15, '.'));
+}
+
+// Whole lines take their character column all at once; it must be what
+// the column of the same bytes gives byte by byte, on random blocks rich in
+// lead bytes, second bytes and the edges of both.
+TEST(DumpFormat, WholeLineColumnsMatchTheColumnByteByByte) {
+    const std::uint8_t edges[] = {0x80, 0x81, 0x9F, 0xA0, 0xDF, 0xE0, 0xEA, 0xEB,
+                                  0x3F, 0x40, 0x7E, 0x7F, 0xFC, 0xFD, 0x20, 0x1F};
+    std::mt19937 random(8388352);
+    for (int round = 0; round < 2000; ++round) {
+        std::uint8_t block[DumpBlockSize];
+        for (std::uint8_t& b : block) {
+            b = random() % 3 == 0 ? static_cast<std::uint8_t>(random()) : edges[random() % sizeof edges];
+        }
+        for (const int perLine : {16, 32}) {
+            const std::string text = BlockText(block, 1, perLine);
+            const std::size_t width = 7 + perLine / 4 * 9 + perLine / 16 + perLine + 2;
+            for (int line = 0; line < DumpBlockSize / perLine; ++line) {
+                const std::string column = text.substr(line * width + width - 2 - perLine, perLine);
+                ASSERT_EQ(column, CharColumn(block, line * perLine, line * perLine + perLine - 1))
+                    << "round " << round << ", line " << line << " of " << perLine << " bytes";
+            }
+        }
+    }
 }
 
 TEST(DumpFormat, LastBlockExamples) {

@@ -1,0 +1,158 @@
+// Start to first painted page, measured from outside as a user sees it:
+// the time from starting the viewer to the first moment its window on the X
+// display shows the page it settles on.
+//
+//   bench_first_page RUNS VIEWER FILE
+//
+// Each run starts VIEWER FILE, waits for its window to be mapped, and takes
+// a small grey-scale thumbnail of the window every millisecond or so; once
+// the window has shown the same picture for a second, the first thumbnail
+// close to that final one marks the first painted page.  Prints one line per
+// run (milliseconds) and the median.  The viewer gets SORAMIT_NO_ANIMATION,
+// so the opening animation is left out of the measurement, and a settings
+// file of its own.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int ThumbW = 64;
+constexpr int ThumbH = 48;
+
+double Ms(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+struct Shot {
+    double ms;
+    std::vector<int> thumb;
+};
+
+bool Thumbnail(Display* d, Window w, std::vector<int>* thumb) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return false;
+    XImage* image =
+        XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    thumb->assign(ThumbW * ThumbH, 0);
+    std::vector<int> count(ThumbW * ThumbH, 0);
+    for (int y = 0; y < a.height; y += 2) {
+        for (int x = 0; x < a.width; x += 2) {
+            const unsigned long p = XGetPixel(image, x, y);
+            const int grey = static_cast<int>(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3;
+            const int cell = (y * ThumbH / a.height) * ThumbW + x * ThumbW / a.width;
+            (*thumb)[cell] += grey;
+            ++count[cell];
+        }
+    }
+    for (int i = 0; i < ThumbW * ThumbH; ++i) (*thumb)[i] = count[i] ? (*thumb)[i] / count[i] : 0;
+    XDestroyImage(image);
+    return true;
+}
+
+double Difference(const std::vector<int>& a, const std::vector<int>& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
+    return sum / static_cast<double>(a.size());
+}
+
+// The viewer's top-level window: the first one mapped after the start that
+// is larger than a menu.
+Window WaitForWindow(Display* d, pid_t child) {
+    for (;;) {
+        while (XPending(d) > 0) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type != MapNotify) continue;
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, e.xmap.window, &a) && a.width > 200 && a.height > 100) return e.xmap.window;
+        }
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) return 0;
+        usleep(200);
+    }
+}
+
+double OneRun(Display* d, const char* viewer, const char* file, const std::string& settings) {
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, True);
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("SORAMIT_NO_ANIMATION", "1", 1);
+        setenv("SORAMIT_DAT", settings.c_str(), 1);
+        if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(127);
+        execl(viewer, viewer, file, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const Window w = WaitForWindow(d, child);
+    std::vector<Shot> shots;
+    if (w != 0) {
+        Clock::time_point stableSince = Clock::now();
+        for (;;) {
+            Shot shot;
+            if (Thumbnail(d, w, &shot.thumb)) {
+                shot.ms = Ms(start, Clock::now());
+                if (!shots.empty() && Difference(shot.thumb, shots.back().thumb) > 0.5) stableSince = Clock::now();
+                shots.push_back(std::move(shot));
+            }
+            if (Ms(stableSince, Clock::now()) > 1000 || Ms(start, Clock::now()) > 10000) break;
+            usleep(500);
+        }
+    }
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    if (shots.empty()) return -1;
+    const std::vector<int>& last = shots.back().thumb;
+    for (const Shot& s : shots) {
+        if (Difference(s.thumb, last) <= 0.5) return s.ms;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s RUNS VIEWER FILE\n", argv[0]);
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+    char dir[] = "/tmp/soramit-first-page-XXXXXX";
+    if (mkdtemp(dir) == nullptr) return 2;
+    const std::string settings = std::string(dir) + "/SORAMIT.DAT";
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        const double ms = OneRun(d, argv[2], argv[3], settings);
+        if (ms < 0) {
+            std::fprintf(stderr, "run %d: no window\n", r + 1);
+            continue;
+        }
+        std::printf("run %2d: %7.1f ms\n", r + 1, ms);
+        times.push_back(ms);
+    }
+    std::remove(settings.c_str());
+    rmdir(dir);
+    XCloseDisplay(d);
+    if (times.empty()) return 1;
+    std::sort(times.begin(), times.end());
+    std::printf("median: %.1f ms\n", times[times.size() / 2]);
+    return 0;
+}

@@ -24,7 +24,12 @@ public:
     FileError Run(LineNumber firstLine);
 
 private:
-    FileError Take(FilePosition at, const std::uint8_t* bytes, int n);
+    // Each returns false when it failed, with the error in error_.
+    bool Take(FilePosition at, const std::uint8_t* bytes, int n);
+    bool Succeeded(FileError err) {
+        error_ = std::move(err);
+        return !error_;
+    }
     FileError EndLine(FilePosition end);
     FileError WriteUnconverted(FilePosition end);
     FileError ReadError(int err) const { return FileError::FromErrno(err, file_.OpenFileName(), "を読み込めません"); }
@@ -39,6 +44,7 @@ private:
     bool inLine_ = false;
     FilePosition lineStart_;
     std::int64_t outStart_ = 0;
+    FileError error_;
 };
 
 FileError WholeLinePass::Run(LineNumber firstLine) {
@@ -57,7 +63,10 @@ FileError WholeLinePass::Run(LineNumber firstLine) {
         const std::uint8_t* bytes = nullptr;
         const int n = reader_.RawLineAt(pos, &bytes);
         if (n == 0) break;
-        if ((err = Take(pos, bytes, n))) break;
+        if (!Take(pos, bytes, n)) {
+            err = std::move(error_);
+            break;
+        }
         pos = pos + n;
     }
     if (!err && reader_.LastReadError() != 0) err = ReadError(reader_.LastReadError());
@@ -69,14 +78,13 @@ FileError WholeLinePass::Run(LineNumber firstLine) {
 }
 
 // One piece of a line, bytes[0, n) at `at` in the file.
-FileError WholeLinePass::Take(FilePosition at, const std::uint8_t* bytes, int n) {
-    FileError err;
-    std::uint8_t* out = work_.Reserve(static_cast<std::size_t>(LineConverter::MaxPieceOutput(n)), &err);
-    if (out == nullptr) return err;
+bool WholeLinePass::Take(FilePosition at, const std::uint8_t* bytes, int n) {
+    std::uint8_t* out = work_.Reserve(static_cast<std::size_t>(LineConverter::MaxPieceOutput(n)), &error_);
+    if (out == nullptr) return false;
     if (!converting_) {
         std::memcpy(out, bytes, static_cast<std::size_t>(n));
         work_.Commit(static_cast<std::size_t>(n));
-        return {};
+        return true;
     }
     if (!inLine_) {
         inLine_ = true;
@@ -85,11 +93,16 @@ FileError WholeLinePass::Take(FilePosition at, const std::uint8_t* bytes, int n)
         converter_.Reset();
     }
     const int m = converter_.Piece(bytes, n, out);
-    if (m < 0) return WriteUnconverted(at + n);
+    if (m < 0) return Succeeded(WriteUnconverted(at + n));
     work_.Commit(static_cast<std::size_t>(m));
     // A piece shorter than ReadSize ends at the line end or the file's end.
-    if (n < ReadSize || bytes[n - 1] == reader_.LineEnd()) return EndLine(at + n);
-    return {};
+    if (n < ReadSize || bytes[n - 1] == reader_.LineEnd()) {
+        inLine_ = false;
+        // Only a machine that holds something at the line end has more to
+        // write (or to read after the line).
+        if (converter_.HoldsAtLineEnd()) return Succeeded(EndLine(at + n));
+    }
+    return true;
 }
 
 // The line has ended just before `end`.

@@ -142,7 +142,68 @@ bool JisEightPairs(const std::uint8_t* in, std::uint8_t* out) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(first, _mm_slli_epi16(sjisSecond, 8)));
     return true;
 }
+
+// Bytes of v within [lo, hi], unsigned.
+inline __m128i Within(__m128i v, int lo, int hi) {
+    return _mm_cmpeq_epi8(
+        _mm_min_epu8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(lo))), _mm_set1_epi8(static_cast<char>(hi))), v);
+}
+
+// A byte for every bit of the low sixteen bits of bits: 0xFF where set.
+inline __m128i ByteMask(std::uint32_t bits) {
+    const __m128i select =
+        _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, static_cast<char>(0x80), 1, 2, 4, 8, 16, 32, 64, static_cast<char>(0x80));
+    const __m128i spread = _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(bits & 0xFF)),
+                                              _mm_set1_epi8(static_cast<char>((bits >> 8) & 0xFF)));
+    return _mm_cmpeq_epi8(_mm_and_si128(spread, select), select);
+}
+
+// EUC sixteen bytes at a time, pairs and single bytes mixed.  A lead byte
+// starts a pair unless it is the second byte of one, so within a run of
+// lead bytes every other one, from the run's first, starts a pair; a sum
+// finds the runs that start on an even position (the sixteen positions
+// shifted up by one, so that a pair begun before the block counts as a run
+// start at the bottom).  *pending says whether the block's first byte is
+// the second byte of a pair begun before it, and is set for the next.
+// Returns false, writing nothing, when a second byte gives no byte.
+inline bool EucSixteen(const std::uint8_t* in, std::uint8_t* out, std::uint32_t* pending) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i isLead =
+        _mm_or_si128(_mm_or_si128(Within(v, 0xA1, 0xA5), Within(v, 0xB0, 0xCF)), Within(v, 0xD2, 0xD3));
+    const std::uint32_t lead = (static_cast<std::uint32_t>(_mm_movemask_epi8(isLead)) << 1) | *pending;
+    const std::uint32_t starts = lead & ~(lead << 1);
+    const std::uint32_t even = 0x55555555u;
+    const std::uint32_t evenRuns = (lead ^ (lead + (starts & even))) & lead;
+    const std::uint32_t firsts = (evenRuns & even) | (lead & ~evenRuns & ~even);
+    const std::uint32_t firstBits = (firsts >> 1) & 0xFFFF;
+    const std::uint32_t secondBits = firsts & 0xFFFF;
+    // Each byte's predecessor: the first byte's lies before the block.
+    const __m128i before =
+        _mm_or_si128(_mm_slli_si128(v, 1), _mm_cvtsi32_si128(*pending != 0 ? static_cast<int>(in[-1]) : 0));
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i oddLead = _mm_cmpeq_epi8(_mm_and_si128(before, one), one);
+    const __m128i second = ByteMask(secondBits);
+    // A second byte gives a byte from 0x61 on after an odd lead, 0x02 after an even one.
+    const __m128i low =
+        _mm_or_si128(_mm_and_si128(oddLead, _mm_set1_epi8(0x61)), _mm_andnot_si128(oddLead, _mm_set1_epi8(0x02)));
+    const __m128i below = _mm_andnot_si128(_mm_cmpeq_epi8(v, low), _mm_cmpeq_epi8(_mm_max_epu8(v, low), low));
+    if (_mm_movemask_epi8(_mm_and_si128(below, second)) != 0) return false;
+    const __m128i first = ByteMask(firstBits);
+    const __m128i firstValue = _mm_add_epi8(
+        _mm_and_si128(_mm_srli_epi16(_mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(0xA1))), 1), _mm_set1_epi8(0x7F)),
+        _mm_set1_epi8(static_cast<char>(0x81)));
+    const __m128i oddSecond =
+        _mm_add_epi8(_mm_sub_epi8(v, _mm_set1_epi8(0x61)), _mm_and_si128(Within(v, 0xE0, 0xFF), one));
+    const __m128i secondValue =
+        _mm_or_si128(_mm_and_si128(oddLead, oddSecond), _mm_andnot_si128(oddLead, _mm_sub_epi8(v, _mm_set1_epi8(2))));
+    __m128i result = _mm_or_si128(_mm_and_si128(first, firstValue), _mm_andnot_si128(first, v));
+    result = _mm_or_si128(_mm_and_si128(second, secondValue), _mm_andnot_si128(second, result));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
+    *pending = (firsts >> 16) & 1;
+    return true;
+}
 #else
+inline bool EucSixteen(const std::uint8_t*, std::uint8_t*, std::uint32_t*) { return false; }
 bool EucEightPairs(const std::uint8_t*, std::uint8_t*) { return false; }
 bool JisEightPairs(const std::uint8_t*, std::uint8_t*) { return false; }
 #endif
@@ -155,6 +216,12 @@ bool JisEightPairs(const std::uint8_t*, std::uint8_t*) { return false; }
 // output keeps the input's positions.
 int EucPairs(const std::uint8_t* in, int n, std::uint8_t* out) {
     int i = 0;
+    // Sixteen bytes at a time; the rest, or from a block whose second byte
+    // gives no byte, byte by byte below.  A pair cut by the end of the
+    // blocks is taken again from its lead byte.
+    std::uint32_t pending = 0;
+    while (i + 16 <= n && EucSixteen(in + i, out + i, &pending)) i += 16;
+    if (pending != 0) --i;
     while (i < n) {
         const std::uint8_t b = in[i];
         if (b < 0x80) {

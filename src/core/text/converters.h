@@ -53,7 +53,21 @@ public:
 
     // Forgets the line so far: the next piece starts a new line, as every
     // line starts (JIS in single-byte mode, nothing held).
-    void Reset() { state_ = State{}; }
+    void Reset() {
+        // Field by field: a whole-struct assignment here is stored in
+        // overlapping pieces and read back at once, which stalls a pass that
+        // resets once a line.
+        state_.s = 0;
+        state_.k = 0;
+        state_.t = 0;
+        state_.skip = 0;
+        state_.literal = false;
+        state_.digitsHeld = -1;
+        state_.digits[0] = 0;
+        state_.digits[1] = 0;
+        state_.q = 0;
+        state_.h = 0;
+    }
 
     // The most a piece of n bytes can give: a byte held from the piece
     // before may come out with it.
@@ -67,6 +81,10 @@ public:
     // an odd first byte or above 0x81 after an even one).
     int Piece(const std::uint8_t* in, int n, std::uint8_t* out);
 
+    // Whether End may write anything: only percent decoding and the repair
+    // hold bytes at a line end.
+    bool HoldsAtLineEnd() const { return code_ == DisplayCode::Percent || code_ == DisplayCode::Repair; }
+
     // Whether End will read the bytes after the line: a percent escape at
     // the line end lacks digits that can change its byte (both, or the
     // second after a first that is a hexadecimal digit).
@@ -78,8 +96,7 @@ public:
     // Writes what the machine still holds into out (room for 1 byte) and
     // returns the number of bytes written (0 or 1).  Never fails.
     int End(const std::uint8_t* after, int count, std::uint8_t* out) {
-        // Only these two machines hold anything at a line end.
-        if (code_ != DisplayCode::Percent && code_ != DisplayCode::Repair) return 0;
+        if (!HoldsAtLineEnd()) return 0;
         return EndHeld(after, count, out);
     }
 

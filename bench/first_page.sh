@@ -6,7 +6,8 @@
 # capture log and on that log repeated to about 60 MB.
 #   bench/first_page.sh [BUILD_DIR] [RUNS]
 # The display is $FIRST_PAGE_DISPLAY (default :51); an Xvfb is started
-# there when none answers.
+# there when none answers.  With FIRST_PAGE_BEFORE=OTHER_BUILD_DIR the viewer
+# of that build is measured too, in the same run, for a before-and-after.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${1:-$ROOT/build}"
@@ -32,9 +33,23 @@ for _ in $(seq 1 300); do cat "$ROOT/samples/capture-sjis.log"; done | head -n 6
 big="$T/log60m.log"
 for _ in $(seq 1 21); do cat "$log"; done > "$big"
 
-printf '%-30s %12s\n' "file" "median (ms)"
+probe() {  # viewer, file: the median of RUNS runs after one to warm the cache
+    "$BUILD/first_page_probe" 1 "$1" "$2" >/dev/null || true
+    "$BUILD/first_page_probe" "$RUNS" "$1" "$2" | awk '/median/ { print $2 }'
+}
+BEFORE="${FIRST_PAGE_BEFORE:-}"
+if [ -n "$BEFORE" ]; then
+    printf '%-24s %14s %14s %8s\n' "file" "before (ms)" "now (ms)" "wanted"
+else
+    printf '%-24s %14s %8s\n' "file" "now (ms)" "wanted"
+fi
 for f in "$log" "$big"; do
-    "$BUILD/first_page_probe" 1 "$BUILD/soramit" "$f" >/dev/null || true  # warm the cache
-    m=$("$BUILD/first_page_probe" "$RUNS" "$BUILD/soramit" "$f" | awk '/median/ { print $2 }')
-    printf '%-30s %12s\n' "$(basename "$f") ($(($(stat -c %s "$f") / 1000000)) MB)" "$m"
+    name="$(basename "$f") ($(($(stat -c %s "$f") / 1000000)) MB)"
+    now=$(probe "$BUILD/soramit" "$f")
+    if [ -n "$BEFORE" ]; then
+        printf '%-24s %14s %14s %8s\n' "$name" "$(probe "$BEFORE/soramit" "$f")" "$now" "≤ 120"
+    else
+        printf '%-24s %14s %8s\n' "$name" "$now" "≤ 120"
+    fi
 done
+echo "(median of $RUNS starts; start = the viewer launched, end = its window first shows the page it settles on)"

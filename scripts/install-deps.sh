@@ -34,6 +34,12 @@ bsdextrautils
 qt6-translations-l10n
 locales
 libc-l10n
+librsvg2-bin
+help2man
+desktop-file-utils
+appstream
+dpkg-dev
+file
 "
 
 missing=""

@@ -23,7 +23,9 @@ const char* const Usage =
     "       soramit-batch restore FILE OUT\n"
     "       soramit-batch search [--fold] [--code N] [--cr] [--count | --numbers] TEXT FILE\n"
     "       soramit-batch pages [--numbers] [--header] [--name] [--date] [--np] [--lines N] [--columns C]\n"
-    "             [--from A] [--to B] [--code N] [--cr] FILE\n";
+    "             [--from A] [--to B] [--code N] [--cr] FILE\n"
+    "       soramit-batch detect FILE\n"
+    "       FILE - reads standard input, OUT - (and -o -) writes standard output\n";
 
 }  // namespace
 
@@ -47,5 +49,6 @@ int main(int argc, char** argv) {
     if (command == "restore") return RunRestore(argc, argv);
     if (command == "search") return RunSearch(argc, argv);
     if (command == "pages") return RunPages(argc, argv);
+    if (command == "detect") return RunDetect(argc, argv);
     return Fail("unknown command " + command + " (try --help)");
 }

@@ -39,7 +39,8 @@ void StreamFileSystem::DropBefore(std::int64_t offset) {
         // The line that `offset` is in starts after the last line end before it.
         if (offset > scanned_) {
             const std::int64_t from = std::max(scanned_, heldStart_);
-            const std::int64_t to = std::min<std::int64_t>(offset, heldStart_ + static_cast<std::int64_t>(held_.size()));
+            const std::int64_t to =
+                std::min<std::int64_t>(offset, heldStart_ + static_cast<std::int64_t>(held_.size()));
             if (to > from) {
                 const std::uint8_t* base = held_.data() + (from - heldStart_);
                 const void* last = ::memrchr(base, *lineEnd_, static_cast<std::size_t>(to - from));
@@ -77,17 +78,20 @@ int StreamFileSystem::DoReadAt(Handle h, std::int64_t offset, void* buf, std::si
     if (!Mine(h)) return base_.ReadAt(h, offset, buf, n, got);
     *got = 0;
     if (offset < heldStart_) return ESPIPE;
-    // A read that goes on where the last one stopped (ReadFully's next
-    // step) is part of the same read: the reader is still where that began.
-    if (offset != lastEnd_) anchor_ = offset;
+    // A read that goes on where a short one stopped (ReadFully's next step)
+    // is part of the same read: the reader is still where that began.
+    if (offset != lastEnd_ || !lastShort_) anchor_ = offset;
     DropBefore(anchor_);
     if (int err = FillTo(offset + static_cast<std::int64_t>(n)); err != 0) return err;
     const std::int64_t heldEnd = heldStart_ + static_cast<std::int64_t>(held_.size());
+    lastShort_ = true;
+    lastEnd_ = std::max(offset, heldEnd);
     if (offset >= heldEnd) return 0;
     const std::size_t take = std::min(n, static_cast<std::size_t>(heldEnd - offset));
     std::memcpy(buf, held_.data() + (offset - heldStart_), take);
     *got = take;
     lastEnd_ = offset + static_cast<std::int64_t>(take);
+    lastShort_ = take < n;
     return 0;
 }
 

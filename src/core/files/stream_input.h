@@ -8,8 +8,8 @@
 // StreamFileSystem serves one name (by default "-") from a file descriptor,
 // reads the descriptor only forward and keeps the bytes from the line that
 // the latest read began in (with KeepLinesEndingIn) or from where it began
-// (without), plus what was read ahead of it.  A read that starts where the
-// one before it ended continues that read.  It never holds more than
+// (without), plus what was read ahead of it.  A read that starts where a
+// short one before it ended continues that read.  It never holds more than
 // the longest line plus a fixed read-ahead.  A read before what it keeps
 // fails with ESPIPE.
 //
@@ -89,9 +89,11 @@ private:
     std::int64_t lineStart_ = 0;
     std::int64_t scanned_ = 0;
     std::size_t mostHeld_ = 0;
-    // Where the latest read began, and where the last piece of it ended.
+    // Where the latest read began, where the last piece of it ended and
+    // whether that piece came short (the stream had ended).
     std::int64_t anchor_ = 0;
     std::int64_t lastEnd_ = -1;
+    bool lastShort_ = false;
 };
 
 }  // namespace soramit

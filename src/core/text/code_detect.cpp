@@ -43,7 +43,8 @@ CodeGuess DetectDisplayCode(const std::uint8_t* bytes, std::size_t n, bool whole
     const std::unique_ptr<uchardet, DetectorDeleter> detector(uchardet_new());
     if (detector && n > 0 && uchardet_handle_data(detector.get(), reinterpret_cast<const char*>(bytes), n) == 0) {
         uchardet_data_end(detector.get());
-        if (const char* charset = uchardet_get_charset(detector.get()); charset != nullptr) guess.charset = Upper(charset);
+        if (const char* charset = uchardet_get_charset(detector.get()); charset != nullptr)
+            guess.charset = Upper(charset);
 #ifdef SORAMIT_UCHARDET_CONFIDENCE
         if (!guess.charset.empty()) guess.confidence = uchardet_get_confidence(detector.get(), 0);
 #endif

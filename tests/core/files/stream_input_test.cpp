@@ -1,7 +1,7 @@
 #include "core/files/stream_input.h"
 
-#include "core/convert/rewrite.h"
 #include "core/convert/commands.h"
+#include "core/convert/rewrite.h"
 #include "core/document/open_file.h"
 #include "support/temp_dir.h"
 
@@ -117,7 +117,8 @@ TEST(StreamInput, ABackwardReadBeforeWhatIsKeptFails) {
     EXPECT_EQ(info.size, StreamSize);
     std::vector<char> buffer(64 * 1024);
     std::size_t got = 0;
-    for (std::int64_t at = 0; at < 2'000'000; at += 64 * 1024) ASSERT_EQ(s.fs.ReadAt(h, at, buffer.data(), buffer.size(), &got), 0);
+    for (std::int64_t at = 0; at < 2'000'000; at += 64 * 1024)
+        ASSERT_EQ(s.fs.ReadAt(h, at, buffer.data(), buffer.size(), &got), 0);
     EXPECT_EQ(s.fs.ReadAt(h, 0, buffer.data(), 10, &got), ESPIPE);
     EXPECT_EQ(s.fs.Open("-", OpenMode::ReadWrite, &h), EACCES);
     EXPECT_EQ(s.fs.Remove("-"), EPERM);

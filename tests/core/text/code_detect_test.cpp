@@ -55,15 +55,13 @@ TEST(CodeDetect, InvalidShiftJis) {
         bool whole;
         bool invalid;
     } cases[] = {
-        {"abc\x82\xA0", true, false},      // あ
-        {"\x81\x7F", true, true},          // no second byte 0x7F
-        {"\x82\x20", true, true},          // nor a blank
-        {"\x80", true, true},              // single bytes no text has
-        {"\xA0", true, true},
-        {"\xFD", true, true},
-        {"\xB1\xB2", true, false},         // half-width katakana
-        {"ab\x82", true, true},            // a lead byte at the file's end
-        {"ab\x82", false, false},          // a lead byte cut off by the end of what was read
+        {"abc\x82\xA0", true, false},                                                   // あ
+        {"\x81\x7F", true, true},                                                       // no second byte 0x7F
+        {"\x82\x20", true, true},                                                       // nor a blank
+        {"\x80", true, true},                                                           // single bytes no text has
+        {"\xA0", true, true},         {"\xFD", true, true}, {"\xB1\xB2", true, false},  // half-width katakana
+        {"ab\x82", true, true},                                                         // a lead byte at the file's end
+        {"ab\x82", false, false},  // a lead byte cut off by the end of what was read
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);

@@ -62,7 +62,8 @@ TEST(LogFileDrop, SeveralFilesOpenTheFirstAndSaySo) {
     ASSERT_TRUE(Drop(*win.w, Urls({a, b, win.dir.File("missing.txt")})));
     EXPECT_TRUE(win.prompter.Records().empty());
     EXPECT_EQ(win.app.file.OpenFileName(), "a.txt");
-    EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("ドロップされた3個のファイルのうち、最初の「A.TXT」を開きました。"));
+    EXPECT_EQ(win.Label("Label6"),
+              QString::fromUtf8("ドロップされた3個のファイルのうち、最初の「A.TXT」を開きました。"));
 }
 
 // Each refusal is the chooser's, and the file shown stays as it was.

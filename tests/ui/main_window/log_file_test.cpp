@@ -7,18 +7,18 @@
 #include "ui/main_window/status_panel.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QTextDocument>
-#include <QPlainTextEdit>
-#include <QAbstractTextDocumentLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <unistd.h>
 #include <cmath>

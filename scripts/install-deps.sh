@@ -19,6 +19,8 @@ qt6-qpa-plugins
 libgl-dev
 libgtest-dev
 libgmock-dev
+libuchardet-dev
+libuchardet0
 libbenchmark-dev
 fonts-ipafont-gothic
 fonts-ipafont-mincho

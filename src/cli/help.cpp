@@ -85,6 +85,13 @@ std::vector<CommandHelp> MakeCommands() {
           {"--to B", "the last line printed (default and at most the last line)"},
           {"--code N", CodeOption},
           {"--cr", "take carriage return as the line end"}}},
+        {"detect",
+         "FILE",
+         "Prints the display code that the start of FILE (its first 64 KiB) looks like to the encoding detector, as "
+         "one line CODE CHARSET CONFIDENCE: CODE 1 for EUC-JP, 2 for 7-bit JIS, 0 for Shift-JIS or ASCII, 9 for "
+         "Shift-JIS with bytes that no Shift-JIS text has; CHARSET the detector's name (unknown when it gave none); "
+         "CONFIDENCE from 0.00 to 1.00, or - where the detector library reports none.",
+         {}},
     };
 }
 
@@ -167,6 +174,8 @@ std::string ToolHelp() {
         "capture logs (Shift-JIS, 7-bit JIS, EUC), on the same library the viewer uses.\n"
         "A file is never loaded whole; a rewrite goes through a work file that is written\n"
         "and flushed completely before it replaces the file, so a failure changes nothing.\n"
+        "A FILE of - reads standard input, an OUT (or -o OUT) of - writes standard output;\n"
+        "a rewrite in place of standard input is refused.\n"
         "\n"
         "Commands:\n";
     for (const auto& c : Commands()) {

@@ -51,5 +51,6 @@ int main(int argc, char** argv) {
     if (command == "restore") return RunRestore(argc, argv);
     if (command == "search") return RunSearch(argc, argv);
     if (command == "pages") return RunPages(argc, argv);
+    if (command == "detect") return RunDetect(argc, argv);
     return Fail("unknown command " + command + " (try --help)");
 }

@@ -45,27 +45,23 @@ FileError CopyFrom(LineSource& lines, const std::string& name, FilePosition from
     }
 }
 
-// The file without lines first … last, or with text in their place, into work.
-FileError WriteWithout(OpenFile& file, LineNumber first, LineNumber last, RangeMode mode, const std::string& text,
-                       WorkFile& work) {
+// The file with the bytes from `cut` up to `resume` left out and text in
+// their place, into work.
+FileError WriteReplaced(OpenFile& file, FilePosition cut, FilePosition resume, const std::string& text,
+                        WorkFile& work) {
     const std::string& name = file.OpenFileName();
     // The bytes before the range.
-    if (FileError err = CopyBefore(file, name, file.LineStart(first), work)) return err;
-    if (mode == RangeMode::ReplaceWithText && !text.empty()) {
+    if (FileError err = CopyBefore(file, name, cut, work)) return err;
+    if (!text.empty()) {
         if (FileError err = work.Write(text.data(), text.size())) return err;
     }
     // Everything after the range, to the real end of the file.
-    return CopyFrom(file, name, file.LineStart(last + 1), work);
+    return CopyFrom(file, name, resume, work);
 }
 
-}  // namespace
-
-FileError ReplaceLineRange(OpenFile& file, LineNumber first, LineNumber last, RangeMode mode, const std::string& text,
-                           bool noBackup, const std::function<void()>& beforeReplace) {
-    if (!file.IsOpen()) return FileError::Message("ファイルが開かれていません。");
-    if (first < LineNumber(1) || last < first || last.Value() > file.LineCount()) {
-        return FileError::Message("行番号の範囲が正しくありません（1～" + std::to_string(file.LineCount()) + "）。");
-    }
+// The checks, the work file and the replacement around WriteReplaced.
+FileError RewriteRange(OpenFile& file, FilePosition cut, FilePosition resume, const std::string& text, bool noBackup,
+                       const std::function<void()>& beforeReplace) {
     FileSystem& fs = file.Files();
     const std::string& name = file.OpenFileName();
     if (FileError err = CheckRewritable(fs, name)) return err;
@@ -80,9 +76,34 @@ FileError ReplaceLineRange(OpenFile& file, LineNumber first, LineNumber last, Ra
 
     WorkFile work(fs, WorkFileBeside(fs, name));
     if (FileError err = work.Create()) return err;
-    if (FileError err = WriteWithout(file, first, last, mode, text, work)) return work.AbandonAfter(err);
+    if (FileError err = WriteReplaced(file, cut, resume, text, work)) return work.AbandonAfter(err);
     if (FileError err = work.Finish(original.mode)) return work.AbandonAfter(err);
     return ReplaceWithBackup(fs, {name, work.Path(), original, noBackup, beforeReplace});
+}
+
+FileError RangeRefusal(std::int32_t last) {
+    return FileError::Message("行番号の範囲が正しくありません（1～" + std::to_string(last) + "）。");
+}
+
+}  // namespace
+
+FileError ReplaceLineRange(OpenFile& file, LineNumber first, LineNumber last, RangeMode mode, const std::string& text,
+                           bool noBackup, const std::function<void()>& beforeReplace) {
+    if (!file.IsOpen()) return FileError::Message("ファイルが開かれていません。");
+    if (first < LineNumber(1) || last < first || last.Value() > file.LineCount()) {
+        return RangeRefusal(file.LineCount());
+    }
+    const std::string none;
+    return RewriteRange(file, file.LineStart(first), file.LineStart(last + 1),
+                        mode == RangeMode::ReplaceWithText ? text : none, noBackup, beforeReplace);
+}
+
+FileError InsertBeforeLine(OpenFile& file, LineNumber at, const std::string& text, bool noBackup,
+                           const std::function<void()>& beforeReplace) {
+    if (!file.IsOpen()) return FileError::Message("ファイルが開かれていません。");
+    if (at < LineNumber(1) || at.Value() > file.LineCount() + 1) return RangeRefusal(file.LineCount() + 1);
+    const FilePosition where = file.LineStart(at);
+    return RewriteRange(file, where, where, text, noBackup, beforeReplace);
 }
 
 }  // namespace soramit

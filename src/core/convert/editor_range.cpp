@@ -77,4 +77,22 @@ std::string_view UsualLineEnd(std::string_view bytes) {
     return "\r\n";
 }
 
+namespace {
+
+bool HasLineEnd(std::string_view bytes) { return bytes.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+std::string EditorLineEnd(LineSource& lines, const EditorRange& range, std::string_view loaded) {
+    if (HasLineEnd(loaded) || range.first <= LineNumber(1)) return std::string(UsualLineEnd(loaded));
+    // The line before the range, as the file holds it (at most one read's worth).
+    const FilePosition from = lines.LineStart(range.first - 1);
+    std::string before(static_cast<std::size_t>(std::clamp<std::int64_t>(lines.LineStart(range.first) - from, 0, 4096)),
+                       '\0');
+    std::size_t got = 0;
+    if (lines.ReadAt(from, before.data(), before.size(), &got) != 0) got = 0;
+    before.resize(got);
+    return std::string(UsualLineEnd(before));
+}
+
 }  // namespace soramit

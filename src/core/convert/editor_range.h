@@ -52,6 +52,10 @@ FileError SaveEditorText(OpenFile& file, const EditorRange& range, const std::st
 // most (CR LF, a lone LF or a lone CR; on a tie in that order), CR LF when
 // the text has none.
 std::string_view UsualLineEnd(std::string_view bytes);
+// The line end for the lines typed into the editor holding `loaded`: the
+// loaded text's usual one; when it has none (an empty range, or one line
+// without an end), that of the line before the range; else CR LF.
+std::string EditorLineEnd(LineSource& lines, const EditorRange& range, std::string_view loaded);
 
 // The box-drawing characters of the 罫線 menu, 1 … 11, as Shift-JIS bytes:
 // ─ │ ┌ ┐ ┘ └ ├ ┬ ┤ ┴ ┼.

@@ -114,6 +114,28 @@ TEST(EditorRange, LoadsTheLinesHeldAndPutsTextBackInTheirPlace) {
     EXPECT_EQ(CurrentLineOffset(o.file, r), 9);
 }
 
+TEST(EditorRange, TypedLinesInAnEmptyRangeTakeTheLineEndOfTheLineBefore) {
+    struct Case {
+        std::string file;
+        std::int32_t current, after;
+        std::string end;
+    };
+    const std::vector<Case> cases = {
+        {"a\nb\n", 3, 60, "\n"},         // after the last line
+        {"a\r\nb\r\nc", 3, 60, "\r\n"},  // one last line without an end
+        {"a\nb\r\n", 2, 1, "\r\n"},      // the text's own line end first
+        {"", 1, 60, "\r\n"},             // nothing to go by
+        {"abc", 1, 60, "\r\n"},
+    };
+    for (const Case& c : cases) {
+        Opened o(c.file);
+        const EditorRange r = EditorRangeFor(c.current, 0, c.after, o.file.LineCount());
+        std::string bytes;
+        ASSERT_FALSE(LoadEditorText(o.file, o.path, r, &bytes));
+        EXPECT_EQ(EditorLineEnd(o.file, r, bytes), c.end) << c.file;
+    }
+}
+
 TEST(EditorRange, AFileChangedSinceItWasOpenedIsNeitherLoadedNorWritten) {
     Opened o("one\ntwo\nthree\n");
     const EditorRange r = EditorRangeFor(2, 0, 60, o.file.LineCount());

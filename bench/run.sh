@@ -15,5 +15,7 @@ echo "== compare_convert"
 "$ROOT/bench/compare_convert.sh" "$BUILD"
 echo "== compare_dump"
 "$ROOT/bench/compare_dump.sh" "$BUILD" || true
+echo "== compare_editor"
+"$ROOT/bench/compare_editor.sh" "$BUILD" || true
 echo "== memory"
 "$ROOT/bench/memory.sh" "$BUILD"

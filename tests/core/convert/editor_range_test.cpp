@@ -136,6 +136,22 @@ TEST(EditorRange, TypedLinesInAnEmptyRangeTakeTheLineEndOfTheLineBefore) {
     }
 }
 
+// Past the 65,520 indexed lines the range ends with the index: the lines
+// beyond are neither loaded nor written twice.
+TEST(EditorRange, EndsWithTheIndexedLines) {
+    std::string file;
+    for (int i = 0; i < MaxLines + 3; ++i) file += std::to_string(i % 10) + "\n";
+    Opened o(file);
+    ASSERT_EQ(o.file.LineCount(), MaxLines);
+    const EditorRange r = EditorRangeFor(MaxLines - 1, 0, 60, o.file.LineCount());
+    EXPECT_EQ(EditorCaption(r), "簡易エディタ <65519～65520行の編集>");
+    std::string bytes;
+    ASSERT_FALSE(LoadEditorText(o.file, o.path, r, &bytes));
+    EXPECT_EQ(bytes, "8\n9\n");
+    ASSERT_FALSE(SaveEditorText(o.file, r, bytes + "new\n", true));
+    EXPECT_EQ(ReadFile(o.path), file.substr(0, 2 * MaxLines) + "new\n" + file.substr(2 * MaxLines));
+}
+
 TEST(EditorRange, AFileChangedSinceItWasOpenedIsNeitherLoadedNorWritten) {
     Opened o("one\ntwo\nthree\n");
     const EditorRange r = EditorRangeFor(2, 0, 60, o.file.LineCount());

@@ -3,6 +3,7 @@
 // questions of its three ways to close, and the refusals.
 #include "ui/dialogs/kan_edit.h"
 
+#include "support/faulty_file_system.h"
 #include "support/viewer_window.h"
 #include "ui/common/window_placement.h"
 
@@ -16,6 +17,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -380,6 +382,27 @@ TEST(KanEdit, AFailedRewriteIsReportedAndTheEditorKeepsItsText) {
     EXPECT_TRUE(e.Box()->toPlainText().startsWith("Xline 1"));
 }
 
+TEST(KanEdit, AFailingDiskIsReportedWithTheSystemsReasonAndChangesNothing) {
+    for (const test::Op op : {test::Op::Write, test::Op::Flush, test::Op::Rename}) {
+        test::FaultyFileSystem fs;
+        ViewerWindow win(Lines(3), {}, {}, fs);
+        KanEdit ed(win.app, LineNumber(1), win.w->Text1()->font(), win.w.get());
+        ed.show();
+        ed.Text1()->insertPlainText("X");
+        const std::vector<std::string> entries = win.dir.Entries();
+        fs.ResetCounts();
+        fs.FailAll(op, ENOSPC);
+        win.prompter.QueueAnswer(Answer::Ok);
+        ed.SaveAndClose();
+        ASSERT_EQ(win.prompter.Records().size(), 2u);
+        EXPECT_NE(win.prompter.Records()[1].text.find(std::strerror(ENOSPC)), std::string::npos)
+            << win.prompter.Records()[1].text;
+        EXPECT_TRUE(ed.isVisible());
+        EXPECT_EQ(ReadFile(win.path), Lines(3));
+        EXPECT_EQ(win.dir.Entries(), entries);
+    }
+}
+
 // Through the main window: Ctrl+E on the caret's line, a change, F8; the file
 // is read anew and the page is back at that line.
 TEST(KanEdit, TheMainWindowsCommandEditsAtTheCaretAndComesBackThere) {
@@ -414,6 +437,24 @@ TEST(KanEdit, TheMainWindowsCommandEditsAtTheCaretAndComesBackThere) {
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(102));
     EXPECT_EQ(win.FirstRow(), "edited");
     EXPECT_EQ(win.Label("Label4"), "201");
+}
+
+// A new, empty file as the file chooser leaves it: the command writes the
+// first lines into it.
+TEST(KanEdit, TheCommandFillsAnEmptyFile) {
+    ViewerWindow win("");
+    QTimer::singleShot(0, [&] {
+        auto* ed = qobject_cast<KanEdit*>(QApplication::activeModalWidget());
+        ASSERT_NE(ed, nullptr);
+        EXPECT_EQ(ed->windowTitle(), QString::fromUtf8("簡易エディタ <1～0行の編集>"));
+        ed->Text1()->insertPlainText(QString::fromUtf8("一行目\n二行目\n"));
+        win.prompter.QueueAnswer(Answer::Ok);
+        ed->SaveAndClose();
+    });
+    win.Action("Menu_Edit_Edit")->trigger();
+    EXPECT_EQ(Hex(ReadFile(win.path)), Hex("\x88\xEA\x8D\x73\x96\xDA\r\n\x93\xF1\x8D\x73\x96\xDA\r\n"));
+    EXPECT_EQ(win.app.file.LineCount(), 2);
+    EXPECT_EQ(win.FirstRow(), QString::fromUtf8("一行目"));
 }
 
 TEST(KanEdit, TheCommandRefusesAFileHeldByAnotherProgram) {

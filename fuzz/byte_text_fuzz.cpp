@@ -65,7 +65,11 @@ void CheckCharacters(const ByteText& t, const std::string& bytes, const std::vec
         if ((c >= 0x20 && c <= 0x7E) || c == '\t')
             Check(shown == QChar(c), "a single-byte character is not shown as itself");
         if (next - b == 1 && c < 0x20 && !lineEnd && c != '\t')
-            Check(shown == QChar(u'\uFFFD'), "a control byte is not a placeholder");
+            Check(shown == QChar(ByteText::BytePlaceholder), "a control byte is not a placeholder");
+        if (next - b == 2 && shown == QChar(ByteText::PairPlaceholder)) {
+            Check(t.TextOfWidgetRange(w, w + 1) == QString(QChar(u'\uFFFD')) || bytes.compare(b, 2, "\x81\xAC") == 0,
+                  "an unmapped pair does not leave as U+FFFD");
+        }
         if (c == '\r' && b + 1 < static_cast<int>(bytes.size()) && bytes[b + 1] == '\n') ++breaks;
     }
     Check(t.Text().size() == count - breaks, "the shown text has other characters than the bytes");

@@ -31,6 +31,9 @@ nkf
 hyperfine
 xxd
 bsdextrautils
+qt6-translations-l10n
+locales
+libc-l10n
 "
 
 missing=""
@@ -40,17 +43,22 @@ for p in $PACKAGES; do
     fi
 done
 
-if [ -z "$missing" ]; then
-    exit 0
-fi
-
-echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then
     SUDO=""
 else
     SUDO="sudo"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-# shellcheck disable=SC2086
-$SUDO apt-get install -y -q --no-install-recommends $missing
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -q
+    # shellcheck disable=SC2086
+    $SUDO apt-get install -y -q --no-install-recommends $missing
+fi
+
+# The viewer gives the system's error texts in Japanese: that needs the
+# Japanese locale, which Debian does not generate by default.
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+    echo "Generating the locale ja_JP.UTF-8"
+    $SUDO localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+fi

@@ -22,15 +22,35 @@ std::string FormatThousands(std::int64_t value) {
     return negative ? "-" + out : out;
 }
 
+std::string IndexCutNotice(std::int32_t lineCount, FilePosition indexEnd, std::int64_t fileLength) {
+    const std::int64_t indexed = indexEnd.Offset();
+    if (lineCount < MaxLines || indexed <= 0 || indexed >= fileLength) return {};
+    // Lines left at the mean length so far, rounded up: a byte left is a line.
+    const std::int64_t rest = (fileLength - indexed) * lineCount;
+    std::int64_t total = lineCount + (rest + indexed - 1) / indexed;
+    std::int64_t unit = 1;
+    while (total / unit >= 1000) unit *= 10;
+    total = (total + unit - 1) / unit * unit;
+    return FormatThousands(lineCount) + "行まで表示 (全体 約" + FormatThousands(total) + "行)";
+}
+
 namespace {
 
-// The line's text with its line feed replaced by CR LF.  A line that does
-// not end in the line-end byte (the file's last line, or a piece of a line
-// cut at the read size) keeps every byte and gets CR LF after it.
+// The line's text with its line-end byte replaced by CR LF.  A line that
+// already ends in CR LF stays as it is, so that a CR LF file looks the same
+// in this view.  A line that does not end in the line-end byte (the file's
+// last line, or a piece of a line cut at the read size) keeps every byte and
+// gets CR LF after it.
 void AppendWithTwoByteEnd(std::string& page, const LineView& line, std::uint8_t lineEnd) {
     const auto* bytes = reinterpret_cast<const char*>(line.data());
     int keep = line.length;
-    if (keep > 0 && line.data()[keep - 1] == lineEnd) --keep;
+    if (keep > 0 && line.data()[keep - 1] == lineEnd) {
+        if (lineEnd == 0x0A && keep >= 2 && line.data()[keep - 2] == 0x0D) {
+            page.append(bytes, static_cast<std::size_t>(keep));
+            return;
+        }
+        --keep;
+    }
     page.append(bytes, static_cast<std::size_t>(keep));
     page.append("\r\n");
 }

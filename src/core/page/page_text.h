@@ -40,4 +40,11 @@ std::string FormatLineNumber(LineNumber n);
 // "#,###,##0": thousands separators, "0" for zero.
 std::string FormatThousands(std::int64_t value);
 
+// What the status line says when the index stopped at its limit before the
+// end of the file: "65,520行まで表示 (全体 約N行)", the whole file's line count
+// estimated from the bytes left at the indexed lines' mean length and
+// rounded up to three figures.  Empty when the index reaches the end (or
+// stopped early for another reason, such as a failed read).
+std::string IndexCutNotice(std::int32_t lineCount, FilePosition indexEnd, std::int64_t fileLength);
+
 }  // namespace soramit

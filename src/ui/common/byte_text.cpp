@@ -12,8 +12,6 @@ namespace soramit {
 
 namespace {
 
-constexpr char16_t kPlaceholder = u'\uFFFD';
-
 using PairTable = std::array<char16_t, 0x10000>;
 
 bool IsTrailByte(unsigned b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
@@ -35,7 +33,7 @@ std::unique_ptr<PairTable> BuildPairTable() {
             const QString decoded = decoder.decode(QByteArrayView(pair, 2));
             if (decoded.size() != 1) continue;
             const char16_t c = decoded.at(0).unicode();
-            if (c == u'\x1A' || c == kPlaceholder || c == 0) continue;
+            if (c == u'\x1A' || c == u'\uFFFD' || c == 0) continue;
             (*table)[lead << 8 | trail] = c;
         }
     }
@@ -51,7 +49,7 @@ char16_t SingleByteCharacter(unsigned char b) {
     if (b >= 0x20 && b <= 0x7E) return b;
     if (b >= 0xA1 && b <= 0xDF) return static_cast<char16_t>(0xFF61 + (b - 0xA1));
     if (b == '\t') return u'\t';
-    return kPlaceholder;
+    return ByteText::BytePlaceholder;
 }
 
 }  // namespace
@@ -93,7 +91,7 @@ void ByteText::Build() {
             }
         } else if (IsLeadByte(c) && i + 1 < n) {
             const char16_t u = pairs[c << 8 | b[i + 1]];
-            out[w++] = QChar(u != 0 ? u : kPlaceholder);
+            out[w++] = QChar(u != 0 ? u : ByteText::PairPlaceholder);
             i += 2;
         } else {
             out[w++] = QChar(SingleByteCharacter(c));
@@ -136,6 +134,21 @@ std::string ByteText::BytesOfWidgetRange(int from, int to) const {
     return bytes_.substr(begin, end - begin);
 }
 
+QString ByteText::TextOfWidgetRange(int from, int to) const {
+    if (from > to) std::swap(from, to);
+    from = std::clamp(from, 0, static_cast<int>(text_.size()));
+    to = std::clamp(to, 0, static_cast<int>(text_.size()));
+    QString out = text_.mid(from, to - from);
+    for (int ch = CharacterOfWidget(from); ch < CharacterCount() && charWidget_[ch] < to; ++ch) {
+        const int at = charWidget_[ch];
+        const char16_t shown = text_.at(at).unicode();
+        const bool geta = ByteOfCharacter(ch + 1) - ByteOfCharacter(ch) == 2 &&
+                          bytes_.compare(static_cast<std::size_t>(ByteOfCharacter(ch)), 2, "\x81\xAC") == 0;
+        if (shown == BytePlaceholder || (shown == PairPlaceholder && !geta)) out[at - from] = QChar(0xFFFD);
+    }
+    return out;
+}
+
 int ByteText::RowOfWidget(int pos) const {
     pos = std::clamp(pos, 0, static_cast<int>(text_.size()));
     return static_cast<int>(std::lower_bound(breaks_.begin(), breaks_.end(), pos) - breaks_.begin());
@@ -149,6 +162,15 @@ int ByteText::RowStartByte(int row) const {
 
 int ByteText::ColumnBytes(int widgetPos) const {
     return ByteOfWidget(widgetPos) - RowStartByte(RowOfWidget(widgetPos));
+}
+
+int ByteText::DisplayColumn(int widgetPos) const {
+    const int end = ByteOfWidget(widgetPos);
+    int column = 0;
+    for (int b = RowStartByte(RowOfWidget(widgetPos)); b < end; ++b) {
+        column = bytes_[static_cast<std::size_t>(b)] == '\t' ? (column / TabColumns + 1) * TabColumns : column + 1;
+    }
+    return column;
 }
 
 }  // namespace soramit

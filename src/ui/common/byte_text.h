@@ -21,9 +21,12 @@ namespace soramit {
 // the CR and LF of a CR LF share one widget position, and the position after
 // the "\n" belongs to the character after the LF.  A tab stays a tab.  Every
 // other character becomes exactly one UTF-16 unit: its code page 932 meaning,
-// or U+FFFD when it has none (control bytes, 0x7F, 0x80, 0xA0, 0xFD-0xFF,
-// unmapped pairs, a trailing lone lead byte).  The bytes are kept, so
-// placeholders still map back to the bytes they stand for.
+// or a placeholder when it has none — BytePlaceholder for a single byte
+// (control bytes, 0x7F, 0x80, 0xA0, 0xFD-0xFF, a trailing lone lead byte),
+// PairPlaceholder for an unmapped pair.  The placeholders are characters
+// that the page's fixed-pitch face holds, one and two columns wide, so a row
+// that has them is as high and its columns as wide as any other.  The bytes
+// are kept, so placeholders still map back to the bytes they stand for.
 //
 // All indices are 0-based, ends exclusive; arguments out of range are clamped.
 class ByteText {
@@ -54,6 +57,10 @@ public:
     // The original bytes of the widget selection [from, to), in either order.
     // A selection over the "\n" of a CR LF holds both bytes.
     std::string BytesOfWidgetRange(int from, int to) const;
+    // The text of the widget selection [from, to), in either order, for other
+    // programs (the clipboard): the placeholders become U+FFFD, the usual
+    // sign of a character that could not be read.
+    QString TextOfWidgetRange(int from, int to) const;
 
     // 0-based row of a widget position: the number of line breaks before it.
     int RowOfWidget(int pos) const;
@@ -63,8 +70,19 @@ public:
     // Bytes between the start of the row holding `widgetPos` and widgetPos
     // (a double-byte character counts 2): the caret's byte column.
     int ColumnBytes(int widgetPos) const;
+    // The half-width column the caret at widgetPos stands in, from the start
+    // of its row: a byte takes one column (a double-byte character two), a
+    // tab goes on to the next multiple of TabColumns.  Without tabs it is the
+    // byte column.
+    int DisplayColumn(int widgetPos) const;
+    static constexpr int TabColumns = 8;
 
     static bool IsLeadByte(unsigned char b) { return soramit::IsLeadByte(b); }
+
+    // "¿", which no byte of code page 932 gives, and "〓", the geta mark that
+    // stands for a character that cannot be shown.
+    static constexpr char16_t BytePlaceholder = u'\u00BF';
+    static constexpr char16_t PairPlaceholder = u'\u3013';
 
 private:
     void Build();

@@ -42,5 +42,7 @@ inline QColor PaletteColour(int index) {
 
 // The grey of the window backgrounds (colour 7).
 inline QColor WindowGrey() { return QColor::fromRgb(palette::Silver); }
+// Disabled text on the window grey (colour 8).
+inline QColor DisabledGrey() { return QColor::fromRgb(palette::Grey); }
 
 }  // namespace soramit

@@ -5,7 +5,6 @@
 #include <iconv.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
 namespace soramit {
@@ -49,10 +48,13 @@ private:
     iconv_t cd_;
 };
 
-// Whether bytes stand for exactly one character that is shown as itself.
+// Whether bytes stand for exactly one character that is shown as a character
+// of its own, not as one of the placeholders of bytes without one.
 bool ShownAsOneCharacter(const std::string& bytes) {
     const ByteText shown(bytes);
-    return shown.CharacterCount() == 1 && shown.Text().size() == 1 && shown.Text().at(0) != QChar(0xFFFD);
+    if (shown.CharacterCount() != 1 || shown.Text().size() != 1) return false;
+    const char16_t c = shown.Text().at(0).unicode();
+    return c != ByteText::BytePlaceholder && (c != ByteText::PairPlaceholder || bytes == "\x81\xAC");
 }
 
 }  // namespace
@@ -80,16 +82,6 @@ SjisEncoding EncodeSjis(const QString& text) {
         result.bytes += one;
     }
     return result;
-}
-
-std::string NameCharacter(char32_t c) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-    std::string shown;
-    if (c >= 0x20 && !QChar::isSurrogate(c) && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
-        shown = QString::fromUcs4(&c, 1).toStdString();
-    }
-    return "「" + shown + "」（" + code + "）";
 }
 
 }  // namespace soramit

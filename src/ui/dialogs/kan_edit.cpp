@@ -3,6 +3,7 @@
 #include "core/document/exclusive_use.h"
 #include "ui/common/action_builder.h"
 #include "ui/common/sjis_encode.h"
+#include "ui/common/typed_text.h"
 #include "ui/common/utf8.h"
 #include "ui/common/window_placement.h"
 
@@ -408,7 +409,8 @@ KanEdit::SaveOutcome KanEdit::Save() {
         cursor.setPosition(text.badPosition + (text.badCharacter > 0xFFFF ? 2 : 1), QTextCursor::KeepAnchor);
         text1_->setTextCursor(cursor);
         app_.prompter.Message(
-            std::to_string(range_.first.Value() + row) + "行目の" + NameCharacter(text.badCharacter) +
+            std::to_string(range_.first.Value() + row) + "行目の" +
+                NameOfCharacter(QString::fromUcs4(&text.badCharacter, 1)) +
                 "はシフトJISにない文字のため、保存できません。\nこの文字を書き換えてから保存してください。",
             Icon::Stop, Buttons::Ok);
         return SaveOutcome::Refused;

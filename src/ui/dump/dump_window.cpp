@@ -48,8 +48,10 @@ constexpr double LabelPoints = 10.5;
 constexpr int DigitColumns16 = 44;
 constexpr int DigitColumns32 = 81;
 
-// What a byte without a character of its own shows in the character column.
-constexpr QChar LoneBytePlaceholder{0x00BF};  // ¿
+// What bytes without a character show in the character column: one column
+// for a single byte, two for a pair, as the page shows them.
+constexpr QChar BytePlaceholder{ByteText::BytePlaceholder};  // ¿
+constexpr QChar PairPlaceholder{ByteText::PairPlaceholder};  // 〓
 
 // The face is fixed-pitch through its substitution; no style hint is given,
 // so that a character the face lacks comes from a fallback face of about
@@ -77,7 +79,7 @@ double TextWidth(const QString& text, const QFont& font) { return LineSize(text,
 // of them the face lacks comes from a fallback face that may need more
 // height than the face itself.
 int LineHeight(const QFont& font) {
-    const QString all = QStringLiteral("0") + QString::fromUtf8("Ａ漢ｱ") + LoneBytePlaceholder + QChar(0xFFFD);
+    const QString all = QStringLiteral("0") + QString::fromUtf8("Ａ漢ｱ") + BytePlaceholder + PairPlaceholder;
     return std::max(QFontMetrics(font).lineSpacing(), static_cast<int>(std::ceil(LineSize(all, font).height())));
 }
 
@@ -89,9 +91,9 @@ int LineWidth(const QFont& font, int bytesPerLine) {
     const int pairs = bytesPerLine / 2;
     const double column = std::max({TextWidth(QString(bytesPerLine, QLatin1Char('0')), font),
                                     TextWidth(QString(bytesPerLine, QChar(0xFF71)), font),  // ｱ
-                                    TextWidth(QString(bytesPerLine, LoneBytePlaceholder), font),
+                                    TextWidth(QString(bytesPerLine, BytePlaceholder), font),
                                     TextWidth(QString(pairs, QChar(0x4E9C)), font),  // 亜
-                                    TextWidth(QString(pairs, QChar(0xFFFD)), font)});
+                                    TextWidth(QString(pairs, PairPlaceholder), font)});
     return static_cast<int>(std::ceil(TextWidth(QString(digitColumns, QLatin1Char('0')), font) + column));
 }
 
@@ -270,16 +272,7 @@ void Dump::Load() {
 // ---------------------------------------------------------------------
 // Pages
 
-QString Dump::ShownText(const std::string& pageBytes) {
-    const ByteText page(pageBytes);
-    QString text = page.Text();
-    for (int ch = 0; ch < page.CharacterCount(); ++ch) {
-        if (page.ByteOfCharacter(ch + 1) - page.ByteOfCharacter(ch) != 1) continue;
-        const int at = page.WidgetOfCharacter(ch);
-        if (text.at(at) == QChar(0xFFFD)) text[at] = LoneBytePlaceholder;
-    }
-    return text;
-}
+QString Dump::ShownText(const std::string& pageBytes) { return ByteText(pageBytes).Text(); }
 
 void Dump::OnScrollValueChanged(int value) {
     if (groupsPerLine_ < 4) return;  // the options are not applied yet

@@ -33,7 +33,11 @@ LogFile::LogFile(AppState& app, QWidget* parent) : QMainWindow(parent), app_(app
     ResetWindow();
 }
 
-LogFile::~LogFile() { app_.file.Reader().SetDisplayCodeSwitchedOff(nullptr); }
+LogFile::~LogFile() {
+    // The search windows see the page through searchPage_: they go first.
+    DeleteSearchWindows();
+    app_.file.Reader().SetDisplayCodeSwitchedOff(nullptr);
+}
 
 int LogFile::Px(int twips) const { return TwipsToPixels(this, twips); }
 
@@ -54,6 +58,11 @@ void LogFile::BuildParts() {
     client_->setAutoFillBackground(true);
     QPalette grey = client_->palette();
     grey.setColor(QPalette::Window, WindowGrey());
+    // On the grey window the default disabled text would nearly vanish: a
+    // disabled menu title or caption is drawn in the darker grey instead.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        grey.setColor(QPalette::Disabled, role, DisabledGrey());
+    }
     client_->setPalette(grey);
     setPalette(grey);
     setCentralWidget(client_);
@@ -263,6 +272,7 @@ void LogFile::closeEvent(QCloseEvent* e) {
     page_->Timer1()->stop();
     page_->Timer2()->stop();
     SaveSettingsAtExit();
+    CloseSearchWindows();
     e->accept();
 }
 

@@ -11,9 +11,11 @@
 #include "core/convert/commands.h"
 #include "core/page/toolbar_state.h"
 #include "ui/common/app_state.h"
+#include "ui/dialogs/search_page.h"
 #include "ui/main_window/main_actions.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -24,6 +26,8 @@ class QScrollBar;
 
 namespace soramit {
 
+class KenIchi;
+class Kensaku;
 class LogFileRewriteHooks;
 class PageView;
 class StatusPanel;
@@ -76,6 +80,13 @@ public:
     void CommandSearch();
     void CommandSearchDown();
     void CommandSearchUp();
+    // The result list collected afresh (a list already open is closed).
+    void OpenResultList();
+    // The search dialog and the result list, when they exist.
+    Kensaku* SearchDialog() const;
+    KenIchi* ResultList() const;
+    // F3 and F4 enabled when a file is open and the search text is not empty.
+    void UpdateSearchAgainEnabled();
     // The file chooser's commands: open, new, save as (log_file_files.cpp).
     void CommandOpen();
     void CommandNew();
@@ -103,6 +114,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // Minimized: the result list hidden, and shown again afterwards.
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -136,6 +149,15 @@ private:
     PageView* page_ = nullptr;
     StatusPanel* status_ = nullptr;
     bool settingsSaved_ = false;
+
+    // The search windows and the page as they see it (log_file_search.cpp).
+    void CloseSearchWindows();
+    void DeleteSearchWindows();
+    // A search again found nothing: the page takes the focus, the message.
+    void ReportNotFound();
+    std::unique_ptr<SearchPage> searchPage_;
+    QPointer<Kensaku> kensaku_;
+    QPointer<KenIchi> kenIchi_;
 };
 
 }  // namespace soramit

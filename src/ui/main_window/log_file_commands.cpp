@@ -4,6 +4,7 @@
 #include "ui/main_window/log_file.h"
 
 #include "core/document/exclusive_use.h"
+#include "core/page/page_text.h"
 #include "core/text/ascii.h"
 #include "ui/common/utf8.h"
 #include "ui/dialogs/help_menu.h"
@@ -44,6 +45,10 @@ void LogFile::FileOpenedRefresh() {
     setWindowTitle(Q(UpperCaseName(app_.file.OpenFileName()) + " (" + FormatStamp(app_.file.OpenFileStamp()) + ")"));
     SetFileCommandsEnabled(true);
     page_->ShowNewFile();
+    // A file longer than the index can hold says so once.
+    const std::string cut = IndexCutNotice(
+        app_.file.LineCount(), app_.file.LineStart(LineNumber(app_.file.LineCount() + 1)), app_.file.OpenFileLength());
+    if (!cut.empty()) status_->ShowDescription(Q(cut));
 }
 
 void LogFile::ResetWindow() {
@@ -52,6 +57,7 @@ void LogFile::ResetWindow() {
     actions_->fileOpen->setEnabled(true);
     page_->Clear();
     setWindowTitle("Soramit");
+    CloseSearchWindows();
 }
 
 void LogFile::CommandClose() {

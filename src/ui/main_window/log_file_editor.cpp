@@ -5,11 +5,11 @@
 
 #include "core/document/exclusive_use.h"
 #include "ui/dialogs/kan_edit.h"
+#include "ui/dialogs/ken_ichi.h"
 #include "ui/main_window/page_view.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -52,11 +52,7 @@ void LogFile::CommandEditor() {
     QApplication::restoreOverrideCursor();
     // The search result list, hidden while the window was minimised, is not
     // brought back over a file whose lines have moved.
-    if (app_.view.ResultListReshow == 1) {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() == QLatin1String("KenIchi") && window->isVisible()) window->close();
-        }
-    }
+    if (app_.view.ResultListReshow == 1 && kenIchi_ && kenIchi_->isVisible()) kenIchi_->close();
 }
 
 }  // namespace soramit

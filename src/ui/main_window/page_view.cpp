@@ -1,12 +1,14 @@
 #include "ui/main_window/page_view.h"
 
 #include "core/page/page_text.h"
+#include "core/text/line_buffer.h"
 #include "ui/common/app_state.h"
 #include "ui/common/fonts.h"
 #include "ui/common/palette.h"
 #include "ui/common/window_placement.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,9 +16,11 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace soramit {
 
@@ -27,10 +31,12 @@ const QColor LightYellow = QColor::fromRgb(0xFFFF80);
 // The text box's horizontal scroll bar, as the page's height counts it (twips).
 constexpr int TextScrollBarTwips = 255;
 
-// "----+----1----+----2 …" for 300 columns.
+// "----+----1----+----2 …": the 300 columns of the scale, and on in the
+// same way to the longest line a page row can hold, for a page scrolled
+// sideways.
 QString RulerText() {
     QString text;
-    for (int i = 1; i <= 30; ++i) text += QStringLiteral("----+----") + QString::number(i % 10);
+    for (int i = 1; i <= (ReadSize + 9) / 10 + 1; ++i) text += QStringLiteral("----+----") + QString::number(i % 10);
     return text;
 }
 
@@ -97,6 +103,10 @@ void PageView::BuildText() {
     text1_->setContextMenuPolicy(Qt::NoContextMenu);
     text1_->setUndoRedoEnabled(false);
     text1_->installEventFilter(this);
+    // The wheel over the text moves the page as the scroll bar does.
+    text1_->viewport()->installEventFilter(this);
+    // The ruler moves with the text when it is scrolled sideways.
+    connect(text1_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &PageView::AlignRuler);
     // The current line follows the caret at once; only its display waits
     // for the tracker's tick.
     connect(text1_, &QPlainTextEdit::cursorPositionChanged, this,
@@ -124,6 +134,8 @@ void PageView::ApplySettings() {
     pageFont.setStyleStrategy(QFont::PreferNoShaping);
     pageFont.setKerning(false);
     text1_->setFont(pageFont);
+    // Tab stops every eight half-width columns, as the ruler counts them.
+    text1_->setTabStopDistance(ByteText::TabColumns * QFontMetricsF(pageFont).horizontalAdvance(QLatin1Char('0')));
     QPalette p = text1_->palette();
     p.setColor(QPalette::Base, PaletteColour(settings.BackColor));
     p.setColor(QPalette::Text, PaletteColour(settings.TextColor));
@@ -133,6 +145,11 @@ void PageView::ApplySettings() {
     rulerFont.setPointSizeF(settings.PageFontSize);
     rulerFont.setStyleHint(QFont::TypeWriter);
     rulerFont.setFixedPitch(true);
+    // The scale's columns as wide as the page's half-width columns, whatever
+    // the two faces' advances: the ruler's column 300 stands over the text's.
+    const qreal pageColumn = QFontMetricsF(pageFont).horizontalAdvance(QLatin1Char('0'));
+    const qreal rulerColumn = QFontMetricsF(rulerFont).horizontalAdvance(QLatin1Char('-'));
+    rulerFont.setLetterSpacing(QFont::AbsoluteSpacing, pageColumn - rulerColumn);
     label9_->setFont(rulerFont);
 
     // A row is as high as the text box lays out one line of the page font.
@@ -144,7 +161,6 @@ void PageView::ApplySettings() {
     lineHeightTwips_ = Twips(std::max(1, rowPixels));
     const QFontMetrics ruler(rulerFont);
     rulerHeightTwips_ = Twips(ruler.height() + 2);
-    charWidthTwips_ = Twips(ruler.horizontalAdvance(QStringLiteral("12"))) / 2;
 }
 
 int PageView::TextHeightTwips() const { return lineHeightTwips_ * app_.settings.RowsPerPage + TextScrollBarTwips; }
@@ -159,6 +175,25 @@ int PageView::TextExtraPixels() const {
 void PageView::SetRulerShown(bool shown) {
     label9_->setVisible(shown);
     line3_->setVisible(shown);
+    AlignRuler();
+}
+
+void PageView::AlignRuler() {
+    // Where the text's first column stands in the ruler, after the text box's
+    // frame and margin and its sideways scrolling; columns scrolled out of
+    // sight are left out of the ruler's text, so that its margin stays
+    // positive.
+    const int margin = static_cast<int>(std::lround(text1_->document()->documentMargin()));
+    const int start =
+        text1_->x() + text1_->viewport()->x() + margin - text1_->horizontalScrollBar()->value() - label9_->x();
+    // The ruler's columns are as wide as the text's (ApplySettings).
+    const double column = QFontMetricsF(text1_->font()).horizontalAdvance(QLatin1Char('0'));
+    const int hidden = start >= 0 || column <= 0 ? 0 : static_cast<int>(std::ceil(-start / column));
+    label9_->setText(RulerText().mid(hidden));
+    label9_->setContentsMargins(start + static_cast<int>(std::lround(hidden * column)), 0, 0, 0);
+    // The marker stands where the caret is drawn.
+    const int caret = text1_->x() + text1_->viewport()->x() + text1_->cursorRect().x() - label9_->x();
+    line5_->move(std::max(0, caret), 0);
 }
 
 int PageView::LayOut(int width, int topTwips, bool rulerShown) {
@@ -175,6 +210,7 @@ int PageView::LayOut(int width, int topTwips, bool rulerShown) {
     const int textHeight = Px(TextHeightTwips()) + TextExtraPixels();
     text1_->setGeometry(0, textTop, std::max(1, width - barWidth), textHeight);
     vscroll1_->setGeometry(std::max(0, width - barWidth), textTop, barWidth, std::max(1, textHeight - barWidth));
+    AlignRuler();
     return textTop + textHeight;
 }
 
@@ -255,7 +291,7 @@ std::optional<PageView::Selection> PageView::TakeSelection() {
     if (!cursor.hasSelection()) return std::nullopt;
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
-    return Selection{page_.BytesOfWidgetRange(from, to), page_.Text().mid(from, to - from)};
+    return Selection{page_.BytesOfWidgetRange(from, to), page_.TextOfWidgetRange(from, to)};
 }
 
 void PageView::FocusText() {
@@ -267,6 +303,14 @@ void PageView::FocusText() {
 // Keys and timers
 
 bool PageView::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == text1_->viewport() && e->type() == QEvent::Wheel) {
+        // Up and down go to the scroll bar, which steps through the banks by
+        // the desktop's lines a notch; sideways stays with the text box.
+        const auto* wheel = static_cast<QWheelEvent*>(e);
+        if (std::abs(wheel->angleDelta().y()) <= std::abs(wheel->angleDelta().x())) return false;
+        if (vscroll1_->isEnabled()) QCoreApplication::sendEvent(vscroll1_, e);
+        return true;
+    }
     if (watched == text1_) {
         // The menu shortcuts win over the text box's own keys (its copy would
         // not go through the program's bytes).
@@ -303,10 +347,10 @@ void PageView::Timer1Tick() {
         emit LineShown(line);
         lastShownLine_ = line;
     }
-    const int column = page_.ColumnBytes(text1_->textCursor().position());
+    const int column = page_.DisplayColumn(text1_->textCursor().position());
     if (column != lastShownColumn_) {
         emit ColumnShown(column);
-        line5_->move(Px(charWidthTwips_ * column + 10), 0);
+        AlignRuler();
         lastShownColumn_ = column;
     }
     text1_->setEnabled(!(covered_ && covered_()));

@@ -112,6 +112,9 @@ private:
     void OnScrollValueChanged(int value);
     void ApplyScrollState(const ScrollState& s);
     bool HandleKey(QKeyEvent* e);
+    // Puts the ruler's scale under the text's columns and its marker under
+    // the caret.
+    void AlignRuler();
 
     AppState& app_;
     QWidget* area_;
@@ -131,7 +134,6 @@ private:
     std::int32_t lastShownLine_ = -1;  // a line number's value
     int lastShownColumn_ = -1;
     int lineHeightTwips_ = 0;
-    int charWidthTwips_ = 0;
     int rulerHeightTwips_ = 0;
 };
 

@@ -60,25 +60,49 @@ StatusPanel::StatusPanel(QWidget* area) : QObject(area), area_(area) {
 int StatusPanel::Px(int twips) const { return TwipsToPixels(area_, twips); }
 
 void StatusPanel::LayOut(int width, int top) {
+    width_ = width;
+    top_ = top;
     const int height = Px(HeightTwips);
-    picture1_->setGeometry(0, top, Px(Picture1WidthTwips), height);
-    label6_->setGeometry(4, 2, picture1_->width() - 8, picture1_->height() - 4);
-    picture2_->setGeometry(width - Px(Picture2WidthTwips), top, Px(Picture2WidthTwips), height);
-    // Captions and values side by side inside the right panel.
-    const int h = picture2_->height() - 6;
-    int x = 4;
-    auto place = [&](QLabel* caption, QLabel* value, int valueWidth) {
-        const int cw = caption->sizeHint().width();
-        caption->setGeometry(x, 3, cw, h);
-        x += cw + 2;
-        value->setGeometry(x, 3, valueWidth, h);
-        x += valueWidth + 4;
-    };
+    // Captions and values side by side inside the right panel.  The panel
+    // has its designed width unless a value needs more: every figure is
+    // shown whole, the description panel on the left giving way.
+    const int h = height - 6;
     const int unit = std::max(5, picture2_->fontMetrics().horizontalAdvance(QLatin1Char('0')));
-    place(lineCaption_, label1_, unit * 5 + 6);
-    place(columnCaption_, label2_, unit * 4 + 6);
-    place(countCaption_, label4_, unit * 5 + 6);
-    place(sizeCaption_, label7_, std::max(unit * 7, picture2_->width() - x - 4 - sizeCaption_->sizeHint().width() - 2));
+    auto fit = [&](QLabel* value, int digits) {
+        const int text = picture2_->fontMetrics().horizontalAdvance(value->text());
+        return std::max(unit * digits, text) + 8;
+    };
+    struct Field {
+        QLabel* caption;
+        QLabel* value;
+        int width;
+    };
+    Field fields[] = {
+        {lineCaption_, label1_, fit(label1_, 5)},
+        {columnCaption_, label2_, fit(label2_, 4)},
+        {countCaption_, label4_, fit(label4_, 5)},
+        {sizeCaption_, label7_, fit(label7_, 7)},
+    };
+    int needed = 4;
+    for (const Field& f : fields) needed += f.caption->sizeHint().width() + 2 + f.width + 4;
+    const int panelWidth = std::max(Px(Picture2WidthTwips), needed);
+    // The size field takes what is left of the designed width.
+    fields[3].width += panelWidth - needed;
+    picture2_->setGeometry(width - panelWidth, top, panelWidth, height);
+    picture1_->setGeometry(0, top, std::max(0, std::min(Px(Picture1WidthTwips), width - panelWidth)), height);
+    label6_->setGeometry(4, 2, std::max(0, picture1_->width() - 8), picture1_->height() - 4);
+    int x = 4;
+    for (const Field& f : fields) {
+        const int cw = f.caption->sizeHint().width();
+        f.caption->setGeometry(x, 3, cw, h);
+        x += cw + 2;
+        f.value->setGeometry(x, 3, f.width, h);
+        x += f.width + 4;
+    }
+}
+
+void StatusPanel::Relayout() {
+    if (width_ > 0) LayOut(width_, top_);
 }
 
 void StatusPanel::SetShown(bool shown) {
@@ -93,6 +117,7 @@ void StatusPanel::ShowColumn(int column) { label2_->setText(QString::number(colu
 void StatusPanel::ShowFile(std::int32_t lineCount, std::int64_t bytes) {
     label4_->setText(QString::number(lineCount));
     label7_->setText(Q(FormatThousands(bytes)));
+    Relayout();
 }
 
 void StatusPanel::ShowDescription(const QString& text) { label6_->setText(text); }

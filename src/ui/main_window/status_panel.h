@@ -43,8 +43,12 @@ public:
 
 private:
     int Px(int twips) const;
+    // Lays the panels out again where they were, after a value changed.
+    void Relayout();
 
     QWidget* area_;
+    int width_ = 0;
+    int top_ = 0;
     QFrame* picture1_ = nullptr;
     QLabel* label6_ = nullptr;
     QFrame* picture2_ = nullptr;

@@ -45,7 +45,8 @@ TEST(PageText, FourWays) {
         {"line numbers", lf, 29, {1, false}, 0, "0029:line 29\n0030:line 30\n"},
         {"line numbers with one-byte newlines", lf, 30, {1, true}, 0, "0030:line 30\r\n"},
         {"one-byte newline view", "ab\ncd\nef", 1, {0, true}, 0, "ab\r\ncd\r\nef\r\n"},
-        {"one-byte newline view keeps the byte before the LF", "a\r\n", 1, {0, true}, 0, "a\r\r\n"},
+        {"one-byte newline view leaves CR LF as it is", "a\r\nb\n", 1, {0, true}, 0, "a\r\nb\r\n"},
+        {"one-byte newline view keeps a lone CR", "a\rb\n", 1, {0, true}, 0, "a\rb\r\n"},
         {"display code reads line by line", "\xA4\xA2\r\n", 1, {}, 1, "\x82\xA0\r\n"},
     };
     for (const Case& c : cases) {
@@ -78,6 +79,24 @@ TEST(PageText, Thousands) {
         {67108864, "67,108,864"},
     };
     for (const auto& [v, text] : cases) EXPECT_EQ(FormatThousands(v), text) << v;
+}
+
+TEST(PageText, IndexCutNotice) {
+    struct Case {
+        std::int32_t lines;
+        std::int64_t indexed;
+        std::int64_t length;
+        std::string notice;
+    } cases[] = {
+        {MaxLines, 655200, 655200, ""},                                      // the index reaches the end
+        {MaxLines - 1, 655190, 2000000, ""},                                 // stopped early for another reason
+        {MaxLines, 655200, 2000000, "65,520行まで表示 (全体 約200,000行)"},  // 10 bytes a line
+        {MaxLines, 655200, 655201, "65,520行まで表示 (全体 約65,600行)"},    // one byte left is one line more
+        {MaxLines, 67092480, 1073741824, "65,520行まで表示 (全体 約1,050,000行)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IndexCutNotice(c.lines, FilePosition::FromOffset(c.indexed), c.length), c.notice) << c.length;
+    }
 }
 
 }  // namespace

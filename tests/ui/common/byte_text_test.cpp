@@ -50,20 +50,20 @@ TEST(ByteText, ShowsBytesAndMapsEveryCharacter) {
         {"double-byte after CR LF", "\r\n\x88\x9F", u"\n亜", {0, 1, 2}, {0, 0, 1}},
         {"placeholder bytes",
          std::string("\x80\xFF\x1B\xA0\x7F\xFD\x00\x1A", 8),
-         u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD",
+         u"\u00BF\u00BF\u00BF\u00BF\u00BF\u00BF\u00BF\u00BF",
          {0, 1, 2, 3, 4, 5, 6, 7},
          {0, 1, 2, 3, 4, 5, 6, 7}},
-        {"unmapped pair is one placeholder", "x\x85\x40y", u"x\uFFFDy", {0, 1, 3}, {0, 1, 2}},
+        {"unmapped pair is one placeholder", "x\x85\x40y", u"x\u3013y", {0, 1, 3}, {0, 1, 2}},
         {"trail byte out of range",
          "\x82\x20"
          "a",
-         u"\uFFFD"
+         u"\u3013"
          "a",
          {0, 2},
          {0, 1}},
-        {"trailing lead byte", "a\x82", u"a\uFFFD", {0, 1}, {0, 1}},
-        {"lead byte takes a CR; the LF stays", "\x82\r\nz", u"\uFFFD\nz", {0, 2, 3}, {0, 1, 2}},
-        {"lead byte takes a lead byte", "\x81\x81\x81", u"＝\uFFFD", {0, 2}, {0, 1}},
+        {"trailing lead byte", "a\x82", u"a\u00BF", {0, 1}, {0, 1}},
+        {"lead byte takes a CR; the LF stays", "\x82\r\nz", u"\u3013\nz", {0, 2, 3}, {0, 1, 2}},
+        {"lead byte takes a lead byte", "\x81\x81\x81", u"＝\u00BF", {0, 2}, {0, 1}},
     };
     for (const ShownCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +159,7 @@ TEST(ByteText, EverySingleByteRoundTrips) {
         } else if (b >= 0xA1 && b <= 0xDF) {
             EXPECT_EQ(shown, static_cast<char16_t>(0xFF61 + b - 0xA1));
         } else {
-            EXPECT_EQ(shown, u'\uFFFD');  // controls, 0x7F, 0x80, 0xA0, 0xFD-0xFF, lone leads
+            EXPECT_EQ(shown, ByteText::BytePlaceholder);  // controls, 0x7F, 0x80, 0xA0, 0xFD-0xFF, lone leads
         }
         EXPECT_EQ(t.BytesOfWidgetRange(0, 1), bytes);
         EXPECT_EQ(t.BytesOfWidgetRange(1, 0), bytes);
@@ -199,9 +199,9 @@ TEST(ByteText, EveryLeadTrailPairRoundTrips) {
         const bool trailInRange = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC);
         ASSERT_NE(shown, u'\x1A');
         if (!trailInRange) {
-            ASSERT_EQ(shown, u'\uFFFD');
+            ASSERT_EQ(shown, ByteText::PairPlaceholder);
         }
-        if (shown != u'\uFFFD') {
+        if (shown != ByteText::PairPlaceholder || pair == "\x81\xAC") {
             ASSERT_GE(shown, 0x80) << "a pair never shows as ASCII";
             ++mapped;
         }

@@ -267,7 +267,8 @@ TEST(KanEdit, CopiesAndPastesKeepTheirBytes) {
 }
 
 TEST(KanEdit, RefusesACharacterWithoutAShiftJisFormAndKeepsItsText) {
-    for (const QString& typed : {QString::fromUtf8("€"), QString::fromUtf8("😀"), QString(QChar(0xFFFD))}) {
+    for (const QString& typed : {QString::fromUtf8("€"), QString::fromUtf8("😀"), QString(QChar(0xFFFD)),
+                                 QString(QChar(ByteText::BytePlaceholder))}) {
         SCOPED_TRACE(typed.toStdString());
         Editor e(Lines(3));
         const std::vector<std::string> entries = e.win.dir.Entries();
@@ -281,8 +282,8 @@ TEST(KanEdit, RefusesACharacterWithoutAShiftJisFormAndKeepsItsText) {
         EXPECT_EQ(refusal.icon, Icon::Stop);
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", typed.toUcs4().at(0));
-        EXPECT_EQ(refusal.text, "2行目の「" + typed.toStdString() + "」（" + code +
-                                    "）はシフトJISにない文字のため、保存できません。\n"
+        EXPECT_EQ(refusal.text, "2行目の「" + typed.toStdString() + "」(" + code +
+                                    ")はシフトJISにない文字のため、保存できません。\n"
                                     "この文字を書き換えてから保存してください。");
         EXPECT_TRUE(e.ed->isVisible());
         EXPECT_FALSE(e.ed->Saved());
@@ -293,9 +294,9 @@ TEST(KanEdit, RefusesACharacterWithoutAShiftJisFormAndKeepsItsText) {
     // Characters that code page 932 writes in its own form are saved.
     Editor e("x\n");
     e.Caret(0);
-    e.Box()->insertPlainText(QString::fromUtf8("〜～①＼ｱ"));
+    e.Box()->insertPlainText(QString::fromUtf8("〜～①＼ｱ〓"));
     e.Save();
-    EXPECT_EQ(Hex(ReadFile(e.win.path)), Hex("\x81\x60\x81\x60\x87\x40\x81\x5F\xB1x\n"));
+    EXPECT_EQ(Hex(ReadFile(e.win.path)), Hex("\x81\x60\x81\x60\x87\x40\x81\x5F\xB1\x81\xACx\n"));
 }
 
 TEST(KanEdit, AskesBeforeClosingAChangedText) {

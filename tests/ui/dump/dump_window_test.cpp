@@ -21,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -197,13 +199,28 @@ TEST(DumpWindow, ShowsTheBytesAndTheirCharacters) {
         {std::string("Hello, world\r\n\0\0", 16), "000000 48656C6C 6F2C2077 6F726C64 0D0A0000  Hello, world...."},
         // 0xA0 has no character: a one-column placeholder; 0x85 0x40 has none
         // either and keeps its two columns; 0x88 0x9F is 亜, 0xB1 ｱ.
-        {"\xA0\x85\x40\x88\x9F\xB1", "000000 A0854088 9FB1                        ¿\xEF\xBF\xBD亜ｱ"},
+        {"\xA0\x85\x40\x88\x9F\xB1", "000000 A0854088 9FB1                        ¿〓亜ｱ"},
     };
     for (const Case& c : cases) {
         DumpWindow d(c.bytes);
         d.Open();
         EXPECT_EQ(d.Text(), Q(c.shown));
     }
+}
+
+// Every byte takes its columns exactly: a line whose character column holds
+// placeholders, kanji and kana is as wide and as high as a line of ASCII.
+TEST(DumpWindow, CharacterColumnKeepsTheGrid) {
+    DumpWindow d(std::string("ABCDEFGHIJKLMNOP") + "\xA0\x85\x40\x88\x9F\xB1\x1B\x82" + "\xFFQRSTUVW");
+    d.Open();
+    QTextDocument* doc = d.w->Text1()->document();
+    ASSERT_GE(doc->blockCount(), 2);
+    auto size = [&](int block) {
+        const QTextLayout* layout = doc->findBlockByNumber(block).layout();
+        return QSizeF(layout->lineAt(0).naturalTextWidth(), layout->lineAt(0).height());
+    };
+    EXPECT_NEAR(size(1).width(), size(0).width(), 0.5);
+    EXPECT_DOUBLE_EQ(size(1).height(), size(0).height());
 }
 
 TEST(DumpWindow, PageCommandsStopAtBothEnds) {

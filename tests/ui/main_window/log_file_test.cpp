@@ -4,16 +4,21 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/viewer_window.h"
+#include "ui/main_window/status_panel.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTextBlock>
 
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -44,7 +49,7 @@ TEST(LogFileWindow, PageTextInEachWay) {
     // 日本語２ turns the JIS あ into Shift-JIS.
     const std::string jis = "\x1B$B$\"\x1B(B\r\n";
     Window win(jis + NumberedLines(40, "\n"));
-    EXPECT_EQ(win.FirstRow(), QString::fromUtf8("\xEF\xBF\xBD$B$\"\xEF\xBF\xBD(B"));  // ESC shown as a placeholder
+    EXPECT_EQ(win.FirstRow(), QString::fromUtf8("¿$B$\"¿(B"));  // ESC shown as a placeholder
 
     win.w->SetDisplayCode(2);
     EXPECT_EQ(win.FirstRow(), QString::fromUtf8("あ"));
@@ -54,12 +59,13 @@ TEST(LogFileWindow, PageTextInEachWay) {
     win.w->SetDisplayCode(0);
 
     win.w->Actions().lineNumbers->trigger();
-    EXPECT_EQ(win.FirstRow(), QString::fromUtf8("0001:\xEF\xBF\xBD$B$\"\xEF\xBF\xBD(B"));
+    EXPECT_EQ(win.FirstRow(), QString::fromUtf8("0001:¿$B$\"¿(B"));
     EXPECT_EQ(win.w->Text1()->document()->findBlockByNumber(1).text(), "0002:line 1");
     win.w->Actions().lineNumbers->trigger();
 
     win.w->Actions().oneByteNewlineView->trigger();
-    EXPECT_NE(win.w->Page().PageBytes().Bytes().find("\r\r\nline 1\r\nline 2\r\n"), std::string::npos);
+    // The first line's CR LF stays; the line feeds after it become CR LF.
+    EXPECT_NE(win.w->Page().PageBytes().Bytes().find("(B\r\nline 1\r\nline 2\r\n"), std::string::npos);
     win.w->Actions().oneByteNewlineView->trigger();
 
     // Plain view: the page ends without its last row's line end.
@@ -129,6 +135,56 @@ TEST(LogFileWindow, EnabledSetsForOpenAndClosedFile) {
     EXPECT_FALSE(win.Enabled("Menu_Trans_Nif"));
     EXPECT_FALSE(win.Action("Menu_Trans_Muf")->isVisible());
     EXPECT_FALSE(win.Action("Menu_Disp_Nippon_3")->isVisible());
+}
+
+// A file longer than the index says so in the status line once it is open;
+// a file the index holds whole shows the display code there as before.
+TEST(LogFileWindow, AFileLongerThanTheIndexSaysSo) {
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i) bytes += "ab\n";
+    Window win(bytes);
+    EXPECT_EQ(win.Label("Label4"), "65520");
+    EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("65,520行まで表示 (全体 約100,000行)"));
+    Window whole(NumberedLines(5));
+    EXPECT_EQ(whole.Label("Label6"), "");
+}
+
+// Disabled captions and menu titles on the grey window stay readable: their
+// colour is well apart from the grey behind them.
+TEST(LogFileWindow, DisabledItemsAreReadable) {
+    Window win(NumberedLines(5));
+    win.w->CommandClose();
+    auto contrast = [](const QWidget* widget) {
+        const QPalette& p = widget->palette();
+        return std::abs(qGray(p.color(QPalette::Disabled, QPalette::WindowText).rgb()) -
+                        qGray(p.color(QPalette::Disabled, QPalette::Window).rgb()));
+    };
+    for (const char* name : {"Label5_0", "Label5_1", "Label5_2", "Label3"}) {
+        const auto* caption = win.w->findChild<QLabel*>(name);
+        ASSERT_NE(caption, nullptr) << name;
+        EXPECT_FALSE(caption->isEnabled()) << name;
+        EXPECT_GE(contrast(caption), 48) << name;
+    }
+    EXPECT_GE(contrast(win.w->menuBar()), 48);
+}
+
+// Every figure of the status bar is shown whole: a size of ten and more
+// digits, the largest line count and line number.
+TEST(LogFileWindow, StatusFiguresFitTheirFields) {
+    Window win(NumberedLines(5));
+    auto* status = win.w->findChild<QLabel*>("Label7")->parentWidget();
+    for (const std::int64_t size : {std::int64_t{1073741824}, std::int64_t{999999999999}}) {
+        win.w->findChild<StatusPanel*>()->ShowFile(65520, size);
+        win.w->findChild<StatusPanel*>()->ShowLine(65520);
+        for (const char* name : {"Label1", "Label2", "Label4", "Label7"}) {
+            const auto* value = win.w->findChild<QLabel*>(name);
+            EXPECT_GE(value->contentsRect().width(), value->fontMetrics().horizontalAdvance(value->text()))
+                << name << " " << value->text().toStdString();
+            EXPECT_LE(value->geometry().right(), status->width()) << name;
+        }
+        EXPECT_LE(status->geometry().right(), win.w->centralWidget()->width());
+        EXPECT_GE(status->x(), win.w->findChild<QFrame*>("Picture1")->geometry().right());
+    }
 }
 
 TEST(LogFileWindow, HiddenModeShowsTheBoardCleanUp) {

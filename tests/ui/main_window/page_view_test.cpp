@@ -4,11 +4,17 @@
 #include "ui/main_window/log_file.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QWheelEvent>
+
+#include <vector>
 
 namespace soramit {
 namespace {
@@ -106,31 +112,128 @@ TEST(PageViewWindow, AutoScrollStopsAtBothEnds) {
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));
 }
 
-// The ruler's marker (Line5) stands at the caret's column counted in bytes:
-// a double-byte character moves it two columns of the scale.
-TEST(PageViewWindow, RulerMarkerFollowsTheCaretsByteColumn) {
+// The ruler's marker (Line5) stands under the caret, at the scale's column
+// that 列 shows: a double-byte character moves it two columns, a tab on to
+// the next multiple of eight.
+TEST(PageViewWindow, RulerMarkerFollowsTheCaretsColumn) {
     Window win(
         "ab\x82\xA0"
-        "cd\r\nx\r\n",
+        "cd\tX\r\nx\r\n",
         [](SettingsRecord& r) { r.RulerShown = TrueValue; });
     auto* ruler = win.w->findChild<QLabel*>("Label9");
     ASSERT_TRUE(ruler->isVisible());
     auto* marker = ruler->findChild<QFrame*>("Line5");
     ASSERT_NE(marker, nullptr);
     const QFontMetrics metrics(ruler->font());
+    QPlainTextEdit* text = win.w->Text1();
     const struct {
-        int position;  // in the text box: a b あ c d
-        int column;    // bytes before the caret
-    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 6}, {1, 1}};
+        int position;  // in the text box: a b あ c d TAB X
+        int column;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 6}, {6, 8}, {7, 9}, {1, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.position);
-        QTextCursor cursor = win.w->Text1()->textCursor();
+        QTextCursor cursor = text->textCursor();
         cursor.setPosition(c.position);
-        win.w->Text1()->setTextCursor(cursor);
+        text->setTextCursor(cursor);
         win.w->Page().Timer1Tick();
         EXPECT_EQ(win.Label("Label2"), QString::number(c.column));
-        EXPECT_NEAR(marker->x(), metrics.horizontalAdvance(ruler->text().left(c.column)), 2);
+        const int caret = text->viewport()->mapTo(ruler->parentWidget(), text->cursorRect().topLeft()).x() - ruler->x();
+        EXPECT_NEAR(marker->x(), caret, 1);
+        EXPECT_NEAR(marker->x(),
+                    ruler->contentsMargins().left() + metrics.horizontalAdvance(ruler->text().left(c.column)), 2);
     }
+}
+
+// Scrolled sideways, the ruler moves with the text: the scale's column under
+// the caret is the caret's column.
+TEST(PageViewWindow, RulerFollowsTheTextSideways) {
+    Window win(std::string(600, 'x') + "\r\n", [](SettingsRecord& r) { r.RulerShown = TrueValue; });
+    auto* ruler = win.w->findChild<QLabel*>("Label9");
+    auto* marker = ruler->findChild<QFrame*>("Line5");
+    const QString whole = ruler->text();
+    const QFontMetrics metrics(ruler->font());
+    QPlainTextEdit* text = win.w->Text1();
+    for (const int column : {250, 480, 10}) {
+        SCOPED_TRACE(column);
+        QTextCursor cursor = text->textCursor();
+        cursor.setPosition(column);
+        text->setTextCursor(cursor);
+        text->ensureCursorVisible();
+        win.w->Page().Timer1Tick();
+        EXPECT_EQ(win.Label("Label2"), QString::number(column));
+        const int hidden = static_cast<int>(whole.size() - ruler->text().size());
+        EXPECT_EQ(ruler->text(), whole.mid(hidden));
+        const int scaleX =
+            ruler->contentsMargins().left() + metrics.horizontalAdvance(whole.mid(hidden, column - hidden));
+        EXPECT_NEAR(marker->x(), scaleX, 2);
+        const int caret = text->viewport()->mapTo(ruler->parentWidget(), text->cursorRect().topLeft()).x() - ruler->x();
+        EXPECT_NEAR(marker->x(), caret, 1);
+        EXPECT_GE(ruler->contentsMargins().left(), 0);
+    }
+    EXPECT_GE(whole.size(), 1024);
+    EXPECT_TRUE(whole.startsWith("----+----1----+----2"));
+}
+
+// A tab stop every eight half-width columns of the page font.
+TEST(PageViewWindow, TabStopsEveryEightColumns) {
+    Window win("\tX\r\n12345678X\r\n");
+    QPlainTextEdit* text = win.w->Text1();
+    QTextCursor cursor = text->textCursor();
+    auto xAt = [&](int position) {
+        cursor.setPosition(position);
+        return text->cursorRect(cursor).x();
+    };
+    const int rowTwo = static_cast<int>(text->document()->findBlockByNumber(1).position());
+    EXPECT_NEAR(xAt(1) - xAt(0), xAt(rowTwo + 8) - xAt(rowTwo), 1);
+    EXPECT_NEAR(xAt(1) - xAt(0), 8 * QFontMetricsF(text->font()).horizontalAdvance(QLatin1Char('0')), 1);
+}
+
+// The wheel over the page text moves the page by the desktop's lines a
+// notch, through the scroll bar.
+TEST(PageViewWindow, WheelOverTheTextScrollsThePage) {
+    Window win(NumberedLines(200));
+    QWidget* viewport = win.w->Text1()->viewport();
+    auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &e);
+    };
+    const int lines = QApplication::wheelScrollLines();
+    wheel(-120);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1 + lines));
+    EXPECT_EQ(win.FirstRow(), QString("line %1").arg(1 + lines));
+    wheel(-240);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1 + 3 * lines));
+    wheel(120);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1 + 2 * lines));
+}
+
+// Every row of the page is one line height apart, whatever it holds:
+// ASCII, kanji, placeholders for bytes without a character (ESC, a lone lead
+// byte, binary), half-width kana.
+TEST(PageViewWindow, RowsAreEvenlySpaced) {
+    const std::string rows[] = {
+        "plain ASCII text",
+        "\x8A\xBF\x8E\x9A\x82\xA9\x82\xC8",  // 漢字かな
+        "\x1B$B$\"\x1B(B escape",
+        "\x01\x02\x7F\x80\xA0\xFD\xFE\xFF binary",
+        "\xB6\xC5 kana \x81\x9C\x81\x9B",
+        "lone lead at the end \x82",
+        "plain again",
+    };
+    std::string bytes;
+    for (const std::string& r : rows) bytes += r + "\r\n";
+    Window win(bytes);
+    QPlainTextEdit* text = win.w->Text1();
+    QTextDocument* doc = text->document();
+    ASSERT_GE(doc->blockCount(), 7);
+    // The plain-text layout stacks its rows: each row's height is the step to
+    // the next one.
+    std::vector<qreal> heights;
+    for (int i = 0; i < 7; ++i)
+        heights.push_back(doc->documentLayout()->blockBoundingRect(doc->findBlockByNumber(i)).height());
+    EXPECT_GT(heights[0], 0);
+    for (int i = 1; i < 7; ++i) EXPECT_DOUBLE_EQ(heights[i], heights[0]) << "row " << i;
 }
 
 }  // namespace

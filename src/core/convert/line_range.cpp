@@ -13,34 +13,63 @@ namespace {
 
 FileError ReadFailure(const std::string& name, int err) { return FileError::FromErrno(err, name, "を読み込めません"); }
 
+// The pieces read, CopyChunk bytes each, gathered for the work file, which
+// takes a batch this large straight through without copying it into its own
+// buffer.
+class PieceBatch {
+public:
+    static constexpr std::size_t Pieces = 9;  // 288,000 bytes
+
+    explicit PieceBatch(WorkFile& work) : work_(work), bytes_(CopyChunk * Pieces) {}
+
+    // Room for one more piece: the batch is written out when it is full.
+    FileError MakeRoom() {
+        if (used_ + CopyChunk <= bytes_.size()) return {};
+        return Flush();
+    }
+    std::uint8_t* Free() { return bytes_.data() + used_; }
+    void Add(std::size_t got) { used_ += got; }
+    FileError Flush() {
+        if (used_ == 0) return {};
+        const std::size_t n = used_;
+        used_ = 0;
+        return work_.Write(bytes_.data(), n);
+    }
+
+private:
+    WorkFile& work_;
+    std::vector<std::uint8_t> bytes_;
+    std::size_t used_ = 0;
+};
+
 // Copies the bytes before position `end` into work.
 FileError CopyBefore(LineSource& lines, const std::string& name, FilePosition end, WorkFile& work) {
-    std::vector<std::uint8_t> piece(CopyChunk);
+    PieceBatch batch(work);
     std::int64_t remaining = end - FilePosition(1);
     FilePosition pos(1);
     while (remaining > 0) {
+        if (FileError err = batch.MakeRoom()) return err;
         const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(remaining, CopyChunk));
         std::size_t got = 0;
-        if (int err = lines.ReadAt(pos, piece.data(), want, &got); err != 0) return ReadFailure(name, err);
+        if (int err = lines.ReadAt(pos, batch.Free(), want, &got); err != 0) return ReadFailure(name, err);
         if (got == 0) break;
-        if (FileError err = work.Write(piece.data(), got)) return err;
+        batch.Add(got);
         pos += static_cast<std::int64_t>(got);
         remaining -= static_cast<std::int64_t>(got);
     }
-    return {};
+    return batch.Flush();
 }
 
 // Copies everything from `from` to the real end of the file into work.
 FileError CopyFrom(LineSource& lines, const std::string& name, FilePosition from, WorkFile& work) {
-    std::vector<std::uint8_t> piece(CopyChunk);
+    PieceBatch batch(work);
     FilePosition pos = from;
     for (;;) {
+        if (FileError err = batch.MakeRoom()) return err;
         std::size_t got = 0;
-        if (int err = lines.ReadAt(pos, piece.data(), piece.size(), &got); err != 0) return ReadFailure(name, err);
-        if (got > 0) {
-            if (FileError err = work.Write(piece.data(), got)) return err;
-        }
-        if (got < piece.size()) return {};
+        if (int err = lines.ReadAt(pos, batch.Free(), CopyChunk, &got); err != 0) return ReadFailure(name, err);
+        batch.Add(got);
+        if (got < CopyChunk) return batch.Flush();
         pos += static_cast<std::int64_t>(got);
     }
 }

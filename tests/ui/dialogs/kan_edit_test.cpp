@@ -75,6 +75,56 @@ struct Editor {
 
 std::string Lines(int count) { return test::NumberedLines(count); }
 
+// The pieces behind the editor's text: edits applied one after another to
+// loaded bytes; the untouched stretches keep their bytes, the typed ones are
+// encoded.
+TEST(EditorPieces, KeepTheBytesOfWhatWasNotTyped) {
+    struct Edit {
+        int from, removed;
+        QString added;
+    };
+    struct Case {
+        const char* name;
+        std::string loaded;
+        std::vector<Edit> edits;
+        std::string bytes;
+        int bad = -1;
+    };
+    const std::vector<Case> cases = {
+        {"a character between two bytes without one", "\x1B[1mA\x80", {{4, 1, "Z"}}, "\x1B[1mZ\x80"},
+        {"a CR LF deleted", "a\r\nb", {{1, 1, ""}}, "ab"},
+        {"a line break typed takes the line end", "a\nb", {{1, 0, "\n"}}, "a\r\n\nb"},
+        {"two edits far apart",
+         "\x85\x40x\x81\xAD",
+         {{0, 0, "1"}, {4, 0, "2"}},
+         "1\x85\x40x\x81\xAD"
+         "2"},
+        {"typing next to typing", "ab", {{1, 0, "x"}, {2, 0, "y"}, {1, 1, ""}}, "ayb"},
+        {"everything replaced", "\x80\r\n\x80", {{0, 3, "ok"}}, "ok"},
+        {"a character with no form", "ab", {{1, 0, "x€"}}, "ax", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ByteText loaded(c.loaded);
+        EditorPieces pieces(loaded);
+        QString text = loaded.Text();
+        for (const Edit& e : c.edits) {
+            text.replace(e.from, e.removed, e.added);
+            pieces.Replaced(e.from, e.removed, static_cast<int>(e.added.size()));
+        }
+        ASSERT_EQ(pieces.Length(), text.size());
+        const EditedBytes out = pieces.Bytes(text, "\r\n");
+        EXPECT_EQ(out.badPosition, c.bad);
+        EXPECT_EQ(Hex(out.bytes), Hex(c.bytes));
+    }
+    // A stretch's bytes, for a copy; none when it holds a character with no form.
+    const ByteText loaded(std::string("\x80x\r\ny"));
+    EditorPieces pieces(loaded);
+    EXPECT_EQ(Hex(pieces.BytesOf(loaded.Text(), 0, 3, "\r\n").value_or("none")), Hex("\x80x\r\n"));
+    pieces.Changed(loaded.Text(), loaded.Text() + QString::fromUtf8("€"));
+    EXPECT_FALSE(pieces.BytesOf(loaded.Text() + QString::fromUtf8("€"), 2, 5, "\r\n"));
+}
+
 TEST(KanEdit, HoldsTheCurrentLineAndTheNext59WithTheirCaption) {
     struct Case {
         const char* name;

@@ -13,6 +13,8 @@ echo "== compare"
 "$ROOT/bench/compare.sh" "$BUILD"
 echo "== compare_convert"
 "$ROOT/bench/compare_convert.sh" "$BUILD"
+echo "== compare_search"
+"$ROOT/bench/compare_search.sh" "$BUILD"
 echo "== compare_dump"
 "$ROOT/bench/compare_dump.sh" "$BUILD" || true
 echo "== compare_editor"

@@ -20,7 +20,10 @@ const char* const Usage =
     "       soramit-batch dump [--32] FILE\n"
     "       soramit-batch binary FILE\n"
     "       soramit-batch extended FILE\n"
-    "       soramit-batch restore FILE OUT\n";
+    "       soramit-batch restore FILE OUT\n"
+    "       soramit-batch search [--fold] [--code N] [--cr] [--count | --numbers] TEXT FILE\n"
+    "       soramit-batch pages [--numbers] [--header] [--name] [--date] [--np] [--lines N] [--columns C]\n"
+    "             [--from A] [--to B] [--code N] [--cr] FILE\n";
 
 }  // namespace
 

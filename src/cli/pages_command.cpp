@@ -1,9 +1,128 @@
-// soramit-batch pages.
+// soramit-batch pages: the pages of a print as text, each row followed by a
+// line feed and each page by a form feed, as `pr -F` writes them.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "core/print/page_layout.h"
+#include "core/text/ascii.h"
+#include "core/text/display_codes.h"
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace soramit::cli {
 
-int RunPages(int /*argc*/, char** /*argv*/) { return Fail("pages: not built yet"); }
+namespace {
+
+constexpr std::size_t FlushSize = 64 * 1024;
+
+struct PagesRequest {
+    PrintLayoutOptions layout;
+    bool withName = false;
+    bool withDate = false;
+    DisplayCode code = DisplayCode::Standard;
+    bool cr = false;  // lines end in CR
+    std::string path;
+};
+
+// A number of at least `least` for flag; returns what is wrong, or nothing.
+std::string NumberOf(const Arguments& args, const char* flag, std::int32_t least, std::int32_t* value) {
+    const std::string* text = args.Value(flag);
+    if (text == nullptr) return {};
+    if (!ParseNumber(*text, value) || *value < least) {
+        return std::string(flag) + " needs a number of at least " + std::to_string(least) + ", not " + *text;
+    }
+    return {};
+}
+
+std::string ParsePages(int argc, char** argv, PagesRequest* request) {
+    Arguments args;
+    if (std::string bad = Parse(argc, argv, 2, {"--numbers", "--header", "--name", "--date", "--np", "--cr"},
+                                {"--lines", "--columns", "--from", "--to", "--code"}, &args);
+        !bad.empty()) {
+        return bad;
+    }
+    PrintLayoutOptions& o = request->layout;
+    o.lineNumbers = args.Has("--numbers");
+    o.header = args.Has("--header");
+    o.pageBreaks = args.Has("--np");
+    request->withName = args.Has("--name");
+    request->withDate = args.Has("--date");
+    std::int32_t lines = 66;
+    std::int32_t columns = 80;
+    std::int32_t from = 1;
+    std::int32_t to = INT32_MAX;
+    for (const std::string& bad : {NumberOf(args, "--lines", 2, &lines), NumberOf(args, "--columns", 1, &columns),
+                                   NumberOf(args, "--from", 1, &from), NumberOf(args, "--to", 1, &to)}) {
+        if (!bad.empty()) return bad;
+    }
+    if (from > to) return "--from " + std::to_string(from) + " comes after --to " + std::to_string(to);
+    o.linesPerPage = lines;
+    o.columns = columns;
+    o.from = LineNumber(from);
+    o.to = LineNumber(to);
+    if (const std::string* text = args.Value("--code")) {
+        std::int32_t number = 0;
+        const std::optional<DisplayCode> given =
+            ParseNumber(*text, &number) ? DisplayCodeFromNumber(number) : std::nullopt;
+        if (!given) return "--code must be 0, 1, 2, 3 or 9, not " + *text;
+        request->code = *given;
+    }
+    if (args.positional.empty()) return "pages needs a FILE (try --help)";
+    if (args.positional.size() > 1) return "pages takes one FILE, not " + args.positional[1] + " as well";
+    request->path = args.positional[0];
+    request->cr = args.Has("--cr");
+    return {};
+}
+
+// FILE's absolute name with its ASCII letters in capitals.
+std::string HeaderName(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return UpperCaseName(ec ? path : absolute.lexically_normal().string());
+}
+
+}  // namespace
+
+int RunPages(int argc, char** argv) {
+    PagesRequest request;
+    if (const std::string bad = ParsePages(argc, argv, &request); !bad.empty()) return Fail(bad);
+    OpenFile file;
+    if (FileError err = OpenForBatch(file, request.path, request.cr ? CarriageReturn : LineFeed)) return Fail(err.text);
+    file.SetDisplayCode(request.code);
+
+    if (request.layout.header) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        request.layout.headerText = HeaderText(HeaderName(request.path), local.tm_year + 1900, local.tm_mon + 1,
+                                               local.tm_mday, request.withName, request.withDate);
+    }
+
+    PageLayout layout(file, request.layout);
+    std::vector<PrintRow> rows;
+    std::string out;
+    bool anyRow = false;
+    while (layout.Step(rows)) {
+        for (const PrintRow& row : rows) {
+            if (row.newSheet) out += '\f';
+            out += row.text;
+            out += '\n';
+            anyRow = true;
+        }
+        if (out.size() >= FlushSize) {
+            if (!WriteOut(out.data(), out.size())) return Fail("pages: cannot write to standard output");
+            out.clear();
+        }
+    }
+    if (layout.ReadError() != 0) {
+        return Fail(FileError::FromErrno(layout.ReadError(), request.path, "を読み込めません").text);
+    }
+    if (anyRow) out += '\f';
+    if (!WriteOut(out.data(), out.size())) return Fail("pages: cannot write to standard output");
+    return 0;
+}
 
 }  // namespace soramit::cli

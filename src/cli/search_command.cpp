@@ -1,9 +1,201 @@
-// soramit-batch search.
+// search: the viewer's line search over a whole file, every matching line
+// in file order.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "core/document/line_reader.h"
+#include "core/search/search.h"
+
+#include <iconv.h>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
 
 namespace soramit::cli {
 
-int RunSearch(int /*argc*/, char** /*argv*/) { return Fail("search: not built yet"); }
+namespace {
+
+// The code point of the UTF-8 sequence at s[0, n), and its length; none when
+// the bytes there are not UTF-8.
+std::optional<std::pair<char32_t, std::size_t>> DecodeUtf8(const unsigned char* s, std::size_t n) {
+    if (n == 0) return std::nullopt;
+    const unsigned char b = s[0];
+    std::size_t len = 0;
+    char32_t cp = 0;
+    if (b < 0x80) return std::make_pair(char32_t(b), std::size_t(1));
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+        cp = b & 0x1FU;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        cp = b & 0x0FU;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        cp = b & 0x07U;
+    } else {
+        return std::nullopt;
+    }
+    if (n < len) return std::nullopt;
+    for (std::size_t i = 1; i < len; ++i) {
+        if ((s[i] & 0xC0U) != 0x80U) return std::nullopt;
+        cp = (cp << 6) | (s[i] & 0x3FU);
+    }
+    const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    return std::make_pair(cp, len);
+}
+
+// TEXT (UTF-8) in Shift-JIS as code page 932 writes it; on failure the text
+// of what is wrong.
+std::optional<std::string> ToShiftJis(const std::string& text, std::string* error) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (reinterpret_cast<std::intptr_t>(cd) == -1) {  // iconv_open's (iconv_t) -1
+        *error = std::string("cannot convert TEXT to Shift-JIS: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string out(text.size() * 2 + 8, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    const std::size_t rc = iconv(cd, &in, &inLeft, &to, &toLeft);
+    const int err = errno;
+    iconv_close(cd);
+    if (rc == static_cast<std::size_t>(-1)) {
+        const auto* at = reinterpret_cast<const unsigned char*>(in);
+        const auto decoded = DecodeUtf8(at, inLeft);
+        if (err != EILSEQ || !decoded) {
+            *error = "TEXT is not valid UTF-8 (at byte " + std::to_string(text.size() - inLeft + 1) + ")";
+            return std::nullopt;
+        }
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(decoded->first));
+        *error = "TEXT holds \"" + text.substr(text.size() - inLeft, decoded->second) + "\" (" + code +
+                 "), which has no Shift-JIS form";
+        return std::nullopt;
+    }
+    out.resize(out.size() - toLeft);
+    return out;
+}
+
+struct SearchRequest {
+    std::string text;  // Shift-JIS, prepared
+    std::string path;
+    bool fold = false;
+    DisplayCode code = DisplayCode::Standard;
+};
+
+std::string ParseSearch(int argc, char** argv, Arguments* args, SearchRequest* request) {
+    if (const std::string bad = Parse(argc, argv, 2, {"--fold", "--cr", "--count", "--numbers"}, {"--code"}, args);
+        !bad.empty()) {
+        return bad + " for search";
+    }
+    if (const std::string* text = args->Value("--code")) {
+        std::int32_t number = 0;
+        const std::optional<DisplayCode> given =
+            ParseNumber(*text, &number) ? DisplayCodeFromNumber(number) : std::nullopt;
+        if (!given) return "--code must be 0, 1, 2, 3 or 9, not " + *text;
+        request->code = *given;
+    }
+    if (args->Has("--count") && args->Has("--numbers")) return "search takes --count or --numbers, not both";
+    if (args->positional.size() != 2) return "search takes TEXT and FILE (try --help)";
+    std::string error;
+    const std::optional<std::string> sjis = ToShiftJis(args->positional[0], &error);
+    if (!sjis) return error;
+    request->fold = args->Has("--fold");
+    request->text = PreparedSearchText(*sjis, request->fold);
+    if (request->text.empty()) {
+        return sjis->empty() ? "TEXT is empty" : "TEXT holds only blanks, which never match";
+    }
+    request->path = args->positional[1];
+    return {};
+}
+
+// Standard output through one buffer of our own: a result line is a few
+// appends, written out in large blocks.
+class Output {
+public:
+    bool Append(const void* bytes, std::size_t n) {
+        buffer_.append(static_cast<const char*>(bytes), n);
+        return buffer_.size() < Block || Flush();
+    }
+    bool AppendNumber(std::int64_t n, char after) {
+        char text[24];
+        const int len = std::snprintf(text, sizeof text, "%lld%c", static_cast<long long>(n), after);
+        return Append(text, static_cast<std::size_t>(len));
+    }
+    bool Flush() {
+        const bool ok = WriteOut(buffer_.data(), buffer_.size()) && std::fflush(stdout) == 0;
+        buffer_.clear();
+        return ok;
+    }
+
+private:
+    static constexpr std::size_t Block = 64 * 1024;
+    std::string buffer_;
+};
+
+}  // namespace
+
+int RunSearch(int argc, char** argv) {
+    Arguments args;
+    SearchRequest request;
+    if (const std::string bad = ParseSearch(argc, argv, &args, &request); !bad.empty()) return Fail(bad);
+
+    OpenFile file;
+    // Lines are found as they are read, past the index's limit to the end
+    // of the file, as the rewrite passes read them.
+    if (FileError err = OpenForBatch(file, request.path, args.Has("--cr") ? CarriageReturn : LineFeed, false)) {
+        return Fail(err.text);
+    }
+    file.SetDisplayCode(request.code);
+    std::int64_t lineNumber = 0;
+    // A line the display code cannot convert arrives as the file holds it;
+    // the viewer would then stop converting, but a script wants the code
+    // kept for the lines after it, and is told which lines were searched
+    // unconverted.  (The reader calls this while it reads line
+    // lineNumber + 1.)
+    std::int64_t unconverted = 0;
+    std::int64_t firstUnconverted = 0;
+    file.Reader().SetDisplayCodeSwitchedOff([&] {
+        if (unconverted++ == 0) firstUnconverted = lineNumber + 1;
+        file.SetDisplayCode(request.code);
+    });
+
+    const LineMatcher matcher(request.text, request.fold);
+    const bool count = args.Has("--count");
+    const bool numbers = args.Has("--numbers");
+    std::int64_t found = 0;
+    bool written = true;
+    Output out;
+    const int readError = ForEachLine(file.Reader(), LineNumber(1), file.EndOfFile(), [&](const LineView& line) {
+        ++lineNumber;
+        const auto length = static_cast<std::size_t>(line.length);
+        if (!matcher.Find(line.data(), length)) return 0;
+        ++found;
+        if (count) return 0;
+        if (numbers) {
+            written = out.AppendNumber(lineNumber, '\n');
+        } else {
+            written = out.AppendNumber(lineNumber, ':') && out.Append(line.data(), length) &&
+                      (length > 0 && line.data()[length - 1] == '\n' ? true : out.Append("\n", 1));
+        }
+        return written ? 0 : -1;
+    });
+    if (written && count) written = out.AppendNumber(found, '\n');
+    if (written) written = out.Flush();
+    if (!written) return Fail(std::string("cannot write the output: ") + std::strerror(errno));
+    if (readError != 0) return Fail(FileError::FromErrno(readError, request.path, "を読み込めません").text);
+    if (unconverted > 0) {
+        std::fprintf(stderr,
+                     "soramit-batch: %lld line(s) did not convert by display code %d (the first: line %lld) and "
+                     "were searched as the file holds them\n",
+                     static_cast<long long>(unconverted), DisplayCodeNumber(request.code),
+                     static_cast<long long>(firstUnconverted));
+    }
+    return 0;
+}
 
 }  // namespace soramit::cli

@@ -14,6 +14,21 @@ void PageNavigator::Open(std::int32_t lines, int rows) {
     scroll_ = ScrollRangeForFile(lines, rows);
 }
 
+void PageNavigator::SetRows(int rows) {
+    rows_ = rows;
+    caretRow_ = std::min(caretRow_, rows - 1);
+    if (topLine_.Value() > BankSize && NeedsTwoBanks(lines_, rows)) {
+        scroll_.minimum = 0;
+        scroll_.maximum = lines_ - BankSize - (rows - 1);
+        scroll_.value = std::min(topLine_.Value() - BankSize, scroll_.maximum);
+        topLine_ = LineNumber(scroll_.value + BankSize);
+        return;
+    }
+    scroll_ = ScrollRangeForFile(lines_, rows);
+    scroll_.value = std::min(topLine_.Value(), scroll_.maximum);
+    topLine_ = LineNumber(scroll_.value);
+}
+
 const ScrollState& PageNavigator::OnScrollValue(std::int32_t value) {
     ScrollState state = scroll_;
     state.value = value;

@@ -48,6 +48,12 @@ public:
     const ScrollState& Scroll() const { return scroll_; }
     int Rows() const { return rows_; }
 
+    // The page shows `rows` rows from now on: the scroll bar's range for
+    // them, in the bank of the top line while the file still needs two
+    // banks.  The top line stays unless the new range ends before it; then
+    // it is the range's end.
+    void SetRows(int rows);
+
     // The caret moved to row (0 for the page's first row).
     void SetCaretRow(int row) { caretRow_ = row; }
 

@@ -43,7 +43,8 @@ void FoldCase(std::uint8_t* bytes, std::size_t n);
 std::string PreparedSearchText(std::string_view text, bool fold);
 
 // A prepared search text and the rule it is compared by.  Find looks in one
-// line; the line is folded first when the matcher folds case.
+// line of any length; when the matcher folds case the line is compared as
+// FoldCase would leave it, without being copied.
 class LineMatcher {
 public:
     // text must already be prepared (PreparedSearchText) and not be empty.

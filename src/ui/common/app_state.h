@@ -43,6 +43,12 @@ struct ViewState {
     int DumpBytesPerPage = 256;  // 256 or 512
     // The dump file that the binary display wrote for requests 1 and 2.
     std::string DumpFileName;
+    // The face the attribute dialog gave the page, the ruler and the window
+    // (UTF-8); empty until then: the page in PageFontName, the ruler in
+    // WindowFontName.
+    std::string PageFontFace;
+    // The attribute dialog's page last shown (0 … 2).
+    int AttributesPage = 0;
 };
 
 struct AppState {

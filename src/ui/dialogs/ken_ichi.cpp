@@ -214,7 +214,8 @@ void KenIchi::CopyToClipboard() {
     std::string all;
     for (const std::string& entry : entries_) all += entry;
     auto* data = new QMimeData;
-    data->setText(ByteText(all).Text());
+    const ByteText shown(all);
+    data->setText(shown.TextOfWidgetRange(0, static_cast<int>(shown.Text().size())));
     data->setData(QString::fromLatin1(ShiftJisMime), QByteArray(all.data(), static_cast<qsizetype>(all.size())));
     QApplication::clipboard()->setMimeData(data);
     QApplication::restoreOverrideCursor();

@@ -5,6 +5,7 @@
 #include "ui/common/palette.h"
 #include "ui/common/utf8.h"
 #include "ui/common/window_placement.h"
+#include "ui/dialogs/prt_set.h"
 #include "ui/main_window/page_view.h"
 #include "ui/main_window/status_panel.h"
 #include "ui/main_window/toolbar_strip.h"
@@ -269,10 +270,17 @@ void LogFile::SaveSettingsAtExit() {
 }
 
 void LogFile::closeEvent(QCloseEvent* e) {
+    if (Printing()) {
+        // The print stops before its next line; the window stays.
+        PrintWindow()->close();
+        e->ignore();
+        return;
+    }
     page_->Timer1()->stop();
     page_->Timer2()->stop();
     SaveSettingsAtExit();
     CloseSearchWindows();
+    if (prtSet_ != nullptr) prtSet_->close();
     e->accept();
 }
 

@@ -18,8 +18,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QPlainTextEdit;
 class QScrollBar;
@@ -29,6 +31,7 @@ namespace soramit {
 class KenIchi;
 class Kensaku;
 class LogFileRewriteHooks;
+class PrtSet;
 class PageView;
 class StatusPanel;
 class ToolbarStrip;
@@ -91,15 +94,25 @@ public:
     void CommandOpen();
     void CommandNew();
     void CommandSaveAs();
+    // After the chooser changed the open file: the window shows it (log_file_files.cpp).
+    void ShowChosenFile();
     // The display attributes (log_file_attributes.cpp).
     void CommandAttributes();
     // The simple editor (log_file_editor.cpp).
     void CommandEditor();
-    // Printing (log_file_print.cpp).
+    // Printing (log_file_print.cpp).  While a print runs, the commands that
+    // would close, delete, rewrite or reopen the open file are locked.
     void CommandPrint();
+    bool Printing() const;
+    PrtSet* PrintWindow() const;
+    std::vector<QAction*> CommandsLockedWhilePrinting() const;
     // Line-range copy and delete (log_file_ranges.cpp).
     void CommandLineCopy();
     void CommandLineDelete();
+    // Closes the search result list when it is shown; empty while there is
+    // no list.  Run after a line-range delete (the list's line numbers no
+    // longer hold) and after a copy while the list's re-show flag is set.
+    std::function<void()> closeResultList;
 
     // ---- the parts, for the other windows and for tests -----------------
     AppState& App() { return app_; }
@@ -136,6 +149,8 @@ private:
     void SaveSettingsAtExit();
     void HideFloatingText();
     void SetStatusDescription(const QString& text);
+    // The line-range window in the mode, with the steps around it.
+    void RunLineRange(RangeDialogMode mode);
     // A view switch changed: the part shown or hidden, the page shown anew.
     void ShowViewOption(ViewOption option, bool on);
     bool Shown(ViewOption option) const;
@@ -149,6 +164,12 @@ private:
     PageView* page_ = nullptr;
     StatusPanel* status_ = nullptr;
     bool settingsSaved_ = false;
+    // The print window, made when first used, and what it locked.
+    void LockFileCommands(bool printing);
+    // Hides the print window unless it prints (the file closed or replaced).
+    void ClosePrintWindow();
+    PrtSet* prtSet_ = nullptr;
+    std::vector<QAction*> lockedWhilePrinting_;
 
     // The search windows and the page as they see it (log_file_search.cpp).
     void CloseSearchWindows();

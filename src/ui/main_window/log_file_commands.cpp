@@ -44,6 +44,8 @@ void LogFile::FileOpenedRefresh() {
     status_->ShowFile(app_.file.LineCount(), app_.file.OpenFileLength());
     setWindowTitle(Q(UpperCaseName(app_.file.OpenFileName()) + " (" + FormatStamp(app_.file.OpenFileStamp()) + ")"));
     SetFileCommandsEnabled(true);
+    // A print window set up for the file shown before has nothing to print.
+    ClosePrintWindow();
     page_->ShowNewFile();
     // A file longer than the index can hold says so once.
     const std::string cut = IndexCutNotice(
@@ -58,6 +60,7 @@ void LogFile::ResetWindow() {
     page_->Clear();
     setWindowTitle("Soramit");
     CloseSearchWindows();
+    ClosePrintWindow();
 }
 
 void LogFile::CommandClose() {

@@ -125,7 +125,9 @@ void PageView::BuildText() {
 
 void PageView::ApplySettings() {
     const SettingsRecord& settings = app_.settings;
-    QFont pageFont(PageFontName);
+    // Once the attribute dialog has chosen a face, the ruler takes it too.
+    const QString chosenFace = QString::fromStdString(app_.view.PageFontFace);
+    QFont pageFont(chosenFace.isEmpty() ? PageFontName : chosenFace);
     pageFont.setPointSizeF(settings.PageFontSize);
     pageFont.setStyleHint(QFont::TypeWriter);
     pageFont.setFixedPitch(true);
@@ -141,7 +143,7 @@ void PageView::ApplySettings() {
     p.setColor(QPalette::Text, PaletteColour(settings.TextColor));
     text1_->setPalette(p);
 
-    QFont rulerFont(WindowFontName);
+    QFont rulerFont(chosenFace.isEmpty() ? WindowFontName : chosenFace);
     rulerFont.setPointSizeF(settings.PageFontSize);
     rulerFont.setStyleHint(QFont::TypeWriter);
     rulerFont.setFixedPitch(true);
@@ -153,14 +155,23 @@ void PageView::ApplySettings() {
     label9_->setFont(rulerFont);
 
     // A row is as high as the text box lays out one line of the page font.
+    // Measured on the first of two lines: the last line of a text also
+    // holds the document's bottom margin.
     text1_->document()->setDocumentMargin(2);
-    text1_->setPlainText(QStringLiteral("1"));
+    text1_->setPlainText(QStringLiteral("1\n1"));
     const int rowPixels = static_cast<int>(
         std::ceil(text1_->document()->documentLayout()->blockBoundingRect(text1_->document()->firstBlock()).height()));
     text1_->clear();
     lineHeightTwips_ = Twips(std::max(1, rowPixels));
     const QFontMetrics ruler(rulerFont);
     rulerHeightTwips_ = Twips(ruler.height() + 2);
+}
+
+void PageView::ApplyRows() {
+    if (!app_.FileOpen()) return;
+    nav_.SetRows(app_.settings.RowsPerPage);
+    ApplyScrollState(nav_.Scroll());
+    emit LineShown(nav_.TopLine().Value());
 }
 
 int PageView::TextHeightTwips() const { return lineHeightTwips_ * app_.settings.RowsPerPage + TextScrollBarTwips; }

@@ -42,8 +42,12 @@ public:
 
     // ---- layout ----------------------------------------------------------
     // The page font and colours, the ruler font, and the heights and widths
-    // they give, from the settings.
+    // they give, from the settings (and the face the attribute dialog chose).
     void ApplySettings();
+    // The rows per page of the settings, for the file shown: the scroll
+    // bar's range for them.
+    void ApplyRows();
+    int LineHeightTwips() const { return lineHeightTwips_; }
     // The text box: its rows and its horizontal scroll bar (twips), plus its
     // frame and margins (pixels).
     int TextHeightTwips() const;

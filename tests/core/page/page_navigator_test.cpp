@@ -110,5 +110,38 @@ TEST(PageNavigator, AutoScrollStopsAtBothEnds) {
     EXPECT_EQ(nav.AutoScrollValue(false), 38);
 }
 
+// Other rows per page, from the attribute dialog, while a file is shown.
+TEST(PageNavigator, SetRows) {
+    struct Case {
+        const char* what;
+        std::int32_t lines;
+        int fromRows;
+        std::int32_t top;
+        int toRows;
+        std::int32_t topAfter;
+        ScrollState after;
+    };
+    const std::vector<Case> cases = {
+        {"more rows, top line kept", 100, 22, 40, 32, 40, {1, 69, 40}},
+        {"more rows, top line past the new end", 100, 22, 79, 32, 69, {1, 69, 69}},
+        {"fewer rows: a longer range", 100, 32, 69, 22, 69, {1, 79, 69}},
+        {"a short file keeps its one position", 10, 22, 1, 32, 1, {1, 1, 1}},
+        {"two banks, page in bank 1", 40000, 22, 300, 32, 300, {1, 32761, 300}},
+        {"two banks, page in bank 2", 40000, 22, 35000, 32, 35000, {0, 7209, 2240}},
+        {"two banks, bank 2 past its new end", 40000, 22, 39979, 32, 39969, {0, 7209, 7209}},
+        {"one bank with more rows: back to bank 1", 32790, 22, 32769, 32, 32759, {1, 32759, 32759}},
+    };
+    for (const Case& c : cases) {
+        PageNavigator nav = At(c.lines, c.fromRows, c.top, 0);
+        ASSERT_EQ(nav.TopLine(), LineNumber(c.top)) << c.what;
+        nav.SetRows(c.toRows);
+        EXPECT_EQ(nav.Rows(), c.toRows) << c.what;
+        EXPECT_EQ(nav.TopLine(), LineNumber(c.topAfter)) << c.what;
+        EXPECT_EQ(nav.Scroll().minimum, c.after.minimum) << c.what;
+        EXPECT_EQ(nav.Scroll().maximum, c.after.maximum) << c.what;
+        EXPECT_EQ(nav.Scroll().value, c.after.value) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace soramit

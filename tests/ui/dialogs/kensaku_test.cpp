@@ -3,6 +3,8 @@
 // the typed text's Shift-JIS form, and what the dialog leaves when it closes.
 #include "ui/dialogs/kensaku.h"
 
+#include "ui/common/byte_text.h"
+
 #include "support/viewer_window.h"
 #include "ui/common/typed_text.h"
 #include "ui/common/window_placement.h"
@@ -277,7 +279,7 @@ TEST(Kensaku, SearchTextBytesSurviveTheTextBox) {
     s.dialog->close();
     s.win.app.search.SearchText = "\x85\x40z";
     s.win.Action("Menu_Sea_Sea")->trigger();
-    EXPECT_EQ(s.Text1()->text(), "\uFFFDz");
+    EXPECT_EQ(s.Text1()->text(), QString(QChar(ByteText::PairPlaceholder)) + "z");
     s.Click("Command1");
     EXPECT_EQ(s.Top(), 7);
     EXPECT_EQ(s.win.app.search.SearchText, "\x85\x40z");

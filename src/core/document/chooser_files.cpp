@@ -1,0 +1,121 @@
+#include "core/document/chooser_files.h"
+
+#include "core/document/open_file.h"
+#include "core/files/file_checks.h"
+#include "core/files/output_file.h"
+#include "core/text/ascii.h"
+
+#include <sys/stat.h>
+#include <cerrno>
+#include <vector>
+
+namespace soramit {
+
+namespace {
+
+// "#,###,##0".
+std::string Thousands(std::int64_t value) {
+    const bool negative = value < 0;
+    std::string digits = std::to_string(negative ? -value : value);
+    std::string out;
+    const std::size_t n = digits.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        out.push_back(digits[i]);
+        const std::size_t left = n - 1 - i;
+        if (left > 0 && left % 3 == 0) out.push_back(',');
+    }
+    return negative ? "-" + out : out;
+}
+
+unsigned NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666u & ~static_cast<unsigned>(mask);
+}
+
+// Pieces of the copy: large enough that a big log takes few calls.
+constexpr std::size_t CopyPiece = 1u << 20;
+
+}  // namespace
+
+std::string SelectionDetails(const std::string& name, std::int64_t size, std::time_t mtime) {
+    return "　" + UpperCaseName(name) + "(" + Thousands(size) + "ﾊﾞｲﾄ)<" + FormatStamp(mtime) + ">を選択";
+}
+
+std::string NoSuchFileText(const std::string& typed) { return "「" + UpperCaseName(typed) + "」ﾌｧｲﾙはありません。"; }
+
+std::string AlreadyExistsText(const std::string& typed) {
+    return "「" + UpperCaseName(typed) + "」ﾌｧｲﾙは既に存在します。";
+}
+
+FileError CreateEmptyFile(FileSystem& fs, const std::string& name) {
+    Handle h = -1;
+    if (int err = fs.Open(name, OpenMode::CreateNew, &h); err != 0) {
+        return FileError::FromErrno(err, name, "を作成できません");
+    }
+    // Created private; a new file of the user's gets the usual permissions.
+    int err = fs.SetPermissions(h, NewFileMode());
+    if (const int closed = fs.Close(h); err == 0) err = closed;
+    if (err != 0) {
+        // Nothing but the empty file just made is removed.
+        static_cast<void>(fs.Remove(name));
+        return FileError::FromErrno(err, name, "を作成できません");
+    }
+    return {};
+}
+
+FileError CheckOpenable(FileSystem& fs, const std::string& name) {
+    Handle h = -1;
+    FileInfo info;
+    if (FileError err = OpenRegularFile(fs, name, &h, &info)) return err;
+    FileError err = TakeLock(fs, h, LockMode::Shared, name);
+    CloseReadOnly(fs, h);
+    return err;
+}
+
+SaveCopyResult SaveCopy(FileSystem& fs, const std::string& source, const std::string& target,
+                        const std::string& shown) {
+    SaveCopyResult result;
+    FileInfo targetInfo;
+    if (int err = fs.Stat(target, &targetInfo); err != 0) {
+        result.error = FileError::FromErrno(err, shown, "を調べられません");
+        return result;
+    }
+    Handle in = -1;
+    if (FileError err = OpenRegularFile(fs, source, &in, &result.source)) {
+        result.error = std::move(err);
+        return result;
+    }
+    if (SameFile(result.source, targetInfo)) {
+        CloseReadOnly(fs, in);
+        result.sameFile = true;
+        return result;
+    }
+    OutputFile out(fs, target);
+    FileError error = out.Create();
+    std::vector<char> piece(CopyPiece);
+    std::int64_t offset = 0;
+    while (!error) {
+        std::size_t got = 0;
+        if (int err = ReadFully(fs, in, offset, piece.data(), piece.size(), &got); err != 0) {
+            error = FileError::FromErrno(err, source, "を読み込めません");
+            break;
+        }
+        if (got == 0) break;
+        error = out.Write(piece.data(), got);
+        offset += static_cast<std::int64_t>(got);
+    }
+    CloseReadOnly(fs, in);
+    if (!error) error = out.Commit();
+    if (error && error.kind != FileError::Kind::InUse && !shown.empty() && shown != target) {
+        // The messages name the file as the user sees it.
+        const std::string typed = "「" + target + "」";
+        if (const auto at = error.text.find(typed); at != std::string::npos) {
+            error.text.replace(at, typed.size(), "「" + shown + "」");
+        }
+    }
+    result.error = std::move(error);
+    return result;
+}
+
+}  // namespace soramit

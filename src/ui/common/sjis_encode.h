@@ -22,9 +22,8 @@ struct SjisEncoding {
 // Any other character must become one character that the byte<->character
 // map shows as a character, not as a placeholder: U+FFFD, a lone surrogate
 // and every character beyond code page 932 have no form, and the bytes then
-// stop before it.  Unlike EncodeTypedText (typed_text.h), whose bytes must
-// show as the very character typed, so that a search finds what the page
-// shows, this takes a character's JIS form too: what is typed is written.
+// stop before it.  A character's JIS form counts as its form: what is typed
+// is written, and searched for (typed_text.h).
 SjisEncoding EncodeSjis(const QString& text);
 
 }  // namespace soramit

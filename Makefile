@@ -3,10 +3,12 @@ BUILD ?= build
 SAMPLE ?= samples/capture-sjis.log
 # Seconds each fuzz target runs for in `make fuzz`.
 FUZZ_SECONDS ?= 60
+# Where `make install` puts the programs (DESTDIR is honoured too).
+PREFIX ?= /usr/local
 # CI builds with warnings as errors.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: deps configure build run test bench fuzz tidy format clean
+.PHONY: deps configure build run test package install bench fuzz tidy format clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -22,6 +24,14 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
+
+# The Debian package soramit_VERSION_ARCH.deb in $(BUILD).
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 $(abspath $(BUILD))/soramit_*.deb
+
+# The programs, desktop entry, icons, metainfo and manual pages under $(PREFIX).
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
 	@./bench/run.sh $(BUILD)

@@ -17,5 +17,7 @@ echo "== compare_search"
 "$ROOT/bench/compare_search.sh" "$BUILD"
 echo "== compare_dump"
 "$ROOT/bench/compare_dump.sh" "$BUILD" || true
+echo "== compare_editor"
+"$ROOT/bench/compare_editor.sh" "$BUILD" || true
 echo "== memory"
 "$ROOT/bench/memory.sh" "$BUILD"

@@ -19,6 +19,8 @@ qt6-qpa-plugins
 libgl-dev
 libgtest-dev
 libgmock-dev
+libuchardet-dev
+libuchardet0
 libbenchmark-dev
 fonts-ipafont-gothic
 fonts-ipafont-mincho
@@ -34,6 +36,12 @@ bsdextrautils
 qt6-translations-l10n
 locales
 libc-l10n
+librsvg2-bin
+help2man
+desktop-file-utils
+appstream
+dpkg-dev
+file
 "
 
 missing=""

@@ -1,4 +1,5 @@
 // The viewer: one main window on the file named on the command line.
+#include "app/command_line.h"
 #include "ui/common/app_state.h"
 #include "ui/common/fonts.h"
 #include "ui/common/japanese_texts.h"
@@ -7,9 +8,40 @@
 
 #include <QApplication>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Prints the help or the version; an output that cannot take it fails.
+int PrintText(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "soramit: cannot write the output: %s\n", std::strerror(errno));
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Read before QApplication exists: --help and --version need no display.
+    const soramit::ViewerCommandLine commandLine = soramit::ReadViewerCommandLine(argc, argv);
+    switch (commandLine.action) {
+        case soramit::ViewerCommandLine::Action::Help: return PrintText(soramit::ViewerHelp());
+        case soramit::ViewerCommandLine::Action::Version: return PrintText(soramit::ViewerVersion());
+        case soramit::ViewerCommandLine::Action::Bad:
+            std::fprintf(stderr, "soramit: %s\n", commandLine.error.c_str());
+            return 2;
+        case soramit::ViewerCommandLine::Action::Run: break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Soramit");
+    QApplication::setApplicationVersion(SORAMIT_VERSION);
+    QGuiApplication::setDesktopFileName("org.soramit.Soramit");
     soramit::InstallFontSubstitutions();
     soramit::InstallJapaneseTexts(app);
 
@@ -19,6 +51,6 @@ int main(int argc, char** argv) {
 
     soramit::LogFile window(state);
     prompter.SetParent(&window);
-    window.Start(argc > 1 ? argv[1] : std::string());
+    window.Start(commandLine.file);
     return QApplication::exec();
 }

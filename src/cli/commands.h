@@ -13,5 +13,6 @@ int RunExtended(int argc, char** argv);
 int RunRestore(int argc, char** argv);
 int RunSearch(int argc, char** argv);
 int RunPages(int argc, char** argv);
+int RunDetect(int argc, char** argv);
 
 }  // namespace soramit::cli

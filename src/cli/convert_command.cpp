@@ -2,12 +2,14 @@
 // work file and replacement as the viewer.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/std_streams.h"
 #include "core/convert/commands.h"
 #include "core/convert/delete_entries.h"
 #include "core/convert/rewrite_session.h"
 #include "core/document/settings.h"
 #include "core/files/file_checks.h"
 #include "core/files/output_file.h"
+#include "core/files/stream_input.h"
 
 #include <cerrno>
 #include <map>
@@ -126,6 +128,19 @@ private:
     std::optional<std::string> text_;
 };
 
+// The pass into a temporary file, sent to standard output once it is
+// complete: a failed pass writes nothing there.
+int WriteToStandardOutput(RewriteSession& session) {
+    WorkFile work(SystemFileSystem(), Beside{JoinPath(TemporaryFolder(), "soramit-stdout"), "-"});
+    if (FileError err = work.Create()) return Fail(err.text);
+    if (FileError err = session.WriteTo(work)) return Fail(err.text);
+    if (FileError err = work.Finish(0600)) return Fail(work.AbandonAfter(err).text);
+    TemporaryFile done;
+    done.Adopt(work.Path());
+    if (FileError err = done.CopyToStandardOutput()) return Fail(err.text);
+    return 0;
+}
+
 }  // namespace
 
 int RunConvert(int argc, char** argv) {
@@ -133,8 +148,15 @@ int RunConvert(int argc, char** argv) {
     ConvertRequest request;
     if (const std::string bad = ParseConvert(argc, argv, &args, &request); !bad.empty()) return Fail(bad);
     const std::string& path = request.path;
+    const std::string* out = args.Value("-o");
+    if (IsStandardStream(path) && out == nullptr)
+        return Fail(InPlaceRefusal("convert", "give -o OUT (-o - for standard output)"));
 
-    OpenFile file;
+    // "-" is standard input, read as it comes; a line that fails to convert
+    // is copied again from its start, so the stream keeps the current line.
+    StreamFileSystem input(SystemFileSystem());
+    input.KeepLinesEndingIn(args.Has("--cr") ? CarriageReturn : LineFeed);
+    OpenFile file(input);
     // The pass finds the lines as it reads them; no index is needed.
     if (FileError err = OpenForBatch(file, path, args.Has("--cr") ? CarriageReturn : LineFeed, false)) {
         return Fail(err.text);
@@ -153,8 +175,9 @@ int RunConvert(int argc, char** argv) {
     FirstReport reports;
     RewriteSession session(file, request.command, reports, std::move(options));
 
-    if (const std::string* out = args.Value("-o")) {
-        if (SameFile(SystemFileSystem(), *out, path)) {
+    if (out != nullptr && IsStandardStream(*out)) return WriteToStandardOutput(session);
+    if (out != nullptr) {
+        if (!IsStandardStream(path) && SameFile(SystemFileSystem(), *out, path)) {
             return Fail("-o names FILE itself; leave -o out to rewrite FILE in place");
         }
         // Written beside OUT and renamed into place, so OUT is whole or untouched.

@@ -1,8 +1,10 @@
 // index and delete-lines: the line index and the line-range delete.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/std_streams.h"
 #include "core/convert/line_range.h"
 #include "core/document/exclusive_use.h"
+#include "core/files/stream_input.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -45,7 +47,9 @@ int RunIndex(int argc, char** argv) {
         return Fail(bad + " for index");
     }
     if (args.positional.size() != 1) return Fail("index takes one FILE");
-    OpenFile file;
+    // "-" is standard input, read as it comes.
+    StreamFileSystem input(SystemFileSystem());
+    OpenFile file(input);
     if (FileError err = OpenForBatch(file, args.positional[0], args.Has("--cr") ? CarriageReturn : LineFeed)) {
         return Fail(err.text);
     }
@@ -67,6 +71,7 @@ int RunDeleteLines(int argc, char** argv) {
     if (const std::string bad = LineNumberError("FIRST", args.positional[0], &first); !bad.empty()) return Fail(bad);
     if (const std::string bad = LineNumberError("LAST", args.positional[1], &last); !bad.empty()) return Fail(bad);
     const std::string& path = args.positional[2];
+    if (IsStandardStream(path)) return Fail(InPlaceRefusal("delete-lines", "give it a FILE"));
     OpenFile file;
     if (FileError err = OpenForBatch(file, path, LineFeed)) return Fail(err.text);
     if (first < 1 || first > last || last > file.LineCount()) {

@@ -1,11 +1,13 @@
 // dump, binary, extended and restore: the binary display's files.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/std_streams.h"
 #include "core/convert/line_range.h"
 #include "core/document/exclusive_use.h"
 #include "core/dump/dump_files.h"
 #include "core/dump/restore.h"
 #include "core/files/replace.h"
+#include "core/files/stream_input.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,10 +32,15 @@ int WriteKind(int argc, char** argv, DumpFileKind kind, const char* command) {
         return Fail(bad + " for " + command);
     }
     if (args.positional.size() != 1) return Fail(std::string(command) + " takes one FILE");
-    const std::string& path = args.positional[0];
+    // The dump needs the size first: standard input is spooled.
+    TemporaryFile spool;
+    if (IsStandardStream(args.positional[0])) {
+        if (FileError err = spool.SpoolStandardInput()) return Fail(err.text);
+    }
+    const std::string& path = IsStandardStream(args.positional[0]) ? spool.Path() : args.positional[0];
     FileSystem& fs = SystemFileSystem();
     DumpSource source;
-    if (FileError err = LoadDumpSource(fs, path, &source)) return Fail(Reported(err, path));
+    if (FileError err = LoadDumpSource(fs, path, &source)) return Fail(spool.Shown(Reported(err, path)));
 
     bool outputFailed = false;
     const ByteSink sink = [&outputFailed](const char* bytes, std::size_t n) -> FileError {
@@ -42,7 +49,7 @@ int WriteKind(int argc, char** argv, DumpFileKind kind, const char* command) {
         return FileError::Message(OutputFailure());
     };
     const FileError err = WriteDumpText(fs, source, kind, args.Has("--32") ? 32 : 16, sink);
-    if (err) return Fail(outputFailed ? err.text : Reported(err, path));
+    if (err) return Fail(outputFailed ? err.text : spool.Shown(Reported(err, path)));
     if (std::fflush(stdout) != 0) return Fail(OutputFailure());
     return 0;
 }
@@ -59,8 +66,21 @@ int RunRestore(int argc, char** argv) {
     if (args.positional.size() != 2) return Fail("restore takes FILE OUT");
     const std::string& path = args.positional[0];
     const std::string& target = args.positional[1];
-    OpenFile file;
-    if (FileError err = OpenForBatch(file, path, LineFeed)) return Fail(err.text);
+    // "-" as FILE is read as it comes (the restore reads line by line and
+    // needs no index); "-" as OUT is restored into a temporary file, sent to
+    // standard output once complete.
+    StreamFileSystem input(SystemFileSystem());
+    OpenFile file(input);
+    if (FileError err = OpenForBatch(file, path, LineFeed, !IsStandardStream(path))) return Fail(err.text);
+    if (IsStandardStream(target)) {
+        TemporaryFile restored;
+        restored.ChooseName("soramit-restore");
+        if (const RestoreResult result = RestoreBinaryFile(file, restored.Path())) {
+            return Fail(restored.Shown(Reported(result.error, target)));
+        }
+        if (FileError err = restored.CopyToStandardOutput()) return Fail(err.text);
+        return 0;
+    }
     switch (CheckOutputName(file.Files(), target, path)) {
         case OutputNameCheck::Empty: return Fail("restore takes FILE OUT");
         case OutputNameCheck::SameAsSource: return Fail(SameNameText);

@@ -5,38 +5,42 @@
 // nothing has been changed.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/help.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
-const char* const Usage =
-    "usage: soramit-batch index [--cr] [--offsets] FILE\n"
-    "       soramit-batch delete-lines FIRST LAST [--backup] FILE\n"
-    "       soramit-batch convert MODE [--code N] [--wrap N] [--settings FILE] [--cr] [--backup] [-o OUT] FILE\n"
-    "             MODE: nippon mime lf crlf wrap delete board\n"
-    "       soramit-batch dump [--32] FILE\n"
-    "       soramit-batch binary FILE\n"
-    "       soramit-batch extended FILE\n"
-    "       soramit-batch restore FILE OUT\n"
-    "       soramit-batch search [--fold] [--code N] [--cr] [--count | --numbers] TEXT FILE\n"
-    "       soramit-batch pages [--numbers] [--header] [--name] [--date] [--np] [--lines N] [--columns C]\n"
-    "             [--from A] [--to B] [--code N] [--cr] FILE\n";
+// Prints a help or version text; a standard output that cannot take it is a
+// failure like any other.
+int PrintText(const std::string& text) {
+    if (!soramit::cli::WriteOut(text.data(), text.size()) || std::fflush(stdout) != 0) {
+        return soramit::cli::Fail(std::string("cannot write the output: ") + std::strerror(errno));
+    }
+    return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace soramit::cli;
     if (argc < 2) {
-        std::fputs(Usage, stderr);
+        std::fputs(ShortUsage().c_str(), stderr);
         return ExitBad;
     }
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(Usage, stdout);
-        return 0;
+        return PrintText(ToolHelp());
+    }
+    if (command == "--version" || command == "-V") {
+        return PrintText(VersionText());
+    }
+    if (command.size() > 1 && command[0] == '-') return Fail("unknown option " + command + " (try --help)");
+    if (const CommandHelp* help = FindCommand(command); help != nullptr && AsksForHelp(argc, argv, 2)) {
+        return PrintText(CommandHelpText(*help));
     }
     if (command == "index") return RunIndex(argc, argv);
     if (command == "delete-lines") return RunDeleteLines(argc, argv);
@@ -47,5 +51,6 @@ int main(int argc, char** argv) {
     if (command == "restore") return RunRestore(argc, argv);
     if (command == "search") return RunSearch(argc, argv);
     if (command == "pages") return RunPages(argc, argv);
+    if (command == "detect") return RunDetect(argc, argv);
     return Fail("unknown command " + command + " (try --help)");
 }

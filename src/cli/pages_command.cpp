@@ -2,6 +2,8 @@
 // line feed and each page by a form feed, as `pr -F` writes them.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/std_streams.h"
+#include "core/files/stream_input.h"
 #include "core/print/page_layout.h"
 #include "core/text/ascii.h"
 #include "core/text/display_codes.h"
@@ -77,6 +79,42 @@ std::string ParsePages(int argc, char** argv, PagesRequest* request) {
     return {};
 }
 
+// The lines of standard input for a layout that asks for them in order,
+// found as the index finds them, without an index: nothing is read twice
+// and only the current line is held.  Like the index it holds at most
+// MaxLines lines.
+class StreamedLines final : public LineSource {
+public:
+    explicit StreamedLines(OpenFile& file) : reader_(file.Reader()) {}
+    std::int32_t LineCount() const override { return MaxLines; }
+    FilePosition LineStart(LineNumber) const override { return position_; }
+    std::optional<LineView> ReadLine(LineNumber n) override {
+        for (; line_ < n; ++line_) {
+            const FilePosition next = reader_.NextLineStart(position_);
+            if (next == position_) return Ended();
+            position_ = next;
+        }
+        reader_.Seek(position_);
+        if (!reader_.ReadLine()) return Ended();
+        return reader_.Line();
+    }
+    int ReadAt(FilePosition pos, void* buf, std::size_t n, std::size_t* got) override {
+        return reader_.ReadAt(pos, buf, n, got);
+    }
+    // The stream ended before a line that was asked for.
+    bool AtEnd() const { return ended_; }
+
+private:
+    std::optional<LineView> Ended() {
+        ended_ = true;
+        return std::nullopt;
+    }
+    LineReader& reader_;
+    FilePosition position_{1};
+    LineNumber line_{1};
+    bool ended_ = false;
+};
+
 // FILE's absolute name with its ASCII letters in capitals.
 std::string HeaderName(const std::string& path) {
     std::error_code ec;
@@ -89,9 +127,16 @@ std::string HeaderName(const std::string& path) {
 int RunPages(int argc, char** argv) {
     PagesRequest request;
     if (const std::string bad = ParsePages(argc, argv, &request); !bad.empty()) return Fail(bad);
-    OpenFile file;
-    if (FileError err = OpenForBatch(file, request.path, request.cr ? CarriageReturn : LineFeed)) return Fail(err.text);
+    // "-" is standard input, read as it comes.
+    const bool streamed = IsStandardStream(request.path);
+    StreamFileSystem input(SystemFileSystem());
+    OpenFile file(input);
+    if (FileError err = OpenForBatch(file, request.path, request.cr ? CarriageReturn : LineFeed, !streamed)) {
+        return Fail(err.text);
+    }
     file.SetDisplayCode(request.code);
+    StreamedLines stream(file);
+    LineSource& lines = streamed ? static_cast<LineSource&>(stream) : file;
 
     if (request.layout.header) {
         const std::time_t now = std::time(nullptr);
@@ -101,7 +146,7 @@ int RunPages(int argc, char** argv) {
                                                local.tm_mday, request.withName, request.withDate);
     }
 
-    PageLayout layout(file, request.layout);
+    PageLayout layout(lines, request.layout);
     std::vector<PrintRow> rows;
     std::string out;
     bool anyRow = false;
@@ -117,8 +162,13 @@ int RunPages(int argc, char** argv) {
             out.clear();
         }
     }
-    if (layout.ReadError() != 0) {
-        return Fail(FileError::FromErrno(layout.ReadError(), request.path, "を読み込めません").text);
+    // Standard input ends where it ends: the layout learns it by a line it
+    // cannot have.
+    const bool streamEnded = streamed && stream.AtEnd() && file.Reader().LastReadError() == 0;
+    if (layout.ReadError() != 0 && !streamEnded) {
+        const int err =
+            streamed && file.Reader().LastReadError() != 0 ? file.Reader().LastReadError() : layout.ReadError();
+        return Fail(FileError::FromErrno(err, request.path, "を読み込めません").text);
     }
     if (anyRow) out += '\f';
     if (!WriteOut(out.data(), out.size())) return Fail("pages: cannot write to standard output");

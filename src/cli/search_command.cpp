@@ -3,6 +3,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "core/document/line_reader.h"
+#include "core/files/stream_input.h"
 #include "core/search/search.h"
 
 #include <iconv.h>
@@ -144,7 +145,9 @@ int RunSearch(int argc, char** argv) {
     SearchRequest request;
     if (const std::string bad = ParseSearch(argc, argv, &args, &request); !bad.empty()) return Fail(bad);
 
-    OpenFile file;
+    // "-" is standard input, read as it comes.
+    StreamFileSystem input(SystemFileSystem());
+    OpenFile file(input);
     // Lines are found as they are read, past the index's limit to the end
     // of the file, as the rewrite passes read them.
     if (FileError err = OpenForBatch(file, request.path, args.Has("--cr") ? CarriageReturn : LineFeed, false)) {

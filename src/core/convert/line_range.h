@@ -25,4 +25,12 @@ enum class RangeMode { Delete = 0, ReplaceWithText = 1 };
 FileError ReplaceLineRange(OpenFile& file, LineNumber first, LineNumber last, RangeMode mode, const std::string& text,
                            bool noBackup, const std::function<void()>& beforeReplace = {});
 
+// Rewrites the open file with `text` put in front of line `at` (1 ≤ at ≤
+// LineCount + 1; LineCount + 1 is the end of the indexed lines, in an empty
+// file position 1), no line removed: the insert that an empty range of lines
+// stands for.  The same checks, work file and replacement as
+// ReplaceLineRange.
+FileError InsertBeforeLine(OpenFile& file, LineNumber at, const std::string& text, bool noBackup,
+                           const std::function<void()>& beforeReplace = {});
+
 }  // namespace soramit

@@ -20,7 +20,7 @@ void LineIndex::Clear() {
     lineCount_ = 0;
 }
 
-int LineIndex::Build(FileSystem& fs, Handle h, std::uint8_t lineEnd) {
+int LineIndex::Build(FileSystem& fs, Handle h, std::uint8_t lineEnd, std::vector<std::uint8_t>* head) {
     std::int32_t k = 1;
     // Entry 0 is unused, entry 1 is the first line.  The table only grows as
     // far as the file has lines, so a small file touches little memory.
@@ -48,6 +48,7 @@ int LineIndex::Build(FileSystem& fs, Handle h, std::uint8_t lineEnd) {
             if (error != 0) break;
             bufLength = ahead + got;
             if (got < IndexChunk - ahead) atEnd = true;
+            if (head != nullptr && bufStart == 0) head->assign(data, data + std::min(bufLength, HeadBytes));
             ahead = bufLength;
         }
         const std::size_t m = std::min(ahead, static_cast<std::size_t>(ReadSize));

@@ -10,6 +10,7 @@
 #include "core/files/file_system.h"
 #include "core/files/positions.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,8 @@ inline constexpr std::int32_t BankSize = 32760;
 inline constexpr std::int32_t MaxLines = 2 * BankSize;  // 65,520
 inline constexpr std::uint8_t LineFeed = 0x0A;
 inline constexpr std::uint8_t CarriageReturn = 0x0D;
+// How much of the file's start the index build hands over (see Build).
+inline constexpr std::size_t HeadBytes = 64 * 1024;
 
 class LineIndex {
 public:
@@ -29,8 +32,10 @@ public:
 
     // Finds the lines of the file behind h from its start, lines ending in
     // lineEnd.  Returns 0 or the errno of a failed read; the index then ends
-    // where the read failed.
-    int Build(FileSystem& fs, Handle h, std::uint8_t lineEnd);
+    // where the read failed.  With head, it also receives the file's first
+    // HeadBytes bytes (all of a shorter file) from the build's first read, so
+    // that they can be looked at without reading them again.
+    int Build(FileSystem& fs, Handle h, std::uint8_t lineEnd, std::vector<std::uint8_t>* head = nullptr);
     // No lines: the end of the indexed lines is position 1.
     void Clear();
 

@@ -45,6 +45,7 @@ FileError OpenFile::OpenHandle(LockMode lock, bool takeInfo) {
 
 FileError OpenFile::ReopenFile(bool buildIndex) {
     Close();
+    head_.clear();
     FileError err = OpenHandle(LockMode::Shared, true);
     if (err) {
         Close();
@@ -63,7 +64,7 @@ FileError OpenFile::ReopenFile(bool buildIndex) {
 }
 
 int OpenFile::BuildLineIndex() {
-    const int error = index_.Build(fs_, handle_, reader_.LineEnd());
+    const int error = index_.Build(fs_, handle_, reader_.LineEnd(), &head_);
     reader_.Seek(FilePosition(1));
     reader_.DropCache();
     return error;

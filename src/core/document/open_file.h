@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace soramit {
 
@@ -47,6 +48,10 @@ public:
     // built from then on.
     std::uint8_t LineEndChar() const { return reader_.LineEnd(); }
     void SetLineEndChar(std::uint8_t lineEnd) { reader_.SetLineEnd(lineEnd); }
+
+    // The file's first HeadBytes bytes (all of a shorter file) as the index
+    // build read them; empty until an index is built.
+    const std::vector<std::uint8_t>& Head() const { return head_; }
 
     // ---- its parts ---------------------------------------------------------
     const soramit::LineIndex& LineIndex() const { return index_; }
@@ -105,6 +110,7 @@ private:
     Handle handle_ = -1;
     soramit::LineIndex index_;
     LineReader reader_;
+    std::vector<std::uint8_t> head_;
 };
 
 // "yyyy/mm/dd hh:mm:ss" in local time.

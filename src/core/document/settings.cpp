@@ -268,10 +268,27 @@ FileError SaveSettings(FileSystem& fs, const std::string& path, const SettingsRe
     return {};
 }
 
+namespace {
+
+// The folders where the system keeps installed programs.  An installed
+// viewer keeps its settings with the user even when it may write there
+// (run as root): a settings file in /usr/bin would be shared by every user
+// and belong to no package.
+bool IsSystemProgramDirectory(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    for (const char* system :
+         {"/bin", "/sbin", "/usr/bin", "/usr/sbin", "/usr/local/bin", "/usr/local/sbin", "/usr/games"}) {
+        if (dir == system) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string SettingsPath(const std::string& programDir, const char* soramitDat, const char* xdgConfigHome,
                          const char* home, FileSystem& fs) {
     if (soramitDat != nullptr && *soramitDat != '\0') return soramitDat;
-    if (!programDir.empty() && fs.DirectoryWritable(programDir)) {
+    if (!programDir.empty() && !IsSystemProgramDirectory(programDir) && fs.DirectoryWritable(programDir)) {
         return JoinPath(programDir, SettingsFileName);
     }
     // The base directory rules allow only absolute configuration paths.

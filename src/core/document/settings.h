@@ -109,7 +109,8 @@ FileError SaveSettings(FileSystem& fs, const std::string& path, const SettingsRe
 
 // Where the settings file lives.  `soramitDat` (when not empty) names it
 // outright; otherwise "SORAMIT.DAT" in `programDir` when that directory is
-// writable; otherwise "soramit/SORAMIT.DAT" in the user's configuration
+// writable and is not one of the system's program folders (/usr/bin and
+// the like, where an installed viewer lives); otherwise "soramit/SORAMIT.DAT" in the user's configuration
 // directory ($XDG_CONFIG_HOME when absolute, else $HOME/.config).  With no
 // usable home either, the program's directory is taken all the same.
 // Null pointers count as unset variables.

@@ -16,9 +16,10 @@ struct TypedText {
     QString refused;
 };
 
-// Encodes text character by character.  A character counts as encodable only
-// when its bytes show again as that very character (ByteText's reading), so
-// the bytes searched for are the bytes the page shows as the typed text.
+// Encodes text character by character, as the editor writes typed text and
+// as the batch tool takes its TEXT (code page 932, which also takes a
+// character's JIS form such as "〜" U+301C for 0x81 0x60): the same word
+// finds the same lines in the window and from a script.
 TypedText EncodeTypedText(const QString& text);
 
 // How a refused character is named in a message: the character and its code

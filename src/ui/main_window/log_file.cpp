@@ -32,6 +32,7 @@ LogFile::LogFile(AppState& app, QWidget* parent) : QMainWindow(parent), app_(app
     // A conversion that fails while reading switches the code off: 標準 is checked.
     app_.file.Reader().SetDisplayCodeSwitchedOff([this] { ResetDisplayCode(); });
     ResetWindow();
+    setAcceptDrops(true);
 }
 
 LogFile::~LogFile() {
@@ -167,7 +168,10 @@ void LogFile::HideFloatingText() { toolbar_->HideDescription(); }
 
 void LogFile::SetStatusDescription(const QString& text) { status_->ShowDescription(text); }
 
-QString LogFile::CurrentDisplayCodeName() const { return Q(DisplayCodeName(app_.file.DisplayCode())); }
+QString LogFile::CurrentDisplayCodeName() const {
+    if (!displayCodeHint_.isEmpty() && app_.file.DisplayCode() == DisplayCode::Standard) return displayCodeHint_;
+    return Q(DisplayCodeName(app_.file.DisplayCode()));
+}
 
 // ---------------------------------------------------------------------
 // Start and exit
@@ -202,7 +206,7 @@ void LogFile::PlaceOnScreen() {
 }
 
 void LogFile::OpenCommandLineFile(const std::string& commandLinePath) {
-    const StartPath start = SplitStartPath(commandLinePath);
+    const StartPath start = SplitStartPath(LocalPathOfArgument(commandLinePath));
     std::string name = start.name;
     if (!start.directory.empty() && ::chdir(start.directory.c_str()) != 0) {
         // The directory is not there: keep the whole text, so that the

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+class QDragEnterEvent;
+class QDropEvent;
 class QPlainTextEdit;
 class QScrollBar;
 
@@ -96,6 +98,14 @@ public:
     void CommandSaveAs();
     // After the chooser changed the open file: the window shows it (log_file_files.cpp).
     void ShowChosenFile();
+    // Dropped files (log_file_drop.cpp): the first opens as the chooser
+    // opens a file; false when it was refused or failed to open.
+    void OpenDroppedFiles(const std::vector<std::string>& paths);
+    bool OpenDroppedFile(const std::string& path);
+    // The display-code hint for the file just opened, and its end (log_file_hint.cpp).
+    void ShowDisplayCodeHint();
+    void ClearDisplayCodeHint();
+    const QString& DisplayCodeHint() const { return displayCodeHint_; }
     // The display attributes (log_file_attributes.cpp).
     void CommandAttributes();
     // The simple editor (log_file_editor.cpp).
@@ -130,6 +140,8 @@ protected:
     // Minimized: the result list hidden, and shown again afterwards.
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     // The window's side of a rewrite session (log_file_convert.cpp).
@@ -179,6 +191,13 @@ private:
     std::unique_ptr<SearchPage> searchPage_;
     QPointer<Kensaku> kensaku_;
     QPointer<KenIchi> kenIchi_;
+
+    // The display-code hint shown under 標準, empty when there is none.
+    QString displayCodeHint_;
 };
+
+// A command-line argument as a file name: a file:// URI (as a desktop
+// names a file) becomes its local path; anything else stays (log_file_drop.cpp).
+std::string LocalPathOfArgument(const std::string& argument);
 
 }  // namespace soramit

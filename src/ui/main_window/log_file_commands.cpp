@@ -47,6 +47,7 @@ void LogFile::FileOpenedRefresh() {
     // A print window set up for the file shown before has nothing to print.
     ClosePrintWindow();
     page_->ShowNewFile();
+    ShowDisplayCodeHint();
     // A file longer than the index can hold says so once.
     const std::string cut = IndexCutNotice(
         app_.file.LineCount(), app_.file.LineStart(LineNumber(app_.file.LineCount() + 1)), app_.file.OpenFileLength());
@@ -59,6 +60,7 @@ void LogFile::ResetWindow() {
     actions_->fileOpen->setEnabled(true);
     page_->Clear();
     setWindowTitle("Soramit");
+    ClearDisplayCodeHint();
     CloseSearchWindows();
     ClosePrintWindow();
 }
@@ -138,6 +140,8 @@ void LogFile::CheckDisplayCode(int code) {
 }
 
 void LogFile::SetDisplayCode(int code) {
+    // The user picked a code: the hint has had its say.
+    displayCodeHint_.clear();
     CheckDisplayCode(code);
     // The menu's number of the code; its items exist for the five codes only.
     app_.file.SetDisplayCode(DisplayCodeFromNumber(code).value_or(DisplayCode::Standard));

@@ -74,6 +74,37 @@ TEST(ReplaceLineRange, RemovesOrReplacesLines) {
     }
 }
 
+TEST(InsertBeforeLine, PutsTheTextInFrontOfTheLineAndRemovesNothing) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::int32_t at;
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "", 1, "new\r\n", "new\r\n"},
+        {"before the first line", ThreeLines(), 1, "X\n", "X\nline one\r\nline two\r\nline three\r\n"},
+        {"before the middle line", ThreeLines(), 2, "X", "line one\r\nXline two\r\nline three\r\n"},
+        {"after the last line", ThreeLines(), 4, "end", ThreeLines() + "end"},
+        {"after a last line without line end", "a\nb", 3, "c", "a\nbc"},
+        {"nothing to put in", ThreeLines(), 2, "", ThreeLines()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(c.file);
+        const FileError err = InsertBeforeLine(f.file, LineNumber(c.at), c.text, true);
+        ASSERT_FALSE(err) << err.text;
+        EXPECT_EQ(ReadFile(f.path), c.expected);
+        EXPECT_EQ(f.dir.Entries(), std::vector<std::string>{"LOG.TXT"});
+    }
+    // Outside 1 … LineCount + 1 nothing is written.
+    Fixture f(ThreeLines());
+    for (int at : {0, 5}) EXPECT_TRUE(InsertBeforeLine(f.file, LineNumber(at), "X", true)) << at;
+    EXPECT_EQ(ReadFile(f.path), ThreeLines());
+    EXPECT_EQ(f.dir.Entries(), std::vector<std::string>{"LOG.TXT"});
+}
+
 TEST(ReplaceLineRange, CopiesLargeFilesInPiecesByteForByte) {
     // More than 64,000 bytes before the range and after it, lines past the
     // indexed limit included.

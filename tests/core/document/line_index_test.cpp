@@ -215,5 +215,22 @@ TEST(LineIndex, StampFormat) {
     EXPECT_EQ(FormatStamp(std::mktime(&tm)), "1995/11/03 21:05:09");
 }
 
+// The index build hands over the file's first HeadBytes bytes.
+TEST(OpenFileHead, TheStartAsTheIndexBuildReadIt) {
+    const std::string big(3 * HeadBytes, 'q');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t head;
+    } cases[] = {{"empty", "", 0}, {"short", "ab\ncd", 5}, {"long", big, HeadBytes}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened o(c.bytes);
+        EXPECT_EQ(std::string(o.file.Head().begin(), o.file.Head().end()), c.bytes.substr(0, c.head));
+        ASSERT_FALSE(o.file.ReopenFile(false));
+        EXPECT_TRUE(o.file.Head().empty());
+    }
+}
+
 }  // namespace
 }  // namespace soramit

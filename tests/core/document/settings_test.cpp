@@ -548,6 +548,12 @@ TEST(SettingsPathTest, ChoosesTheFile) {
         {"no xdg", "/opt/s", nullptr, nullptr, "/home/u", false, "/home/u/.config/soramit/SORAMIT.DAT"},
         {"no home either", "/opt/s", nullptr, nullptr, "", false, "/opt/s/SORAMIT.DAT"},
         {"unknown program directory", "", nullptr, nullptr, "/home/u", true, "/home/u/.config/soramit/SORAMIT.DAT"},
+        {"installed in /usr/bin, writable as root", "/usr/bin", nullptr, nullptr, "/root", true,
+         "/root/.config/soramit/SORAMIT.DAT"},
+        {"installed in /usr/local/bin/", "/usr/local/bin/", nullptr, "/x/cfg", "/home/u", true,
+         "/x/cfg/soramit/SORAMIT.DAT"},
+        {"a folder below /usr/bin is the user's choice", "/usr/bin/s", nullptr, nullptr, "/home/u", true,
+         "/usr/bin/s/SORAMIT.DAT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

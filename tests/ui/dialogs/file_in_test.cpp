@@ -9,6 +9,7 @@
 #include "support/temp_dir.h"
 #include "support/viewer_window.h"
 #include "ui/common/utf8.h"
+#include "ui/dialogs/kan_edit.h"
 #include "ui/dump/dump_window.h"
 
 #include <gtest/gtest.h>
@@ -470,7 +471,22 @@ TEST(FileMenu, NewOpensTheEmptyFile) {
         Child<QLineEdit>(d, "SelFile")->setText(Q("fresh.log"));
         d.Confirm();
     });
+    // Then the simple editor opens on the new file; closed unchanged, it leaves the file empty.
+    QString editorCaption;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* editor = qobject_cast<KanEdit*>(top);
+            if (editor == nullptr || !editor->isVisible()) continue;
+            editorCaption = editor->windowTitle();
+            editor->close();
+            poll.stop();
+        }
+    });
+    poll.start(10);
     v.Action("Menu_File_New")->trigger();
+    poll.stop();
+    EXPECT_EQ(editorCaption, Q("簡易エディタ <1～0行の編集>"));
     EXPECT_EQ(ReadFile(v.dir.File("fresh.log")), "");
     EXPECT_TRUE(v.w->FileOpen());
     EXPECT_TRUE(v.w->windowTitle().startsWith(Q("FRESH.LOG (")));

@@ -256,10 +256,14 @@ TEST(TypedText, ShiftJisOfTypedCharacters) {
         QString refused;
     };
     const Case cases[] = {
-        {"abc ~\\", true, "abc ~\\", {}},        {"あ①ｱ＼", true, "\x82\xA0\x87\x40\xB1\x81\x5F", {}},
-        {"x\u00A5", false, {}, "\u00A5"},         // the yen sign has no pair of its own
+        {"abc ~\\", true, "abc ~\\", {}},
+        {"あ①ｱ＼", true, "\x82\xA0\x87\x40\xB1\x81\x5F", {}},
+        {"x\u00A5", true, "x\\", {}},             // the yen sign is 0x5C in JIS X 0201
         {"\U0001F600", false, {}, "\U0001F600"},  // beyond the BMP
-        {"\uFFFD", false, {}, "\uFFFD"},         {"", true, "", {}},
+        {"\uFFFD", false, {}, "\uFFFD"},
+        {"", true, "", {}},
+        // A character's JIS form is its form, as for the batch tool's TEXT.
+        {"\u301C\uFF5E\u2212", true, "\x81\x60\x81\x60\x81\x7C", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

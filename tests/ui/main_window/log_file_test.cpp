@@ -7,6 +7,7 @@
 #include "ui/main_window/status_panel.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -14,10 +15,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <unistd.h>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -147,6 +151,30 @@ TEST(LogFileWindow, AFileLongerThanTheIndexSaysSo) {
     EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("65,520行まで表示 (全体 約100,000行)"));
     Window whole(NumberedLines(5));
     EXPECT_EQ(whole.Label("Label6"), "");
+}
+
+// The page box holds exactly its rows, and the window ends where the status
+// bar (or the page box) ends: no band under the rows, no strip under the
+// status bar.
+TEST(LogFileWindow, ThePageBoxHoldsItsRowsAndTheWindowEndsWithIt) {
+    for (const int rows : {22, 32}) {
+        SCOPED_TRACE(rows);
+        Window win(NumberedLines(100), [rows](SettingsRecord& r) { r.RowsPerPage = static_cast<std::int16_t>(rows); });
+        QPlainTextEdit* text = win.w->Text1();
+        QTextDocument* doc = text->document();
+        const qreal row = doc->documentLayout()->blockBoundingRect(doc->firstBlock()).height();
+        const int rowsHeight = static_cast<int>(std::lround(row * rows));
+        const int inside = text->viewport()->height() - 2 * static_cast<int>(doc->documentMargin());
+        EXPECT_GE(inside, rowsHeight);
+        EXPECT_LT(inside, rowsHeight + row / 2) << "a band under the rows";
+        EXPECT_EQ(text->document()->blockCount(), rows);
+        const QWidget* client = win.w->centralWidget();
+        const QWidget* status = win.w->findChild<QFrame*>("Picture2");
+        EXPECT_EQ(status->geometry().bottom() + 1, client->height());
+        EXPECT_EQ(text->geometry().bottom() + 1, status->y());
+        win.w->Actions().statusBar->trigger();
+        EXPECT_EQ(text->geometry().bottom() + 1, client->height());
+    }
 }
 
 // Disabled captions and menu titles on the grey window stay readable: their

@@ -1,0 +1,51 @@
+// "-" as a command's FILE (standard input) and as its OUT (standard output).
+//
+// The commands that read line by line (convert, search, index, pages,
+// restore) read standard input as it comes, through a StreamFileSystem, and
+// never hold more than the longest line and a fixed read-ahead.  The
+// commands that need the size first (dump, binary, extended) spool standard
+// input to a temporary file.  Output that the core writes as a file (convert
+// -o, restore's OUT) goes to a temporary file and is copied to standard
+// output once it is complete, so a failure writes nothing there.
+#pragma once
+
+#include "core/files/file_error.h"
+#include "core/files/file_system.h"
+
+#include <string>
+
+namespace soramit::cli {
+
+inline bool IsStandardStream(const std::string& name) { return name == "-"; }
+
+// The refusal of a rewrite in place of standard input, with what to do instead.
+std::string InPlaceRefusal(const char* command, const char* instead);
+
+// The folder for the temporary files: $TMPDIR, else /tmp.
+std::string TemporaryFolder();
+
+// A temporary file of this run, removed when the object goes.
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // Copies standard input to a new temporary file.
+    FileError SpoolStandardInput();
+    // A free name in the temporary folder for a file that the core creates.
+    void ChooseName(const char* what);
+    // Takes over a finished file of the temporary folder.
+    void Adopt(std::string path) { path_ = std::move(path); }
+    // Sends the whole file to standard output.
+    FileError CopyToStandardOutput() const;
+    const std::string& Path() const { return path_; }
+    // A message of the core with the temporary name replaced by "-".
+    std::string Shown(std::string text) const;
+
+private:
+    std::string path_;
+};
+
+}  // namespace soramit::cli

@@ -1,0 +1,65 @@
+#!/bin/bash
+# The files an installation adds besides the programs, as the build made
+# them: the desktop entry and the metainfo pass their validators, the icons
+# have their sizes, and the manual pages hold every command of the batch
+# tool, the settings file and the viewer's keys.
+set -u
+SRC="$1"
+BUILD="$2"
+BATCH="$3"
+. "$SRC/tests/cli/harness.sh"
+harness_start desktop
+DESKTOP="$SRC/data/org.soramit.Soramit.desktop"
+METAINFO="$BUILD/data/org.soramit.Soramit.metainfo.xml"
+
+desktop-file-validate "$DESKTOP" >"$T/validate.log" 2>&1
+check "desktop-file-validate" "0:" "$?:$(grep -v ': hint: ' "$T/validate.log")"
+appstreamcli validate --no-net "$METAINFO" >"$T/appstream.log" 2>&1
+check "appstreamcli validate" "0" "$?"
+[ "$failed" -eq 0 ] || cat "$T/validate.log" "$T/appstream.log"
+
+while IFS='|' read -r key value; do
+    check "desktop $key" "$value" "$(sed -n "s/^$key=//p" "$DESKTOP")"
+done <<'EOF_CASES'
+Exec|soramit %f
+Categories|Utility;TextTools;Viewer;
+MimeType|text/plain;text/x-log;text/html;
+Icon|soramit
+Name|Soramit
+Name\[ja\]|Soramit
+Comment\[ja\]|大きな日本語のキャプチャログ (シフトJIS・JIS・EUC) を表示し、変換します
+EOF_CASES
+check "English comment" "yes" "$(grep -q '^Comment=View and convert' "$DESKTOP" && echo yes)"
+
+for size in 16 22 24 32 48 64 128 256; do
+    check "icon ${size}x${size}" "PNG image data, $size x $size" \
+        "$(file -b "$BUILD/data/icons/${size}x${size}/soramit.png" | cut -d, -f1-2)"
+done
+
+# Every command that --help lists has its entry in the manual page, with
+# each of its options.
+MAN="$BUILD/data/man/soramit-batch.1"
+commands="$("$BATCH" --help | sed -n '/^Commands:/,/^Options:/s/^  \([a-z-]*\) .*/\1/p')"
+# The entry of command $1: from its tag to the next command's.
+entry() {
+    awk -v tag="$(sed 's/-/\\\\-/g' <<<"$1") " '
+        prev == ".TP" && /^[a-z]/ { inside = (index($0, tag) == 1) }
+        inside { print } { prev = $0 }' "$MAN"
+}
+for c in $commands; do
+    check "soramit-batch(1) has $c" "yes" "$([ -n "$(entry "$c")" ] && echo yes)"
+    for flag in $("$BATCH" "$c" --help | sed -n 's/^  \(-[-a-z0-9]*\).*/\1/p'); do
+        check "soramit-batch(1) has $c $flag" "yes" \
+            "$(entry "$c" | grep -q -F "\\fB${flag//-/\\-}\\fR" && echo yes)"
+    done
+done
+for section in SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT EXAMPLES; do
+    check "soramit-batch(1) $section" "yes" "$(grep -q "^\.SH $section" "$MAN" && echo yes)"
+done
+check "soramit-batch(1) exit status" "yes" "$(grep -q '^\.SS "Exit status:"' "$MAN" && echo yes)"
+VMAN="$BUILD/data/man/soramit.1"
+for word in '^\.SH KEYS' '^\.SH FILES' 'SORAMIT\.DAT' '^\.B F9' '^\.B F2' '^\.B Ctrl+O' '^\.B Ctrl+B, Ctrl+N' \
+    'XDG_CONFIG_HOME' 'ファイルを開く'; do
+    check "soramit(1) has $word" "yes" "$(grep -q "$word" "$VMAN" && echo yes)"
+done
+harness_finish

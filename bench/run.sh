@@ -19,5 +19,9 @@ echo "== compare_dump"
 "$ROOT/bench/compare_dump.sh" "$BUILD" || true
 echo "== compare_editor"
 "$ROOT/bench/compare_editor.sh" "$BUILD" || true
+echo "== growth"
+"$ROOT/bench/growth.sh" "$BUILD"
+echo "== first_page"
+"$ROOT/bench/first_page.sh" "$BUILD" || true
 echo "== memory"
 "$ROOT/bench/memory.sh" "$BUILD"

@@ -265,66 +265,83 @@ int EucPairs(const std::uint8_t* in, int n, std::uint8_t* out) {
 // reaching past the piece, an odd run, a pair giving no byte) and returns
 // the position, with *o and *k the output count and mode there; no first
 // byte is pending at that point.
+// Single-byte mode: copies in[i ...] up to the next escape or n to out[w ...],
+// eight bytes at a time: all eight are stored (the output never runs ahead
+// of the input, so there is room), and those from the escape on are
+// written again later.  Returns where it stopped; *w moves on with it.
+int JisSingleRun(const std::uint8_t* in, int i, int n, std::uint8_t* out, int* w) {
+    int o = *w;
+    while (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, 8);
+        std::memcpy(out + o, &word, 8);
+        const std::uint64_t x = word ^ 0x1B1B1B1B1B1B1B1BULL;
+        const std::uint64_t esc = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+        if (esc != 0) {
+            const int k = std::countr_zero(esc) >> 3;
+            *w = o + k;
+            return i + k;
+        }
+        i += 8;
+        o += 8;
+    }
+    while (i < n && in[i] != Esc) out[o++] = in[i++];
+    *w = o;
+    return i;
+}
+
+// Two-byte mode with no first byte pending: whole pairs (eight at a time,
+// tried again after every eight steps one by one) and single bytes up to an
+// escape or the last byte of the piece.  Returns where it stopped, *w moved
+// on with it; *decide is set where the state machine must take the pair
+// there (a pair cut by an escape or giving no byte).
+int JisPairRun(const std::uint8_t* in, int i, int n, std::uint8_t* out, int* w, bool* decide) {
+    int o = *w;
+    for (int step = 0; i + 1 < n; ++step) {
+        if ((step & 7) == 0) {
+            while (i + 16 <= n && JisEightPairs(in + i, out + o)) {
+                i += 16;
+                o += 16;
+            }
+            if (i + 1 >= n) break;
+        }
+        const std::uint8_t b = in[i];
+        if (b == Esc) break;
+        if (!kJisLead[b]) {
+            out[o++] = b;
+            ++i;
+            continue;
+        }
+        const std::uint8_t c = in[i + 1];
+        const std::uint16_t second = kJisSecond[((b & 1u) << 8) | c];
+        if (c == Esc || second > 0xFF) {
+            *decide = true;
+            break;
+        }
+        out[o] = kJisFirst[b];
+        out[o + 1] = static_cast<std::uint8_t>(second);
+        o += 2;
+        i += 2;
+    }
+    *w = o;
+    return i;
+}
+
 int JisRuns(const std::uint8_t* in, int n, std::uint8_t* out, int* o, int* k) {
     int i = 0;
     int w = *o;
     int mode = *k;
     while (i < n) {
         if (mode == 0) {
-            // Up to the next escape, eight bytes at a time: all eight are
-            // stored (the output never runs ahead of the input, so there is
-            // room), and those from the escape on are written again later.
-            while (i + 8 <= n) {
-                std::uint64_t word;
-                std::memcpy(&word, in + i, 8);
-                std::memcpy(out + w, &word, 8);
-                const std::uint64_t x = word ^ 0x1B1B1B1B1B1B1B1BULL;
-                const std::uint64_t esc = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
-                if (esc != 0) {
-                    const int k = std::countr_zero(esc) >> 3;
-                    i += k;
-                    w += k;
-                    break;
-                }
-                i += 8;
-                w += 8;
-            }
-            while (i < n && in[i] != Esc) out[w++] = in[i++];
+            i = JisSingleRun(in, i, n, out, &w);
+            // An opening escape, when it lies whole in the piece.
             if (i == n || i + 3 > n) break;
             mode = 1;
             i += 3;
             continue;
         }
-        // Two-byte mode, no first byte pending.
         bool decide = false;
-        for (int step = 0; i + 1 < n; ++step) {
-            if ((step & 7) == 0) {
-                // Eight pairs at a time, tried again after every eight
-                // steps one by one.
-                while (i + 16 <= n && JisEightPairs(in + i, out + w)) {
-                    i += 16;
-                    w += 16;
-                }
-                if (i + 1 >= n) break;
-            }
-            const std::uint8_t b = in[i];
-            if (b == Esc) break;
-            if (!kJisLead[b]) {
-                out[w++] = b;
-                ++i;
-                continue;
-            }
-            const std::uint8_t c = in[i + 1];
-            const std::uint16_t second = kJisSecond[((b & 1u) << 8) | c];
-            if (c == Esc || second > 0xFF) {
-                decide = true;
-                break;
-            }
-            out[w] = kJisFirst[b];
-            out[w + 1] = static_cast<std::uint8_t>(second);
-            w += 2;
-            i += 2;
-        }
+        i = JisPairRun(in, i, n, out, &w, &decide);
         // A closing escape and the byte after it, copied as it is.
         if (decide || i + 3 >= n) break;
         out[w++] = in[i + 3];

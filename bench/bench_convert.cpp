@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,42 @@ BENCHMARK(BM_EucToSjis)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JisToSjis)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PercentDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepairSjis)->Unit(benchmark::kMillisecond);
+
+// The streaming converter over every line, by its fast path and by the
+// state machine alone, which the fast path must match byte for byte.
+void RunLineConverter(benchmark::State& state, const std::string& encoding, DisplayCode code,
+                      LineConverter::Path path) {
+    const auto lines = bench::SplitLines(bench::LogPath(encoding));
+    std::int64_t total = 0;
+    for (const auto& l : lines) total += static_cast<std::int64_t>(l.size());
+    std::vector<std::uint8_t> out(LineConverter::MaxPieceOutput(ReadSize));
+    LineConverter converter(code, path);
+    for (auto _ : state) {
+        for (const auto& l : lines) {
+            converter.Reset();
+            benchmark::DoNotOptimize(converter.Piece(reinterpret_cast<const std::uint8_t*>(l.data()),
+                                                     static_cast<int>(l.size()), out.data()));
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * total);
+}
+
+void BM_LineConverter_Jis_Fast(benchmark::State& s) {
+    RunLineConverter(s, "jis", DisplayCode::Jis, LineConverter::Path::Fast);
+}
+void BM_LineConverter_Jis_Exact(benchmark::State& s) {
+    RunLineConverter(s, "jis", DisplayCode::Jis, LineConverter::Path::Exact);
+}
+void BM_LineConverter_Euc_Fast(benchmark::State& s) {
+    RunLineConverter(s, "euc", DisplayCode::Euc, LineConverter::Path::Fast);
+}
+void BM_LineConverter_Euc_Exact(benchmark::State& s) {
+    RunLineConverter(s, "euc", DisplayCode::Euc, LineConverter::Path::Exact);
+}
+BENCHMARK(BM_LineConverter_Jis_Fast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineConverter_Jis_Exact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineConverter_Euc_Fast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineConverter_Euc_Exact)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

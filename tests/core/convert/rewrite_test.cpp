@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstring>
 
 namespace soramit {
@@ -89,6 +90,52 @@ TEST(RewritePass, DisplayCodeAppliesToTheLines) {
     o.file.SetDisplayCode(DisplayCode::Euc);
     CopyTransform t;
     EXPECT_EQ(o.Rewrite(t), "\x82\xA0\r\n\x88\x9F\r\n");
+}
+
+// The same transform, seen by the pass as one that rewrites more than line
+// ends, so that the pass hands it every line.
+class LineByLine final : public LineTransform {
+public:
+    explicit LineByLine(LineTransform& inner) : inner_(inner) {}
+    int Transform(const LineView& line, LineSink& out, FileError* error) override {
+        return inner_.Transform(line, out, error);
+    }
+
+private:
+    LineTransform& inner_;
+};
+
+// The line-end rewrites take the lines straight from the reader's buffer;
+// they must write what the transforms write line by line: lines cut at
+// 1,024 bytes (a CR LF split by the cut stays), CR as the line end, a last
+// line without an end, empty lines, past the buffer's refills.
+TEST(RewritePass, LineEndRewritesWriteWhatTheTransformsWrite) {
+    const std::string long1023(1022, 'x');
+    const std::string cases[] = {
+        "",
+        "a\r\nb\r\n\r\nc",
+        "\n\n\r\r\n\r",
+        long1023 + "\r\n" + long1023 + "y\r\n" + long1023 + "yz\r\n" + long1023 + "\n",
+        Lines(1, 80000, "\r\n"),
+        Lines(1, 80000, "\n") + "tail",
+    };
+    for (const std::uint8_t lineEnd : {LineFeed, CarriageReturn}) {
+        for (const std::string& bytes : cases) {
+            Opened o(bytes);
+            o.file.SetLineEndChar(lineEnd);
+            ASSERT_FALSE(o.file.ReopenFile());
+            OneByteNewlineTransform one;
+            TwoByteNewlineTransform two;
+            for (LineTransform* t : {static_cast<LineTransform*>(&one), static_cast<LineTransform*>(&two)}) {
+                const std::string direct = o.Rewrite(*t);
+                std::remove(o.work.c_str());
+                LineByLine each(*t);
+                const std::string lineByLine = o.Rewrite(each);
+                std::remove(o.work.c_str());
+                EXPECT_EQ(direct, lineByLine) << bytes.size() << " bytes, line end " << int(lineEnd);
+            }
+        }
+    }
 }
 
 TEST(WorkFile, TakingBackCutsTheFile) {

@@ -52,4 +52,7 @@ for f in "$log" "$big"; do
         printf '%-24s %14s %8s\n' "$name" "$now" "≤ 120"
     fi
 done
+if [ -x "$BUILD/bare_window" ]; then
+    printf '%-24s %14s\n' "a bare Qt window" "$(probe "$BUILD/bare_window" "$log")"
+fi
 echo "(median of $RUNS starts; start = the viewer launched, end = its window first shows the page it settles on)"

@@ -168,6 +168,16 @@ inline char* PutFullLine(char* out, const std::uint8_t* p, std::int64_t offset, 
     return out + 2;
 }
 
+template <int PerLine>
+char* PutFullLines(char* out, const std::uint8_t* p, std::size_t lines, std::int64_t offset, const Tables& t) {
+    for (std::size_t line = 0; line < lines; ++line) {
+        out = PutFullLine(out, p, offset, PerLine, t);
+        p += PerLine;
+        offset += PerLine;
+    }
+    return out;
+}
+
 // The file's last line, holding present bytes (1 … perLine): the digits
 // written, then as many blanks as the digits and separators that a full
 // line would still have, the character column, and no line end.
@@ -250,11 +260,19 @@ char* FormatDumpLines(char* out, const std::uint8_t* bytes, std::size_t n, std::
         rest = perLine;
     }
     const std::uint8_t* p = bytes;
-    for (std::size_t line = 0; line < full; ++line) {
-        out = PutFullLine(out, p, offset, bytesPerLine, t);
-        p += perLine;
-        offset += bytesPerLine;
+    // The two layouts with the line length known to the compiler.
+    if (bytesPerLine == 16) {
+        out = PutFullLines<16>(out, p, full, offset, t);
+    } else if (bytesPerLine == 32) {
+        out = PutFullLines<32>(out, p, full, offset, t);
+    } else {
+        for (std::size_t line = 0; line < full; ++line) {
+            out = PutFullLine(out, p + line * perLine, offset + static_cast<std::int64_t>(line * perLine), bytesPerLine,
+                              t);
+        }
     }
+    p += full * perLine;
+    offset += static_cast<std::int64_t>(full * perLine);
     if (endsFile && rest > 0) out = PutLastLine(out, p, static_cast<int>(rest), offset, bytesPerLine, t);
     return out;
 }

@@ -108,13 +108,16 @@ FileError WorkFile::FlushBuffer() {
     }
     flushed_ += static_cast<std::int64_t>(used_);
     used_ = 0;
-    if (flushed_ - writeBackStarted_ >= WriteBackStep) {
-        // Only a hint to the disk: the flush in Finish still decides whether
-        // the bytes are there, so what this says does not matter.
-        static_cast<void>(fs_.StartWriteBack(handle_, writeBackStarted_, flushed_ - writeBackStarted_));
-        writeBackStarted_ = flushed_;
-    }
+    StartWriteBack();
     return {};
+}
+
+void WorkFile::StartWriteBack() {
+    if (flushed_ - writeBackStarted_ < WriteBackStep) return;
+    // Only a hint to the disk: the flush in Finish still decides whether the
+    // bytes are there, so what this says does not matter.
+    static_cast<void>(fs_.StartWriteBack(handle_, writeBackStarted_, flushed_ - writeBackStarted_));
+    writeBackStarted_ = flushed_;
 }
 
 std::uint8_t* WorkFile::MakeRoom(std::size_t n, FileError* error) {
@@ -137,6 +140,7 @@ FileError WorkFile::Write(const void* bytes, std::size_t n) {
                 return FileError::FromErrno(err, shown_, "に書き込めません");
             }
             flushed_ += static_cast<std::int64_t>(n);
+            StartWriteBack();
             return {};
         }
     }

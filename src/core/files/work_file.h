@@ -89,6 +89,9 @@ private:
     FileError CreateBeside();
     std::uint8_t* MakeRoom(std::size_t n, FileError* error);
     FileError NotOpen() const;
+    // Hands what was written since the last time to the disk's write-back,
+    // every WriteBackStep bytes.
+    void StartWriteBack();
     void StartBuffer();
 
     FileSystem& fs_;

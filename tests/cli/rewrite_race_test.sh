@@ -97,7 +97,7 @@ kill_one() {  # command index, attempt
         # shellcheck disable=SC2086
         SORAMIT_PAUSE_BEFORE_REPLACE="$T/hook" "$BATCH" ${COMMANDS[$i]} "$k/big.log" >/dev/null 2>&1 7<&- 8>&- &
         local pid=$!
-        read -r -t 3 -u 8 || true
+        read -r -t 20 -u 8 || true
     else
         # shellcheck disable=SC2086
         "$BATCH" ${COMMANDS[$i]} "$k/big.log" >/dev/null 2>&1 7<&- &
@@ -195,7 +195,7 @@ for command in "convert lf" "convert crlf --backup" "delete-lines 1 1" "delete-l
     # shellcheck disable=SC2086
     SORAMIT_PAUSE_BEFORE_REPLACE="$T/hook" timeout 20 "$BATCH" $command "$R/LOG.TXT" 2>"$T/replaced.err" 7<&- 8>&- 9>&- &
     pid=$!
-    read -r -t 3 -u 8 || true
+    read -r -t 20 -u 8 || true
     printf 'the other program\n' > "$R/LOG.new"
     mv "$R/LOG.new" "$R/LOG.TXT"
     echo resume >&9

@@ -2,11 +2,9 @@
 // the dialog built to its filled lists, and the dialog drawn.
 #include "core/files/folder_listing.h"
 #include "ui/common/app_state.h"
-#include "ui/common/fonts.h"
 #include "ui/dialogs/file_in.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QListWidget>
 #include <QPixmap>
 
@@ -102,16 +100,3 @@ BENCHMARK(BM_ChooserFilled_8000Logs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooserDrawn_10000Files)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-        if (!text.contains(QLatin1String("does not support"))) fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    QApplication app(argc, argv);
-    InstallFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 // bench/compare_editor.sh prints the ratio.
 #include "bench_data.h"
 #include "ui/common/app_state.h"
-#include "ui/common/fonts.h"
 #include "ui/dialogs/kan_edit.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -119,16 +117,3 @@ void BM_CpAndFlush_64MiB(benchmark::State& state) {
 BENCHMARK(BM_CpAndFlush_64MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-        if (!text.contains(QLatin1String("does not support"))) fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    QApplication app(argc, argv);
-    InstallFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

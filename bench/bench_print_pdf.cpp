@@ -4,7 +4,6 @@
 // file (VmHWM after the print less VmHWM of the idle viewer).
 #include "bench_data.h"
 #include "ui/common/app_state.h"
-#include "ui/common/fonts.h"
 #include "ui/dialogs/prt_set.h"
 #include "ui/main_window/log_file.h"
 
@@ -13,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,16 +70,3 @@ void BM_PrintToPdf_Log60k(benchmark::State& state) {
 BENCHMARK(BM_PrintToPdf_Log60k)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-        if (!text.contains(QLatin1String("does not support"))) fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    QApplication app(argc, argv);
-    InstallFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

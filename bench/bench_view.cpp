@@ -2,16 +2,13 @@
 // file in each of its four ways, and start-up to the first drawn page.
 #include "bench_data.h"
 #include "ui/common/app_state.h"
-#include "ui/common/fonts.h"
 #include "ui/main_window/log_file.h"
 #include "ui/main_window/page_view.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QPixmap>
 #include <QPlainTextEdit>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -92,17 +89,3 @@ void BM_StartToFirstDrawnPage_64MiB(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstDrawnPage_64MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The offscreen platform says so for every window that fixes its size.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-        if (!text.contains(QLatin1String("does not support"))) fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    QApplication app(argc, argv);
-    InstallFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,6 +4,7 @@
 #include "core/files/file_checks.h"
 #include "core/files/output_file.h"
 #include "core/text/ascii.h"
+#include "core/text/number_text.h"
 
 #include <sys/stat.h>
 #include <cerrno>
@@ -12,20 +13,6 @@
 namespace soramit {
 
 namespace {
-
-// "#,###,##0".
-std::string Thousands(std::int64_t value) {
-    const bool negative = value < 0;
-    std::string digits = std::to_string(negative ? -value : value);
-    std::string out;
-    const std::size_t n = digits.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        out.push_back(digits[i]);
-        const std::size_t left = n - 1 - i;
-        if (left > 0 && left % 3 == 0) out.push_back(',');
-    }
-    return negative ? "-" + out : out;
-}
 
 unsigned NewFileMode() {
     const mode_t mask = ::umask(0);
@@ -39,7 +26,7 @@ constexpr std::size_t CopyPiece = 1u << 20;
 }  // namespace
 
 std::string SelectionDetails(const std::string& name, std::int64_t size, std::time_t mtime) {
-    return "　" + UpperCaseName(name) + "(" + Thousands(size) + "ﾊﾞｲﾄ)<" + FormatStamp(mtime) + ">を選択";
+    return "　" + UpperCaseName(name) + "(" + FormatThousands(size) + "ﾊﾞｲﾄ)<" + FormatStamp(mtime) + ">を選択";
 }
 
 std::string NoSuchFileText(const std::string& typed) { return "「" + UpperCaseName(typed) + "」ﾌｧｲﾙはありません。"; }

@@ -10,18 +10,6 @@ std::string FormatLineNumber(LineNumber n) {
     return text;
 }
 
-std::string FormatThousands(std::int64_t value) {
-    const bool negative = value < 0;
-    std::string digits = std::to_string(negative ? -value : value);
-    std::string out;
-    const int lead = static_cast<int>(digits.size() % 3);
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (static_cast<int>(i) - lead) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return negative ? "-" + out : out;
-}
-
 std::string IndexCutNotice(std::int32_t lineCount, FilePosition indexEnd, std::int64_t fileLength) {
     const std::int64_t indexed = indexEnd.Offset();
     if (lineCount < MaxLines || indexed <= 0 || indexed >= fileLength) return {};

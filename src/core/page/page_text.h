@@ -5,6 +5,7 @@
 #include "core/document/line_source.h"
 #include "core/document/open_file.h"
 #include "core/text/display_codes.h"
+#include "core/text/number_text.h"
 
 #include <cstdint>
 #include <string>
@@ -36,9 +37,6 @@ inline std::string BuildPageText(OpenFile& file, LineNumber topLine, int rows, P
 
 // "0001:" — at least four digits with leading zeros, then a colon.
 std::string FormatLineNumber(LineNumber n);
-
-// "#,###,##0": thousands separators, "0" for zero.
-std::string FormatThousands(std::int64_t value);
 
 // What the status line says when the index stopped at its limit before the
 // end of the file: "65,520行まで表示 (全体 約N行)", the whole file's line count

@@ -34,9 +34,12 @@ constexpr int TextScrollBarTwips = 255;
 // "----+----1----+----2 …": the 300 columns of the scale, and on in the
 // same way to the longest line a page row can hold, for a page scrolled
 // sideways.
-QString RulerText() {
-    QString text;
-    for (int i = 1; i <= (ReadSize + 9) / 10 + 1; ++i) text += QStringLiteral("----+----") + QString::number(i % 10);
+const QString& RulerText() {
+    static const QString text = [] {
+        QString t;
+        for (int i = 1; i <= (ReadSize + 9) / 10 + 1; ++i) t += QStringLiteral("----+----") + QString::number(i % 10);
+        return t;
+    }();
     return text;
 }
 
@@ -200,7 +203,11 @@ void PageView::AlignRuler() {
     // The ruler's columns are as wide as the text's (ApplySettings).
     const double column = QFontMetricsF(text1_->font()).horizontalAdvance(QLatin1Char('0'));
     const int hidden = start >= 0 || column <= 0 ? 0 : static_cast<int>(std::ceil(-start / column));
-    label9_->setText(RulerText().mid(hidden));
+    // Only a change of the hidden columns changes the text.
+    if (hidden != rulerHidden_) {
+        label9_->setText(RulerText().mid(hidden));
+        rulerHidden_ = hidden;
+    }
     label9_->setContentsMargins(start + static_cast<int>(std::lround(hidden * column)), 0, 0, 0);
     // The marker stands where the caret is drawn.
     const int caret = text1_->x() + text1_->viewport()->x() + text1_->cursorRect().x() - label9_->x();

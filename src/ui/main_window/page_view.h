@@ -137,6 +137,7 @@ private:
     bool inScrollHandler_ = false;
     std::int32_t lastShownLine_ = -1;  // a line number's value
     int lastShownColumn_ = -1;
+    int rulerHidden_ = 0;  // the scale's columns left out of the ruler's text
     int lineHeightTwips_ = 0;
     int rulerHeightTwips_ = 0;
 };

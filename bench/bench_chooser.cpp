@@ -2,7 +2,7 @@
 // the dialog built to its filled lists, and the dialog drawn.
 #include "core/files/folder_listing.h"
 #include "ui/common/app_state.h"
-#include "ui/dialogs/file_in.h"
+#include "ui/dialogs/file_chooser.h"
 
 #include <benchmark/benchmark.h>
 #include <QListWidget>
@@ -81,7 +81,7 @@ void OpenChooser(benchmark::State& state, int fileType, bool draw) {
     for (auto _ : state) {
         app.view.FileChooserMode = ChooserMode::Open;
         app.view.FileTypeChoice = fileType;
-        FileIN chooser(app, [] {});
+        FileChooser chooser(app, [] {});
         listed = chooser.findChild<QListWidget*>("FileSelect")->count();
         if (draw) {
             const QPixmap drawn = chooser.grab();

@@ -4,7 +4,7 @@
 // bench/compare_editor.sh prints the ratio.
 #include "bench_data.h"
 #include "ui/common/app_state.h"
-#include "ui/dialogs/kan_edit.h"
+#include "ui/dialogs/simple_editor.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -59,7 +59,7 @@ void BM_EditorOpen_60LinesAt60000_64MiB(benchmark::State& state) {
     const QFont font(QStringLiteral("標準明朝"), 12);
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        KanEdit editor(o.app, LineNumber(EditedLine), font, nullptr);
+        SimpleEditor editor(o.app, LineNumber(EditedLine), font, nullptr);
         editor.show();
         QApplication::processEvents();
         bytes += editor.Text1()->document()->characterCount();
@@ -80,7 +80,7 @@ void BM_EditorSave_60LinesAt60000_64MiB(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Opened o(path);
-        KanEdit editor(o.app, LineNumber(EditedLine), font, nullptr);
+        SimpleEditor editor(o.app, LineNumber(EditedLine), font, nullptr);
         editor.show();
         QTextCursor c = editor.Text1()->textCursor();
         c.setPosition(0);

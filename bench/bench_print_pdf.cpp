@@ -4,8 +4,8 @@
 // file (VmHWM after the print less VmHWM of the idle viewer).
 #include "bench_data.h"
 #include "ui/common/app_state.h"
-#include "ui/dialogs/prt_set.h"
-#include "ui/main_window/log_file.h"
+#include "ui/dialogs/print_window.h"
+#include "ui/main_window/main_window.h"
 
 #include <benchmark/benchmark.h>
 #include <QAction>
@@ -51,19 +51,19 @@ void BM_PrintToPdf_Log60k(benchmark::State& state) {
     SilentPrompter prompter;
     AppState app(SystemFileSystem(), prompter);
     app.settingsPath = folder + "/SORAMIT-print.DAT";
-    LogFile window(app);
+    MainWindow window(app);
     window.Start(bench::LogPath(), false);
     app.options.Set(ViewOption::LineNumbers, true);
     QApplication::processEvents();
     const long idle = PeakKiB();
     for (auto _ : state) {
         window.Actions().filePrint->trigger();
-        PrtSet* print = window.PrintWindow();
+        PrintWindow* print = window.FindPrintWindow();
         print->findChild<QCheckBox*>("Check1_1")->setChecked(true);
         print->Print();
     }
     state.counters["peak_MiB_over_idle"] = static_cast<double>(PeakKiB() - idle) / 1024.0;
-    state.counters["lines_per_page"] = window.PrintWindow()->LinesPerPage();
+    state.counters["lines_per_page"] = window.FindPrintWindow()->LinesPerPage();
     state.counters["pdf_MiB"] = static_cast<double>(std::filesystem::file_size(pdf)) / (1024.0 * 1024.0);
     std::filesystem::remove(pdf);
 }

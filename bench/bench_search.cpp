@@ -96,7 +96,7 @@ void BM_CollectResults_Log60k(benchmark::State& state) {
         file.Reader().DropCache();
         SearchState search;
         search.SearchText = "\x8C\x66\x8E\xA6\x94\xC2";
-        const ResultList list = CollectResults(file, search);
+        const CollectedResults list = CollectResults(file, search);
         if (list.Overflowed) throw std::runtime_error("the list overflowed");
         listed = list.ResultLines.size();
         benchmark::DoNotOptimize(list);

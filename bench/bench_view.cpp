@@ -2,7 +2,7 @@
 // file in each of its four ways, and start-up to the first drawn page.
 #include "bench_data.h"
 #include "ui/common/app_state.h"
-#include "ui/main_window/log_file.h"
+#include "ui/main_window/main_window.h"
 #include "ui/main_window/page_view.h"
 
 #include <benchmark/benchmark.h>
@@ -43,7 +43,7 @@ void Refresh(benchmark::State& state, int way, const std::string& path = bench::
     SilentPrompter prompter;
     AppState app(SystemFileSystem(), prompter);
     app.settingsPath = SettingsFile();
-    LogFile window(app);
+    MainWindow window(app);
     window.Start(path, false);
     if (way == 1) app.options.Set(ViewOption::LineNumbers, true);
     if (way == 2) app.options.Set(ViewOption::OneByteNewline, true);
@@ -80,7 +80,7 @@ void BM_StartToFirstDrawnPage_64MiB(benchmark::State& state) {
         SilentPrompter prompter;
         AppState app(SystemFileSystem(), prompter);
         app.settingsPath = SettingsFile();
-        LogFile window(app);
+        MainWindow window(app);
         window.Start(bench::BigFilePath(), false);
         const QPixmap drawn = window.grab();
         benchmark::DoNotOptimize(drawn.width());

@@ -4,7 +4,7 @@
 #include "ui/common/fonts.h"
 #include "ui/common/japanese_texts.h"
 #include "ui/common/qt_prompter.h"
-#include "ui/main_window/log_file.h"
+#include "ui/main_window/main_window.h"
 
 #include <QApplication>
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     soramit::AppState state(soramit::SystemFileSystem(), prompter);
     state.settingsPath = soramit::SettingsPathFromEnvironment(state.fs);
 
-    soramit::LogFile window(state);
+    soramit::MainWindow window(state);
     prompter.SetParent(&window);
     window.Start(commandLine.file);
     return QApplication::exec();

@@ -30,11 +30,11 @@ tree core/page/page_text.cpp '#include "core/dump/dump_format.h"'
 "$CHECK" "$T/src" >/dev/null
 check "a sibling layer fails" 1 $?
 
-tree ui/common/fonts.cpp '#include "ui/main_window/log_file.h"'
+tree ui/common/fonts.cpp '#include "ui/main_window/main_window.h"'
 "$CHECK" "$T/src" >/dev/null
 check "ui common may not reach the main window" 1 $?
 
-tree ui/main_window/log_file.cpp '#include <QWidget>'
+tree ui/main_window/main_window.cpp '#include <QWidget>'
 "$CHECK" "$T/src" >/dev/null
 check "Qt in the ui is fine" 0 $?
 

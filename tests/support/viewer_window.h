@@ -7,7 +7,7 @@
 #include "support/named.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
-#include "ui/main_window/log_file.h"
+#include "ui/main_window/main_window.h"
 #include "ui/main_window/page_view.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ struct ViewerWindow {
     TempDir dir;
     ScriptedPrompter prompter;
     AppState app;
-    std::unique_ptr<LogFile> w;
+    std::unique_ptr<MainWindow> w;
     std::string path;
     std::string startDir = std::filesystem::current_path().string();
 
@@ -58,7 +58,7 @@ struct ViewerWindow {
             }
         }
         path = dir.Write("LOG.TXT", bytes);
-        w = std::make_unique<LogFile>(app);
+        w = std::make_unique<MainWindow>(app);
         w->Start(path, false);
     }
     ~ViewerWindow() {

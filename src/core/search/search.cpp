@@ -302,8 +302,8 @@ void SearchDown(LineSource& lines, SearchState& state, LineNumber* cursor) { Sea
 
 void SearchUp(LineSource& lines, SearchState& state, LineNumber* cursor) { Search(lines, state, cursor, -1, nullptr); }
 
-ResultList CollectResults(LineSource& lines, SearchState& state, int cap) {
-    ResultList list;
+CollectedResults CollectResults(LineSource& lines, SearchState& state, int cap) {
+    CollectedResults list;
     LineNumber cursor(1);
     while (cursor.Value() <= lines.LineCount()) {
         FoundLine found;

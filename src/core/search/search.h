@@ -85,7 +85,7 @@ void SearchUp(LineSource& lines, SearchState& state, LineNumber* cursor);
 
 // The lines of the result list: every indexed line that holds the search
 // text, in file order, at most `cap` of them.
-struct ResultList {
+struct CollectedResults {
     std::vector<LineNumber> ResultLines;
     // Each entry is the line as the reader delivered it, line end included.
     std::vector<std::string> Entries;
@@ -96,6 +96,6 @@ struct ResultList {
 inline constexpr int ResultListCap = 700;
 
 // Collects the result list by running SearchDown from line 1 to the end.
-ResultList CollectResults(LineSource& lines, SearchState& state, int cap = ResultListCap);
+CollectedResults CollectResults(LineSource& lines, SearchState& state, int cap = ResultListCap);
 
 }  // namespace soramit

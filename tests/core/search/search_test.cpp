@@ -140,7 +140,7 @@ TEST(Search, ResultListStopsAtTheCap) {
         SearchState state;
         state.SearchText = "hit ";
         state.MatchCase = 0;
-        const ResultList list = CollectResults(f.file, state);
+        const CollectedResults list = CollectResults(f.file, state);
         ASSERT_EQ(list.ResultLines.size(), 700U);
         ASSERT_EQ(list.Entries.size(), 700U);
         EXPECT_EQ(list.Overflowed, matches == 701);

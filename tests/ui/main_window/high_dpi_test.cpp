@@ -78,7 +78,7 @@ protected:
     }
 
     std::unique_ptr<test::ViewerWindow> win_;
-    LogFile* w_ = nullptr;
+    MainWindow* w_ = nullptr;
 };
 
 TEST_F(HighDpiWindow, RunsAtTheScaleAsked) {

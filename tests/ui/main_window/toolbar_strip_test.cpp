@@ -1,7 +1,7 @@
 #include "ui/main_window/toolbar_strip.h"
 
 #include "support/viewer_window.h"
-#include "ui/main_window/log_file.h"
+#include "ui/main_window/main_window.h"
 #include "ui/main_window/page_view.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,140 @@
+// FileChooser, the file chooser: the one dialog through which the user names a
+// file — to open it (ChooserMode::Open), to create it empty (New) or to save
+// a copy of the open file under it (SaveAs).
+//
+// It lists the current folder's files that match the pattern, the folder
+// tree above and below the current folder, and the mounted volumes that
+// stand for drives.  Browsing changes the current folder, as it always has;
+// a dialog that ends without a new open file (cancelled, refused, a copy
+// that keeps the old name) puts the folder back, so that the open file's
+// name still leads to it.  The listing, the pattern match, the details line
+// and the file operations are the core's (folder_listing.h,
+// chooser_files.h); the dialog asks, shows and hands over.
+//
+// Its result is left in the program state (the open file, the settings'
+// flag, ViewState's file type and binary display request) and in Outcome(),
+// which the main window reads to show what changed.
+#pragma once
+
+#include "ui/common/app_state.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFont;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace soramit {
+
+class FileChooser : public QDialog {
+    Q_OBJECT
+
+public:
+    // The file types of Combo1, in their order.
+    static const std::vector<std::string>& FileTypes();
+
+    // What the main window has to show after the dialog.
+    enum class Outcome {
+        None,           // nothing changed
+        FileOpened,     // another file is the open file (or, after a failed switch, none is)
+        Copied,         // a copy was saved; the open file may now bear its name
+        BinaryDisplay,  // the dump window left a request in ViewState
+    };
+
+    // showDump shows the dump window modally for app.file.OpenFileName (the
+    // main window's binary display, which this layer cannot reach itself).
+    FileChooser(AppState& app, std::function<void()> showDump, QWidget* parent = nullptr);
+
+    Outcome Result() const { return outcome_; }
+    // After Copied: whether the open file was indexed anew (it had changed
+    // since it was opened), so that its page must be shown afresh.
+    bool Reindexed() const { return reindexed_; }
+
+    // ---- the handlers (the controls call these) --------------------------
+    void Confirm();                                // Command1 "了  解", a double click
+    void ShowBinary();                             // Command3 "ﾊﾞｲﾅﾘ表示"
+    void ApplyPattern();                           // Enter in SelFile
+    void ChooseFileType(int index);                // Combo1
+    bool ChangeDirectory(const std::string& dir);  // SelectDir
+    void ChangeDrive(int index);                   // SelectDrive
+
+    // ---- access for tests ----------------------------------------------
+    const std::string& CurrentDirectory() const { return directory_; }
+    const std::vector<std::string>& ListedFiles() const { return files_; }
+    const std::vector<std::string>& Volumes() const { return volumes_; }
+    // Puts other volumes into the drive list (the system's are taken at start).
+    void UseVolumes(std::vector<std::string> volumes);
+
+    void done(int result) override;
+
+private:
+    void BuildControls();
+    void BuildFolderControls(const QFont& windowFont);
+    void BuildOptionsAndButtons(const QFont& windowFont);
+    void LayOut();
+    void ApplyMode();
+    // Lists the current folder anew (after a change of folder or pattern, or
+    // after the dump window may have written files).
+    bool FillLists();
+    void ShowDirectory();
+    void OnFileSelected(QListWidgetItem* item);
+    void OnDirectoryActivated(QTreeWidgetItem* item);
+    // The name box's text as the name to use: the listed name when the box
+    // still shows what a click put there, else the text typed.
+    std::string TypedName() const;
+    void SaveAs(const std::string& typed);
+    void OpenNamed(const std::string& typed);
+    void Report(const std::string& typed, const FileError& error);
+    void CloseWith(Outcome outcome);
+
+    AppState& app_;
+    std::function<void()> showDump_;
+    Outcome outcome_ = Outcome::None;
+    bool reindexed_ = false;
+    // The folder that was current when the dialog opened, and the one now.
+    std::string startDirectory_;
+    std::string directory_;
+    std::string pattern_;
+    std::vector<std::string> files_;
+    std::vector<std::string> folders_;
+    std::vector<std::string> volumes_;
+    // The name a click on the list put into SelFile, and how it showed.
+    std::string clickedName_;
+    QString clickedText_;
+    bool filling_ = false;
+
+    QLabel* label1_ = nullptr;
+    QLineEdit* selFile_ = nullptr;
+    QListWidget* fileSelect_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* label4_ = nullptr;
+    QTreeWidget* selectDir_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QComboBox* selectDrive_ = nullptr;
+    QLabel* label5_ = nullptr;
+    QComboBox* combo1_ = nullptr;
+    QLabel* label6_ = nullptr;
+    QGroupBox* frame1_ = nullptr;
+    QRadioButton* option1_ = nullptr;
+    QRadioButton* option2_ = nullptr;
+    QCheckBox* check1_ = nullptr;
+    QPushButton* command1_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QPushButton* command3_ = nullptr;
+};
+
+}  // namespace soramit

@@ -1,0 +1,269 @@
+#include "ui/dialogs/line_range_dialog.h"
+
+#include "core/convert/line_range.h"
+#include "core/document/exclusive_use.h"
+#include "ui/common/fonts.h"
+#include "ui/common/utf8.h"
+#include "ui/common/window_placement.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QClipboard>
+#include <QFont>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace soramit {
+
+namespace {
+
+constexpr const char* DesignCaption = "部分印刷";
+constexpr const char* CopyCaption = "行指定コピー";
+constexpr const char* DeleteCaption = "部分削除";
+constexpr const char* CopyDescription = "指定行間の文字列をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰする";
+constexpr const char* DeleteDescription = "指定された行をﾌｧｲﾙから削除する";
+constexpr const char* StartCaption = "開始行";
+constexpr const char* EndCaption = "終了行";
+constexpr const char* CopyButton = "コピー(&C)";
+constexpr const char* DeleteButton = "行削除(&D)";
+constexpr const char* CancelButton = "取　消(&X)";
+
+const QString MinchoName = QStringLiteral("ＭＳ 明朝");
+
+// The window and its controls, in twips.
+constexpr int WindowWidth = 4590;
+constexpr int WindowHeight = 2025;
+constexpr int WindowTop = 1410;
+constexpr int DescriptionLeft = 270;
+constexpr int DescriptionTop = 120;
+constexpr int DescriptionWidth = 4260;
+constexpr int StartRowTop = 480;
+constexpr int EndRowTop = 960;
+constexpr int CaptionLeft = 480;
+constexpr int CaptionWidth = 660;
+constexpr int NumberLeft = 1140;
+constexpr int NumberWidth = 720;
+constexpr int ScrollLeft = 1920;
+constexpr int ScrollWidth = 2175;
+constexpr int RowHeight = 285;
+constexpr int ButtonTop = 1470;
+constexpr int FirstButtonLeft = 480;
+constexpr int CancelButtonLeft = 2640;
+constexpr int ButtonWidth = 1455;
+constexpr int ButtonHeight = 390;
+
+// Steps of the scroll bars, in lines.
+constexpr int SmallStep = 1;
+constexpr int LargeStep = 10;
+
+QFont FontOf(const QString& name, double points) {
+    QFont font(name);
+    font.setPointSizeF(points);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+// The range the selection of text1 stands for; the selection is widened
+// to its whole lines.
+LineRangeWindow OpenRange(AppState& app, QPlainTextEdit* text1, const ByteText& page, LineNumber topLine) {
+    QTextCursor cursor = text1->textCursor();
+    const int from = page.CharacterOfWidget(cursor.selectionStart());
+    const int to = page.CharacterOfWidget(cursor.selectionEnd());
+    const DefaultRange range = DefaultRangeFromSelection(page.Bytes(), app.file.LineEndChar(), topLine,
+                                                         app.file.LineCount(), PageSelection{from, to - from});
+    cursor.setPosition(page.WidgetOfCharacter(range.widened.start));
+    cursor.setPosition(page.WidgetOfCharacter(range.widened.start + range.widened.length), QTextCursor::KeepAnchor);
+    text1->setTextCursor(cursor);
+    return LineRangeWindow(range.startLine, range.endLine, app.file.LineCount());
+}
+
+// The hourglass while an action runs.
+class Hourglass {
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { End(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+    void End() {
+        if (on_) QApplication::restoreOverrideCursor();
+        on_ = false;
+    }
+
+private:
+    bool on_ = true;
+};
+
+void PutOnClipboard(const std::string& bytes) {
+    auto* data = new QMimeData;
+    data->setText(LineRangeDialog::ClipboardText(ByteText(bytes)));
+    data->setData(QString::fromLatin1(ShiftJisClipboardFormat),
+                  QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+}  // namespace
+
+LineRangeDialog::LineRangeDialog(AppState& app, QPlainTextEdit* text1, const ByteText& page, LineNumber topLine,
+                                 QWidget* parent)
+    : QDialog(parent), app_(app), range_(OpenRange(app, text1, page, topLine)) {
+    setObjectName(QStringLiteral("BubunPrt"));
+    setWindowTitle(Q(DesignCaption));
+    setModal(true);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    BuildControls();
+    ShowRange();
+    ApplyMode();
+}
+
+void LineRangeDialog::BuildControls() {
+    auto px = [this](int twips) { return TwipsToPixels(this, twips); };
+    setFixedSize(px(WindowWidth), px(WindowHeight));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + std::max(0, (area.width() - width()) / 2), area.y() + px(WindowTop));
+    }
+
+    auto label = [this, &px](const char* name, const QString& text, const QFont& font, int left, int top, int width) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);
+        l->setFont(font);
+        l->setGeometry(px(left), px(top), px(width), std::max(px(RowHeight), l->sizeHint().height()));
+        return l;
+    };
+    const QFont labelFont = FontOf(MinchoName, 9.75);
+    label5_ =
+        label("Label5", QString(), FontOf(WindowFontName, 10.5), DescriptionLeft, DescriptionTop, DescriptionWidth);
+    label1_ = label("Label1", Q(StartCaption), labelFont, CaptionLeft, StartRowTop, CaptionWidth);
+    label2_ = label("Label2", QString(), labelFont, NumberLeft, StartRowTop, NumberWidth);
+    label3_ = label("Label3", Q(EndCaption), labelFont, CaptionLeft, EndRowTop, CaptionWidth);
+    label4_ = label("Label4", QString(), labelFont, NumberLeft, EndRowTop, NumberWidth);
+    label2_->setAlignment(Qt::AlignCenter);
+    label4_->setAlignment(Qt::AlignCenter);
+
+    auto scrollBar = [this, &px](const char* name, int top) {
+        auto* s = new QScrollBar(Qt::Horizontal, this);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setSingleStep(SmallStep);
+        s->setPageStep(LargeStep);
+        const int height = s->sizeHint().height();
+        // Centred on its row's label.
+        s->setGeometry(px(ScrollLeft), px(top) + std::max(0, (label1_->height() - height) / 2), px(ScrollWidth),
+                       height);
+        return s;
+    };
+    hscroll1_ = scrollBar("HScroll1", StartRowTop);
+    hscroll2_ = scrollBar("HScroll2", EndRowTop);
+    // A scroll movement acts like a change: valueChanged comes with both.
+    connect(hscroll1_, &QScrollBar::valueChanged, this, &LineRangeDialog::OnStartChanged);
+    connect(hscroll2_, &QScrollBar::valueChanged, this, &LineRangeDialog::OnEndChanged);
+
+    auto button = [this, &px](const char* name, const char* caption, const QString& fontName, int left, int top) {
+        auto* b = new QPushButton(Q(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        b->setFont(FontOf(fontName, 9.75));
+        b->setGeometry(px(left), px(top), std::max(px(ButtonWidth), b->sizeHint().width()),
+                       std::max(px(ButtonHeight), b->sizeHint().height()));
+        return b;
+    };
+    command1_ = button("Command1", CopyButton, WindowFontName, FirstButtonLeft, ButtonTop);
+    command3_ = button("Command3", DeleteButton, MinchoName, FirstButtonLeft, 1080);
+    command2_ = button("Command2", CancelButton, MinchoName, CancelButtonLeft, ButtonTop);
+    connect(command1_, &QPushButton::clicked, this, &LineRangeDialog::Copy);
+    connect(command3_, &QPushButton::clicked, this, &LineRangeDialog::Delete);
+    connect(command2_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void LineRangeDialog::ApplyMode() {
+    const bool copy = app_.view.LineRangeMode == RangeDialogMode::Copy;
+    setWindowTitle(Q(copy ? CopyCaption : DeleteCaption));
+    label5_->setText(Q(copy ? CopyDescription : DeleteDescription));
+    command1_->setVisible(copy);
+    command3_->setVisible(!copy);
+    if (!copy) command3_->move(command3_->x(), command1_->y());
+    (copy ? command1_ : command3_)->setDefault(true);
+}
+
+// The scroll bars and the two numbers as the range has them.
+void LineRangeDialog::ShowRange() {
+    for (const auto& [bar, state] : {std::pair{hscroll1_, range_.Start()}, std::pair{hscroll2_, range_.End()}}) {
+        const bool blocked = bar->blockSignals(true);
+        bar->setRange(state.minimum, state.maximum);
+        bar->setValue(state.value);
+        bar->blockSignals(blocked);
+    }
+    label2_->setText(QString::number(range_.StartLine().Value()));
+    label4_->setText(QString::number(range_.EndLine().Value()));
+}
+
+void LineRangeDialog::OnStartChanged(int value) {
+    range_.SetStartValue(value);
+    ShowRange();
+}
+
+void LineRangeDialog::OnEndChanged(int value) {
+    range_.SetEndValue(value);
+    ShowRange();
+}
+
+QString LineRangeDialog::ClipboardText(const ByteText& bytes) {
+    QString text;
+    text.reserve(bytes.Text().size() + bytes.CharacterCount() / 8);
+    const std::string& b = bytes.Bytes();
+    for (int ch = 0; ch < bytes.CharacterCount(); ++ch) {
+        const int at = bytes.ByteOfCharacter(ch);
+        const bool single = bytes.ByteOfCharacter(ch + 1) == at + 1;
+        if (single && (b[static_cast<std::size_t>(at)] == '\r' || b[static_cast<std::size_t>(at)] == '\n')) {
+            text.append(QLatin1Char(b[static_cast<std::size_t>(at)]));
+        } else {
+            const int w = bytes.WidgetOfCharacter(ch);
+            text.append(bytes.TextOfWidgetRange(w, w + 1));
+        }
+    }
+    return text;
+}
+
+void LineRangeDialog::Copy() {
+    Hourglass hourglass;
+    const CollectedLines lines = CollectLines(app_.file, range_.StartLine(), range_.EndLine(), collectLimit_);
+    if (lines.readFailed) {
+        hourglass.End();
+        const int err = app_.file.Reader().LastReadError();
+        FileInUseReport(app_.prompter, app_.file.OpenFileName(), ReportMode::Reference,
+                        FileError::FromErrno(err != 0 ? err : EIO, app_.file.OpenFileName(), "を読み込めません"));
+        return;
+    }
+    PutOnClipboard(lines.bytes);
+    if (lines.stoppedAt) {
+        hourglass.End();
+        app_.prompter.Message(CollectLimitText(*lines.stoppedAt), Icon::Exclamation, Buttons::Ok);
+        return;
+    }
+    outcome_ = Outcome::Copied;
+    accept();
+}
+
+void LineRangeDialog::Delete() {
+    Hourglass hourglass;
+    error_ = ReplaceLineRange(app_.file, range_.StartLine(), range_.EndLine(), RangeMode::Delete, std::string(),
+                              app_.settings.NoBackup == TrueValue);
+    hourglass.End();
+    if (error_) {
+        outcome_ = Outcome::Failed;
+        reject();
+        return;
+    }
+    outcome_ = Outcome::Deleted;
+    accept();
+}
+
+}  // namespace soramit

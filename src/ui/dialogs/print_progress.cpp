@@ -1,0 +1,141 @@
+#include "ui/dialogs/print_progress.h"
+
+#include "ui/common/fonts.h"
+#include "ui/common/utf8.h"
+#include "ui/common/window_placement.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace soramit {
+
+namespace {
+
+constexpr const char* WaitText = "しばらくお待ちください。(^o^)";
+constexpr const char* CancelCaption = "取　消";
+constexpr const char* ButtonFontName = "ＭＳ 明朝";
+
+// Positions in twips.
+constexpr int WindowWidth = 5175;
+constexpr int WindowHeight = 2505;
+constexpr int StripLeft = 360;
+constexpr int StripTop = 1200;
+constexpr int StripWidth = 4455;
+constexpr int StripHeight = 495;
+
+const QColor DarkBlue(0, 0, 128);
+
+}  // namespace
+
+ProgressStrip::ProgressStrip(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Picture1"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+}
+
+void ProgressStrip::SetScale(int total) {
+    scale_ = std::max(total, 1);
+    done_ = 0;
+    update();
+}
+
+void ProgressStrip::SetDone(int done) {
+    const int before = FilledWidth();
+    done_ = std::clamp(done, 0, scale_);
+    // Painted only when the filled part grows by a pixel.
+    if (FilledWidth() != before) update();
+}
+
+int ProgressStrip::FilledWidth() const {
+    return static_cast<int>(static_cast<long long>(width()) * done_ / std::max(scale_, 1));
+}
+
+void ProgressStrip::paintEvent(QPaintEvent* /*e*/) {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, FilledWidth(), height()), DarkBlue);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+PrintProgress::PrintProgress(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("CancelF"));
+    setModal(false);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFixedSize(TwipsToPixels(this, WindowWidth), TwipsToPixels(this, WindowHeight));
+
+    label2_ = new QLabel(Q(WaitText), this);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label2_->setTextFormat(Qt::PlainText);
+    QFont waitFont(WindowFontName);
+    waitFont.setPointSizeF(12);
+    label2_->setFont(waitFont);
+    label2_->setGeometry(TwipsToPixels(this, 360), TwipsToPixels(this, 420), TwipsToPixels(this, StripWidth),
+                         TwipsToPixels(this, 480));
+
+    label1_ = new QLabel(QString(), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setGeometry(TwipsToPixels(this, 360), TwipsToPixels(this, 900), TwipsToPixels(this, StripWidth),
+                         TwipsToPixels(this, 255));
+
+    picture1_ = new ProgressStrip(this);
+    picture1_->setGeometry(TwipsToPixels(this, StripLeft), TwipsToPixels(this, StripTop),
+                           TwipsToPixels(this, StripWidth), TwipsToPixels(this, StripHeight));
+
+    command1_ = new QPushButton(Q(CancelCaption), this);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    QFont buttonFont(Q(ButtonFontName));
+    buttonFont.setPointSizeF(9.75);
+    command1_->setFont(buttonFont);
+    command1_->setGeometry(TwipsToPixels(this, (WindowWidth - 1335) / 2), TwipsToPixels(this, 1875),
+                           TwipsToPixels(this, 1335), TwipsToPixels(this, 435));
+    command1_->setAutoDefault(false);
+    connect(command1_, &QPushButton::clicked, this, &PrintProgress::Cancel);
+}
+
+void PrintProgress::SetScale(int total) { picture1_->SetScale(total); }
+
+void PrintProgress::SetDone(int done) { picture1_->SetDone(done); }
+
+void PrintProgress::ShowCentred() {
+    cancelled_ = false;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - frameGeometry().width()) / 2,
+             area.y() + (area.height() - frameGeometry().height()) / 2);
+    }
+    show();
+    raise();
+}
+
+void PrintProgress::Cancel() {
+    if (!cancelled_) {
+        cancelled_ = true;
+        emit CancelRequested();
+    }
+    hide();
+}
+
+void PrintProgress::Finish() { hide(); }
+
+void PrintProgress::closeEvent(QCloseEvent* e) {
+    // Closing the window while the print runs stops it, as the button does.
+    if (!cancelled_) {
+        cancelled_ = true;
+        emit CancelRequested();
+    }
+    e->accept();
+}
+
+void PrintProgress::reject() { Cancel(); }
+
+}  // namespace soramit

@@ -1,0 +1,71 @@
+// PrintProgress, the wait window of a print: a line of text, a progress strip and
+// a cancel button.  It is shown without being modal while the print loop
+// runs, which yields to the window before every line; a press of "取　消"
+// (or closing the window) raises Cancelled, which the loop looks at before
+// it prints the next line.
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace soramit {
+
+// Picture1: the strip filled from its left edge in proportion to the lines
+// done, in dark blue.
+class ProgressStrip final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProgressStrip(QWidget* parent = nullptr);
+    void SetScale(int total);
+    void SetDone(int done);
+    int Scale() const { return scale_; }
+    int Done() const { return done_; }
+    // The filled width in pixels.
+    int FilledWidth() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    int scale_ = 1;
+    int done_ = 0;
+};
+
+class PrintProgress final : public QDialog {
+    Q_OBJECT
+public:
+    explicit PrintProgress(QWidget* parent = nullptr);
+
+    // The progress strip's scale (lines to print) and the lines done.
+    void SetScale(int total);
+    void SetDone(int done);
+    ProgressStrip* Picture1() const { return picture1_; }
+    QPushButton* Command1() const { return command1_; }
+
+    // Shows the window centred on the screen, cancel not yet asked for.
+    void ShowCentred();
+    bool Cancelled() const { return cancelled_; }
+    // "取　消": closes the window and asks the print to stop.
+    void Cancel();
+    // Closes the window at the end of the print.
+    void Finish();
+
+signals:
+    void CancelRequested();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+private:
+    QLabel* label1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    ProgressStrip* picture1_ = nullptr;
+    QPushButton* command1_ = nullptr;
+    bool cancelled_ = false;
+};
+
+}  // namespace soramit

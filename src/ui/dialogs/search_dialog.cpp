@@ -1,0 +1,231 @@
+#include "ui/dialogs/search_dialog.h"
+
+#include "ui/common/fonts.h"
+#include "ui/common/typed_text.h"
+#include "ui/common/utf8.h"
+#include "ui/common/window_placement.h"
+#include "ui/dialogs/search_page.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace soramit {
+
+namespace {
+
+constexpr const char* Caption = "検索";
+constexpr const char* Label1Text = "検索する文字列を入力してください";
+constexpr const char* Check1Text = "大文字と小文字を区別する(&C)";
+constexpr const char* DownCaption = "下方向に検索(&D)";
+constexpr const char* UpCaption = "上方向に検索(&U)";
+constexpr const char* ListCaption = "一覧作成(&L)";
+constexpr const char* QuitCaption = "終了(&X)";
+constexpr const char* NotFoundDown = "」見つかりませんでした。";
+constexpr const char* NotFoundUp = "」は見つかりませんでした。";
+constexpr const char* Refused = "は Shift-JIS で表せない文字なので、検索できません。";
+
+constexpr const char* Text1FontName = "ＭＳ 明朝";
+constexpr int Text1FontSize = 12;
+// Characters of the text box's font that Text1 shows without scrolling.
+constexpr int Text1Columns = 30;
+
+// Twips between the dialog's right edge and the screen's.
+constexpr int RightGapTwips = 10;
+
+constexpr int Margin = 10;
+constexpr int Gap = 6;
+constexpr int MinButtonWidth = 110;
+
+}  // namespace
+
+SearchDialog::SearchDialog(AppState& app, SearchPage& page, QWidget* parent) : QDialog(parent), app_(app), page_(page) {
+    setObjectName(QStringLiteral("Kensaku"));
+    setWindowTitle(Q(Caption));
+    setModal(false);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    BuildControls();
+    LayOut();
+}
+
+void SearchDialog::BuildControls() {
+    QFont windowFont(WindowFontName, 10);
+    windowFont.setStyleHint(QFont::TypeWriter);
+    setFont(windowFont);
+
+    label1_ = new QLabel(Q(Label1Text), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setTextFormat(Qt::PlainText);
+
+    text1_ = new QLineEdit(this);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    QFont textFont(Q(Text1FontName), Text1FontSize);
+    textFont.setStyleHint(QFont::Serif);
+    text1_->setFont(textFont);
+
+    check1_ = new QCheckBox(Q(Check1Text), this);
+    check1_->setObjectName(QStringLiteral("Check1"));
+    connect(check1_, &QCheckBox::toggled, this, [this](bool on) { app_.search.MatchCase = on ? 1 : 0; });
+
+    auto button = [this](const char* name, const char* caption) {
+        auto* b = new QPushButton(Q(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    command1_ = button("Command1", DownCaption);
+    command1_->setDefault(true);
+    command2_ = button("Command2", UpCaption);
+    command4_ = button("Command4", ListCaption);
+    command3_ = button("Command3", QuitCaption);
+    connect(command1_, &QPushButton::clicked, this, &SearchDialog::FindDown);
+    connect(command2_, &QPushButton::clicked, this, &SearchDialog::FindUp);
+    connect(command4_, &QPushButton::clicked, this, &SearchDialog::MakeList);
+    connect(command3_, &QPushButton::clicked, this, &SearchDialog::Quit);
+}
+
+// The prompt, the text box and the check box on the left; the four buttons
+// one under another on the right.
+void SearchDialog::LayOut() {
+    const QFontMetrics textMetrics(text1_->font());
+    const int textWidth =
+        std::max(Text1Columns * textMetrics.horizontalAdvance(QChar(u'0')) + 2 * Gap, label1_->sizeHint().width());
+    const int leftWidth = std::max({textWidth, label1_->sizeHint().width(), check1_->sizeHint().width()});
+    QSize buttonSize(MinButtonWidth, 0);
+    for (QPushButton* b : {command1_, command2_, command4_, command3_})
+        buttonSize = buttonSize.expandedTo(b->sizeHint());
+
+    int y = Margin;
+    label1_->setGeometry(Margin, y, leftWidth, label1_->sizeHint().height());
+    y += label1_->sizeHint().height() + Gap / 2;
+    const int textHeight = std::max(text1_->sizeHint().height(), buttonSize.height());
+    text1_->setGeometry(Margin, y, leftWidth, textHeight);
+    y += textHeight + Gap;
+    check1_->setGeometry(Margin, y, leftWidth, check1_->sizeHint().height());
+    y += check1_->sizeHint().height();
+
+    const int right = Margin + leftWidth + 2 * Gap;
+    int by = Margin;
+    for (QPushButton* b : {command1_, command2_, command4_, command3_}) {
+        b->setGeometry(right, by, buttonSize.width(), buttonSize.height());
+        by += buttonSize.height() + Gap;
+    }
+    setFixedSize(right + buttonSize.width() + Margin, std::max(y, by - Gap) + Margin);
+}
+
+void SearchDialog::ShowWithSearchText() {
+    text1Source_ = ByteText(app_.search.SearchText);
+    text1_->setText(text1Source_.Text());
+    text1_->selectAll();
+    check1_->setChecked(app_.search.MatchCase == 1);
+    if (!isVisible()) {
+        show();
+    } else {
+        PlaceOnScreen();
+    }
+    raise();
+    activateWindow();
+    text1_->setFocus();
+}
+
+void SearchDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    PlaceOnScreen();
+}
+
+// The right edge 10 twips from the screen's right edge, the height centred.
+void SearchDialog::PlaceOnScreen() {
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->geometry();
+    const QRect frame = frameGeometry();
+    const int frameWidth = std::max(frame.width(), width());
+    const int frameHeight = std::max(frame.height(), height());
+    move(area.x() + area.width() - TwipsToPixels(this, RightGapTwips) - frameWidth,
+         area.y() + (area.height() - frameHeight) / 2);
+}
+
+std::optional<std::string> SearchDialog::Text1Bytes(bool report) const {
+    const QString text = text1_->text();
+    if (text == text1Source_.Text()) return text1Source_.Bytes();
+    const TypedText typed = EncodeTypedText(text);
+    if (typed.ok) return typed.bytes;
+    if (report) app_.prompter.Message(NameOfCharacter(typed.refused) + Refused, Icon::Exclamation, Buttons::Ok);
+    return std::nullopt;
+}
+
+bool SearchDialog::TakeText() {
+    const std::optional<std::string> bytes = Text1Bytes(true);
+    if (!bytes) {
+        text1_->setFocus();
+        return false;
+    }
+    app_.search.SearchText = *bytes;
+    page_.SearchTextChanged();
+    return true;
+}
+
+void SearchDialog::EmptyText() {
+    if (app_.search.SearchResult == -1) {
+        app_.search.SearchResult = 1;
+        close();
+    } else {
+        text1_->setFocus();
+    }
+}
+
+void SearchDialog::Find(bool down) {
+    const LineNumber current = page_.CurrentLine();
+    if (!down && current.Value() == 1) return;
+    if (!TakeText()) return;
+    if (app_.search.SearchText.empty()) {
+        EmptyText();
+        return;
+    }
+    const std::optional<LineNumber> found = RunSearch(page_, app_.search, down ? current + 1 : current - 1, down);
+    if (!found) {
+        text1_->setFocus();
+        app_.prompter.Message("「" + QuotedSearchText(app_.search) + (down ? NotFoundDown : NotFoundUp), Icon::None,
+                              Buttons::Ok);
+        return;
+    }
+    ShowFoundLine(page_, app_, *found, down);
+}
+
+void SearchDialog::FindDown() { Find(true); }
+
+void SearchDialog::FindUp() { Find(false); }
+
+void SearchDialog::MakeList() {
+    if (!TakeText()) return;
+    if (app_.search.SearchText.empty()) {
+        EmptyText();
+        return;
+    }
+    close();
+    page_.OpenResultList();
+}
+
+void SearchDialog::Quit() {
+    app_.search.SearchResult = -1;
+    close();
+}
+
+void SearchDialog::done(int result) {
+    if (isVisible() && page_.PageEnabled()) {
+        page_.FocusPage();
+        if (const std::optional<std::string> bytes = Text1Bytes(false)) app_.search.SearchText = *bytes;
+        page_.SearchTextChanged();
+    }
+    QDialog::done(result);
+}
+
+}  // namespace soramit

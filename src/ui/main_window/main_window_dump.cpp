@@ -1,0 +1,98 @@
+// The main window's side of the binary display: opening the Dump window,
+// acting on what it leaves behind, and restoring a binary display file.
+#include "ui/main_window/main_window.h"
+
+#include "core/convert/line_range.h"
+#include "core/document/exclusive_use.h"
+#include "core/dump/dump_files.h"
+#include "core/dump/restore.h"
+#include "core/files/replace.h"
+#include "ui/dump/dump_window.h"
+#include "ui/main_window/main_actions.h"
+#include "ui/main_window/page_view.h"
+
+#include <QAction>
+#include <QApplication>
+
+#include <optional>
+#include <string>
+
+namespace soramit {
+
+void MainWindow::CommandBinaryDisplay() {
+    HideFloatingText();
+    if (!FileOpen()) return;
+    if (app_.file.OpenFileLength() == 0) {
+        app_.prompter.Message(EmptyFileText, Icon::Exclamation, Buttons::Ok);
+        return;
+    }
+    app_.view.BinaryDisplayRequest = DumpRequest::None;
+    {
+        Dump dump(app_, this);
+        dump.exec();
+    }
+    ActOnBinaryDisplayRequest();
+}
+
+void MainWindow::ActOnBinaryDisplayRequest() {
+    const DumpRequest request = app_.view.BinaryDisplayRequest;
+    if (request == DumpRequest::None) return;
+    // A request is acted on once; a later Open finds none.
+    app_.view.BinaryDisplayRequest = DumpRequest::None;
+
+    // The dump file takes the open file's place, as if opened from the menu.
+    CommandClose();
+    app_.file.SetOpenFileName(app_.view.DumpFileName);
+    if (!ReopenFile()) return;  // reported; the window is left without a file
+    page_->Refresh();
+
+    if (request == DumpRequest::OpenAndPrint) {
+        // Printing starts exactly as from the File menu's print item.
+        if (actions_->filePrint->isEnabled()) actions_->filePrint->trigger();
+    }
+}
+
+void MainWindow::CommandRestore() {
+    HideFloatingText();
+    if (!FileOpen()) return;
+    const std::string name = app_.file.OpenFileName();
+    const std::optional<std::string> answer =
+        app_.prompter.Input(RestoreNamePrompt(name), RestoreNameTitle, DefaultOutputName(name, RestoreExtension));
+    if (!answer) return;
+    const std::string& target = *answer;
+    switch (CheckOutputName(app_.fs, target, name)) {
+        case OutputNameCheck::Empty: return;
+        case OutputNameCheck::SameAsSource: app_.prompter.Message(SameNameText, Icon::Stop, Buttons::Ok); return;
+        case OutputNameCheck::IsDirectory:
+            app_.prompter.Message(DirectoryText(target), Icon::Stop, Buttons::Ok);
+            return;
+        case OutputNameCheck::Exists:  // replaced without a question
+        case OutputNameCheck::Free: break;
+    }
+
+    // As after every conversion the display code goes back to 標準, here
+    // before the pass, so that the pairs are read as the file holds them.
+    const bool codeWasSet = app_.file.DisplayCode() != DisplayCode::Standard;
+    ResetDisplayCode();
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const RestoreResult result = RestoreBinaryFile(app_.file, target);
+    QApplication::restoreOverrideCursor();
+
+    if (codeWasSet) {
+        // The page was shown through the old code; show it as the file is.
+        page_->RefreshAtScrollBar();
+    }
+    if (result.notBinaryDisplayFile) {
+        app_.prompter.Message(NotBinaryDisplayText, Icon::Stop, Buttons::Ok);
+        return;
+    }
+    if (result) {
+        FileInUseReport(app_.prompter, target, ReportMode::Update, result.error);
+        return;
+    }
+    app_.prompter.Message(CreatedText(target), Icon::Information, Buttons::Ok);
+    page_->Timer1()->start();
+}
+
+}  // namespace soramit

@@ -79,9 +79,8 @@ void OpenChooser(benchmark::State& state, int fileType, bool draw) {
     AppState app(SystemFileSystem(), prompter);
     int listed = 0;
     for (auto _ : state) {
-        app.view.FileChooserMode = ChooserMode::Open;
         app.view.FileTypeChoice = fileType;
-        FileChooser chooser(app, [] {});
+        FileChooser chooser(app, ChooserMode::Open, [](const std::string&) { return false; });
         listed = chooser.findChild<QListWidget*>("FileSelect")->count();
         if (draw) {
             const QPixmap drawn = chooser.grab();

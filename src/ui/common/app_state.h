@@ -20,9 +20,6 @@ enum class DumpRequest {
     OpenAndPrint,  // open the dump file and print it
 };
 
-// What the file chooser is opened for.
-enum class ChooserMode { Open, New, SaveAs };
-
 // What the line-range dialog does with the lines.
 enum class RangeDialogMode { Copy, Delete };
 
@@ -30,7 +27,6 @@ enum class RangeDialogMode { Copy, Delete };
 struct ViewState {
     bool AutoScrollDown = true;
     int AutoScrollInterval = 100;  // milliseconds
-    ChooserMode FileChooserMode = ChooserMode::Open;
     DumpRequest BinaryDisplayRequest = DumpRequest::None;
     RangeDialogMode LineRangeMode = RangeDialogMode::Copy;
     int HelpChoice = 1;

@@ -76,8 +76,8 @@ const std::vector<std::string>& FileChooser::FileTypes() {
     return types;
 }
 
-FileChooser::FileChooser(AppState& app, std::function<void()> showDump, QWidget* parent)
-    : QDialog(parent), app_(app), showDump_(std::move(showDump)) {
+FileChooser::FileChooser(AppState& app, ChooserMode mode, ShowDump showDump, QWidget* parent)
+    : QDialog(parent), app_(app), mode_(mode), showDump_(std::move(showDump)) {
     setObjectName(QStringLiteral("FileIN"));
     setWindowTitle(Q(DesignCaption));
     setModal(true);
@@ -261,9 +261,8 @@ void FileChooser::LayOut() {
 }
 
 void FileChooser::ApplyMode() {
-    const ChooserMode mode = app_.view.FileChooserMode;
-    const bool open = mode == ChooserMode::Open;
-    setWindowTitle(Q(open ? OpenCaption : mode == ChooserMode::New ? NewCaption : SaveAsCaption));
+    const bool open = mode_ == ChooserMode::Open;
+    setWindowTitle(Q(open ? OpenCaption : mode_ == ChooserMode::New ? NewCaption : SaveAsCaption));
     command3_->setVisible(open);
     frame1_->setVisible(open);
     if (!open) {
@@ -271,7 +270,7 @@ void FileChooser::ApplyMode() {
         grey.setColor(QPalette::Base, WindowGrey());
         fileSelect_->setPalette(grey);
     }
-    if (mode == ChooserMode::SaveAs) {
+    if (mode_ == ChooserMode::SaveAs) {
         check1_->setVisible(true);
         check1_->setChecked(app_.settings.OpenSavedCopy == 1);
     }
@@ -430,7 +429,7 @@ void FileChooser::Confirm() {
         Report(typed, FileError::FromErrno(err, typed, "を調べられません"));
         return;
     }
-    switch (app_.view.FileChooserMode) {
+    switch (mode_) {
         case ChooserMode::Open:
             if (!info.exists) {
                 app_.prompter.Message(NoSuchFileText(typed), Icon::Stop, Buttons::Ok);
@@ -451,7 +450,7 @@ void FileChooser::Confirm() {
             break;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (app_.view.FileChooserMode == ChooserMode::SaveAs) {
+    if (mode_ == ChooserMode::SaveAs) {
         SaveAs(typed);
     } else {
         OpenNamed(typed);
@@ -464,6 +463,7 @@ void FileChooser::SaveAs(const std::string& typed) {
     const bool openCopy = check1_->isChecked();
     app_.settings.OpenSavedCopy = openCopy ? 1 : 0;
     const std::string oldName = app_.file.OpenFileName();
+    const std::string folder = directory_;
     const std::string source = PathIn(startDirectory_, oldName);
     const std::string target = PathIn(directory_, typed);
     const SaveCopyResult copy = SaveCopy(app_.fs, source, target, UpperCaseName(typed));
@@ -478,32 +478,30 @@ void FileChooser::SaveAs(const std::string& typed) {
     if (!openCopy) {
         // The open file stays, and so does the folder its name is in.
         if (::chdir(startDirectory_.c_str()) == 0) directory_ = startDirectory_;
-        CloseWith(Outcome::Copied);
+        CloseWith(ChooserOutcome::Copied, typed, folder, false);
         return;
     }
     // The copy is byte for byte the file the index was built on, unless that
     // changed since it was opened: then it is indexed anew.
-    reindexed_ = !Unchanged(app_.file.OpenedInfo(), copy.source);
+    const bool reindexed = !Unchanged(app_.file.OpenedInfo(), copy.source);
     app_.file.SetOpenFileName(typed);
-    FileError err = reindexed_ ? app_.file.ReopenFile() : app_.file.OpenHandle(LockMode::Shared, true);
-    if (err && err.kind == FileError::Kind::InUse && !reindexed_) err = {};  // open, only without the lock
+    FileError err = reindexed ? app_.file.ReopenFile() : app_.file.OpenHandle(LockMode::Shared, true);
+    if (err && err.kind == FileError::Kind::InUse && !reindexed) err = {};  // open, only without the lock
     if (err) {
         // The copy is saved; the viewer goes back to the file it showed.
         Report(typed, err);
         if (::chdir(startDirectory_.c_str()) == 0) directory_ = startDirectory_;
         app_.file.SetOpenFileName(oldName);
-        reindexed_ = true;
-        if (FileError back = app_.file.ReopenFile()) {
-            Report(oldName, back);
-            CloseWith(Outcome::FileOpened);
-            return;
-        }
+        if (FileError back = app_.file.ReopenFile()) Report(oldName, back);
+        CloseWith(ChooserOutcome::Copied, typed, folder, true);
+        return;
     }
-    CloseWith(Outcome::Copied);
+    CloseWith(ChooserOutcome::CopyOpened, typed, folder, reindexed);
 }
 
 void FileChooser::OpenNamed(const std::string& typed) {
-    const bool create = app_.view.FileChooserMode == ChooserMode::New;
+    const bool create = mode_ == ChooserMode::New;
+    const std::string folder = directory_;
     if (create) {
         if (FileError err = CreateEmptyFile(app_.fs, typed)) {
             Report(typed, err);
@@ -530,8 +528,10 @@ void FileChooser::OpenNamed(const std::string& typed) {
             if (::chdir(startDirectory_.c_str()) == 0) directory_ = startDirectory_;
             if (FileError back = app_.file.ReopenFile()) Report(oldName, back);
         }
+        CloseWith(ChooserOutcome::NotOpened, typed, folder, true);
+        return;
     }
-    CloseWith(Outcome::FileOpened);
+    CloseWith(create ? ChooserOutcome::Created : ChooserOutcome::Opened, typed, folder, true);
 }
 
 void FileChooser::ShowBinary() {
@@ -554,21 +554,21 @@ void FileChooser::ShowBinary() {
         Report(typed, err);
         return;
     }
-    // The dump window shows the file named as the open file; the open file
-    // keeps its own name afterwards (a dump file to show is handed over by
-    // the request).
-    const std::string kept = app_.file.OpenFileName();
-    app_.file.SetOpenFileName(typed);
-    app_.view.BinaryDisplayRequest = DumpRequest::None;
-    if (showDump_) showDump_();
-    app_.file.SetOpenFileName(kept);
+    const bool dumpFileLeft = showDump_ && showDump_(typed);
+    // The dump window may have written files here.
     FillLists();
-    if (app_.view.BinaryDisplayRequest != DumpRequest::None) CloseWith(Outcome::BinaryDisplay);
+    if (dumpFileLeft) CloseWith(ChooserOutcome::BinaryDisplay, typed, directory_, false);
 }
 
-void FileChooser::CloseWith(Outcome outcome) {
-    outcome_ = outcome;
+void FileChooser::CloseWith(ChooserOutcome outcome, const std::string& name, const std::string& folder,
+                            bool reindexed) {
+    result_ = {outcome, name, folder, reindexed};
     accept();
+}
+
+ChooserResult FileChooser::Run() {
+    exec();
+    return result_;
 }
 
 void FileChooser::done(int result) {
@@ -576,7 +576,7 @@ void FileChooser::done(int result) {
     // Browsing moved the current folder; without a new open file (or a dump
     // file to open from it) it goes back, so the open file's name still
     // leads to the file.
-    if (outcome_ == Outcome::None && directory_ != startDirectory_ && !startDirectory_.empty()) {
+    if (result_.outcome == ChooserOutcome::Cancelled && directory_ != startDirectory_ && !startDirectory_.empty()) {
         if (::chdir(startDirectory_.c_str()) == 0) directory_ = startDirectory_;
     }
     QDialog::done(result);

@@ -11,9 +11,8 @@
 // and the file operations are the core's (folder_listing.h,
 // chooser_files.h); the dialog asks, shows and hands over.
 //
-// Its result is left in the program state (the open file, the settings'
-// flag, ViewState's file type and binary display request) and in Outcome(),
-// which the main window reads to show what changed.
+// It is opened with its mode and returns what it did as a ChooserResult;
+// the open file and the settings' flag are left as they now are.
 #pragma once
 
 #include "ui/common/app_state.h"
@@ -40,6 +39,33 @@ class QTreeWidgetItem;
 
 namespace soramit {
 
+// What the file chooser is opened for.
+enum class ChooserMode { Open, New, SaveAs };
+
+// What the file chooser did.
+enum class ChooserOutcome {
+    Cancelled,      // nothing changed: cancelled, or every name given was refused
+    Opened,         // the file named is the open file
+    Created,        // the file named was made, new and empty, and is the open file
+    NotOpened,      // the open file was given up for the file named (made first in New), which failed
+                    // to open: the previous file is open again, or none is
+    Copied,         // a copy of the open file was saved under the name; the open file keeps its own
+    CopyOpened,     // a copy was saved under the name and is the open file now
+    BinaryDisplay,  // the binary display of the file named left a dump file to open
+};
+
+struct ChooserResult {
+    ChooserOutcome outcome = ChooserOutcome::Cancelled;
+    // The name given, as typed or as listed, and the folder it was given in
+    // (empty when cancelled).
+    std::string name;
+    std::string folder;
+    // The open file was closed and opened anew (another file, the same one
+    // indexed afresh because it changed since it was opened, or none after a
+    // failure): the window shows it from the start.
+    bool reindexed = false;
+};
+
 class FileChooser : public QDialog {
     Q_OBJECT
 
@@ -47,22 +73,16 @@ public:
     // The file types of Combo1, in their order.
     static const std::vector<std::string>& FileTypes();
 
-    // What the main window has to show after the dialog.
-    enum class Outcome {
-        None,           // nothing changed
-        FileOpened,     // another file is the open file (or, after a failed switch, none is)
-        Copied,         // a copy was saved; the open file may now bear its name
-        BinaryDisplay,  // the dump window left a request in ViewState
-    };
+    // Shows the binary display of the named file modally (the main window's
+    // dump window, which this layer cannot reach itself); true when it left a
+    // dump file to open.
+    using ShowDump = std::function<bool(const std::string& name)>;
 
-    // showDump shows the dump window modally for app.file.OpenFileName (the
-    // main window's binary display, which this layer cannot reach itself).
-    FileChooser(AppState& app, std::function<void()> showDump, QWidget* parent = nullptr);
+    FileChooser(AppState& app, ChooserMode mode, ShowDump showDump, QWidget* parent = nullptr);
 
-    Outcome Result() const { return outcome_; }
-    // After Copied: whether the open file was indexed anew (it had changed
-    // since it was opened), so that its page must be shown afresh.
-    bool Reindexed() const { return reindexed_; }
+    // Shows the dialog modally and returns what it did.
+    ChooserResult Run();
+    const ChooserResult& Result() const { return result_; }
 
     // ---- the handlers (the controls call these) --------------------------
     void Confirm();                                // Command1 "了  解", a double click
@@ -99,12 +119,12 @@ private:
     void SaveAs(const std::string& typed);
     void OpenNamed(const std::string& typed);
     void Report(const std::string& typed, const FileError& error);
-    void CloseWith(Outcome outcome);
+    void CloseWith(ChooserOutcome outcome, const std::string& name, const std::string& folder, bool reindexed);
 
     AppState& app_;
-    std::function<void()> showDump_;
-    Outcome outcome_ = Outcome::None;
-    bool reindexed_ = false;
+    const ChooserMode mode_;
+    ShowDump showDump_;
+    ChooserResult result_;
     // The folder that was current when the dialog opened, and the one now.
     std::string startDirectory_;
     std::string directory_;

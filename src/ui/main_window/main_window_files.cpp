@@ -12,20 +12,25 @@ namespace soramit {
 
 namespace {
 
-// Runs the chooser in mode; the binary display it offers is the main
-// window's Dump window.
-FileChooser::Outcome RunChooser(AppState& app, MainWindow* window, ChooserMode mode, bool* reindexed) {
-    app.view.FileChooserMode = mode;
+// The chooser's binary display: the Dump window on the named file, shown as
+// the open file while it is up; the open file keeps its own name afterwards.
+// True when the window left a dump file to open (its request).
+bool ShowDumpOf(AppState& app, MainWindow* window, const std::string& name) {
+    const std::string kept = app.file.OpenFileName();
+    app.file.SetOpenFileName(name);
+    app.view.BinaryDisplayRequest = DumpRequest::None;
+    {
+        Dump dump(app, window);
+        dump.exec();
+    }
+    app.file.SetOpenFileName(kept);
+    return app.view.BinaryDisplayRequest != DumpRequest::None;
+}
+
+ChooserResult RunChooser(AppState& app, MainWindow* window, ChooserMode mode) {
     FileChooser chooser(
-        app,
-        [&app, window] {
-            Dump dump(app, window);
-            dump.exec();
-        },
-        window);
-    chooser.exec();
-    *reindexed = chooser.Reindexed();
-    return chooser.Result();
+        app, mode, [&app, window](const std::string& name) { return ShowDumpOf(app, window, name); }, window);
+    return chooser.Run();
 }
 
 }  // namespace
@@ -43,28 +48,24 @@ void MainWindow::ShowChosenFile() {
 
 void MainWindow::CommandOpen() {
     HideFloatingText();
-    bool reindexed = false;
-    const FileChooser::Outcome outcome = RunChooser(app_, this, ChooserMode::Open, &reindexed);
-    if (outcome == FileChooser::Outcome::FileOpened) ShowChosenFile();
+    if (RunChooser(app_, this, ChooserMode::Open).reindexed) ShowChosenFile();
     ActOnBinaryDisplayRequest();
 }
 
 void MainWindow::CommandNew() {
     HideFloatingText();
     CommandClose();
-    bool reindexed = false;
-    if (RunChooser(app_, this, ChooserMode::New, &reindexed) == FileChooser::Outcome::FileOpened) ShowChosenFile();
+    if (RunChooser(app_, this, ChooserMode::New).reindexed) ShowChosenFile();
     if (FileOpen()) CommandEditor();
 }
 
 void MainWindow::CommandSaveAs() {
     HideFloatingText();
     if (!FileOpen()) return;
-    bool reindexed = false;
-    const FileChooser::Outcome outcome = RunChooser(app_, this, ChooserMode::SaveAs, &reindexed);
-    if (outcome == FileChooser::Outcome::FileOpened || (outcome == FileChooser::Outcome::Copied && reindexed)) {
+    const ChooserResult chosen = RunChooser(app_, this, ChooserMode::SaveAs);
+    if (chosen.reindexed) {
         ShowChosenFile();
-    } else if (outcome == FileChooser::Outcome::Copied) {
+    } else if (chosen.outcome == ChooserOutcome::Copied || chosen.outcome == ChooserOutcome::CopyOpened) {
         // The page stays; the caption names the file now shown.
         setWindowTitle(
             Q(UpperCaseName(app_.file.OpenFileName()) + " (" + FormatStamp(app_.file.OpenFileStamp()) + ")"));

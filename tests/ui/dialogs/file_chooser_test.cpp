@@ -44,7 +44,7 @@ using test::PromptRecord;
 using test::ReadFile;
 using test::ViewerWindow;
 using Names = std::vector<std::string>;
-using Outcome = FileChooser::Outcome;
+using Outcome = ChooserOutcome;
 
 void ExpectPrompt(const PromptRecord& r, const std::string& text, Icon icon, Buttons buttons = Buttons::Ok) {
     EXPECT_EQ(r.kind, PromptRecord::Kind::Message);
@@ -65,15 +65,21 @@ T* Child(const QObject& parent, const char* name) {
 struct Chooser : ViewerWindow {
     std::unique_ptr<FileChooser> d;
     int dumpsShown = 0;
+    std::string dumpedName;
 
     explicit Chooser(const std::string& text = "line 1\nline 2\n", FileSystem& fs = SystemFileSystem())
         : ViewerWindow(text, {}, {}, fs) {
         prompter.Clear();
     }
     FileChooser& Open(ChooserMode mode) {
-        app.view.FileChooserMode = mode;
         d = std::make_unique<FileChooser>(
-            app, [this] { ++dumpsShown; }, w.get());
+            app, mode,
+            [this](const std::string& name) {
+                ++dumpsShown;
+                dumpedName = name;
+                return false;
+            },
+            w.get());
         return *d;
     }
     QLineEdit* SelFile() const { return Child<QLineEdit>(*d, "SelFile"); }
@@ -158,9 +164,8 @@ TEST(FileChooser, ControlsAndCaptionsOfTheThreeModes) {
 TEST(FileChooser, HiddenModeStartsOnTheLogType) {
     ViewerWindow v("x\n", [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; });
     v.dir.Write("a.log", "x");
-    v.app.view.FileChooserMode = ChooserMode::Open;
     FileChooser d(
-        v.app, [] {}, v.w.get());
+        v.app, ChooserMode::Open, [](const std::string&) { return false; }, v.w.get());
     EXPECT_EQ(Child<QComboBox>(d, "Combo1")->currentIndex(), 0);
     EXPECT_EQ(Child<QLineEdit>(d, "SelFile")->text(), Q("*.log"));
     EXPECT_EQ(d.ListedFiles(), Names{"a.log"});
@@ -179,7 +184,7 @@ TEST(FileChooser, PatternsFileTypesAndTheDetailsLine) {
     v.Enter();
     EXPECT_EQ(d.ListedFiles(), (Names{"LOG.TXT", "notes.Txt"}));
     v.d->Confirm();
-    EXPECT_EQ(d.Result(), Outcome::None);
+    EXPECT_EQ(d.Result().outcome, Outcome::Cancelled);
     EXPECT_TRUE(v.prompter.Records().empty());
     EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
 
@@ -258,7 +263,7 @@ TEST(FileChooser, OpenRefusesAMissingFileByItsNameInCapitals) {
     v.Choose("nOne.Log");
     ASSERT_EQ(v.prompter.Records().size(), 1u);
     ExpectPrompt(v.prompter.Records()[0], "「NONE.LOG」ﾌｧｲﾙはありません。", Icon::Stop);
-    EXPECT_EQ(d.Result(), Outcome::None);
+    EXPECT_EQ(d.Result().outcome, Outcome::Cancelled);
     EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
     EXPECT_TRUE(v.app.FileOpen());
 }
@@ -286,7 +291,7 @@ TEST(FileChooser, OpenFailuresLeaveTheOpenFileShown) {
         v.Choose(c.typed);
         ASSERT_EQ(v.prompter.Records().size(), 1u);
         ExpectPrompt(v.prompter.Records()[0], c.text, c.icon);
-        EXPECT_EQ(d.Result(), Outcome::None);
+        EXPECT_EQ(d.Result().outcome, Outcome::Cancelled);
         EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
         EXPECT_TRUE(v.app.FileOpen());
         EXPECT_EQ(v.app.file.LineCount(), 2);
@@ -308,7 +313,7 @@ TEST(FileChooser, TheLineEndChoiceIsWhatTheIndexUses) {
         FileChooser& d = v.Open(ChooserMode::Open);
         Child<QRadioButton>(d, c.option)->setChecked(true);
         v.Choose("mac.txt");
-        EXPECT_EQ(d.Result(), Outcome::FileOpened);
+        EXPECT_EQ(d.Result().outcome, Outcome::Opened);
         EXPECT_EQ(v.app.file.OpenFileName(), "mac.txt");
         EXPECT_EQ(v.app.file.LineEndChar(), c.lineEnd);
         EXPECT_EQ(v.app.file.LineCount(), c.lines);
@@ -319,7 +324,10 @@ TEST(FileChooser, NewRefusesAnExistingNameAndCreatesAnEmptyFile) {
     Chooser v;
     FileChooser& d = v.Open(ChooserMode::New);
     v.Choose("log.txt");  // another spelling is another file here
-    EXPECT_EQ(d.Result(), Outcome::FileOpened);
+    EXPECT_EQ(d.Result().outcome, Outcome::Created);
+    EXPECT_EQ(d.Result().name, "log.txt");
+    EXPECT_EQ(d.Result().folder, v.dir.Path());
+    EXPECT_TRUE(d.Result().reindexed);
     EXPECT_EQ(ReadFile(v.dir.File("log.txt")), "");
     EXPECT_EQ(ReadFile(v.dir.File("LOG.TXT")), "line 1\nline 2\n");
 
@@ -327,7 +335,7 @@ TEST(FileChooser, NewRefusesAnExistingNameAndCreatesAnEmptyFile) {
     v.Choose("LOG.TXT");
     ASSERT_EQ(v.prompter.Records().size(), 1u);
     ExpectPrompt(v.prompter.Records()[0], "「LOG.TXT」ﾌｧｲﾙは既に存在します。", Icon::Stop);
-    EXPECT_EQ(again.Result(), Outcome::None);
+    EXPECT_EQ(again.Result().outcome, Outcome::Cancelled);
     EXPECT_EQ(ReadFile(v.dir.File("LOG.TXT")), "line 1\nline 2\n");
 }
 
@@ -342,12 +350,12 @@ TEST(FileChooser, SaveAsAsksBeforeOverwritingAndCopiesEveryByte) {
     ASSERT_EQ(v.prompter.Records().size(), 1u);
     ExpectPrompt(v.prompter.Records()[0], "「OLD.LOG」ﾌｧｲﾙは既に存在します。\r\n上書きしますか？", Icon::Question,
                  Buttons::YesNo);
-    EXPECT_EQ(d.Result(), Outcome::None);
+    EXPECT_EQ(d.Result().outcome, Outcome::Cancelled);
     EXPECT_EQ(ReadFile(v.dir.File("old.log")), "earlier");
 
     v.prompter.QueueAnswer(Answer::Yes);
     v.Choose("old.log");
-    EXPECT_EQ(d.Result(), Outcome::Copied);
+    EXPECT_EQ(d.Result().outcome, Outcome::Copied);
     EXPECT_EQ(ReadFile(v.dir.File("old.log")), bytes);
     EXPECT_EQ(v.app.settings.OpenSavedCopy, 0);
     EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");  // the flag is off: the file stays
@@ -363,7 +371,9 @@ TEST(FileChooser, SaveAsIntoAnotherFolderOpensTheCopyOrGoesBack) {
         Child<QCheckBox>(d, "Check1")->setChecked(openCopy);
         ASSERT_TRUE(d.ChangeDirectory(v.dir.File("sub")));
         v.Choose("Copy.log");
-        EXPECT_EQ(d.Result(), Outcome::Copied);
+        EXPECT_EQ(d.Result().outcome, openCopy ? Outcome::CopyOpened : Outcome::Copied);
+        EXPECT_EQ(d.Result().name, "Copy.log");
+        EXPECT_EQ(d.Result().folder, v.dir.File("sub"));
         EXPECT_TRUE(v.prompter.Records().empty());
         EXPECT_EQ(ReadFile(v.dir.File("sub/Copy.log")), "line 1\nline 2\n");
         EXPECT_EQ(v.app.settings.OpenSavedCopy, openCopy ? 1 : 0);
@@ -371,7 +381,7 @@ TEST(FileChooser, SaveAsIntoAnotherFolderOpensTheCopyOrGoesBack) {
         EXPECT_EQ(v.Cwd(), openCopy ? v.dir.File("sub") : v.dir.Path());
         EXPECT_TRUE(v.app.FileOpen());
         EXPECT_EQ(v.app.file.LineCount(), 2);
-        EXPECT_FALSE(d.Reindexed());
+        EXPECT_FALSE(d.Result().reindexed);
     }
 }
 
@@ -388,7 +398,7 @@ TEST(FileChooser, SaveAsRefusesTheOpenFileUnderAnyName) {
         v.Choose(typed);
         ASSERT_EQ(v.prompter.Records().size(), 2u);
         ExpectPrompt(v.prompter.Records()[1], "同名のファイル名は指定できません。", Icon::Stop);
-        EXPECT_EQ(d.Result(), Outcome::None);
+        EXPECT_EQ(d.Result().outcome, Outcome::Cancelled);
         EXPECT_TRUE(v.app.FileOpen());
         EXPECT_EQ(ReadFile(v.dir.File("LOG.TXT")), "line 1\nline 2\n");
     }
@@ -403,7 +413,7 @@ TEST(FileChooser, AFailedCopyLeavesNoTargetAndTheOpenFileShown) {
     v.Choose("copy.log");
     ASSERT_EQ(v.prompter.Records().size(), 1u);
     ExpectPrompt(v.prompter.Records()[0], "「COPY.LOG」に書き込めません: No space left on device", Icon::None);
-    EXPECT_EQ(d.Result(), Outcome::None);
+    EXPECT_EQ(d.Result().outcome, Outcome::Cancelled);
     EXPECT_EQ(v.dir.Entries(), (Names{"LOG.TXT", "SORAMIT.DAT"}));
     EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
     EXPECT_TRUE(v.app.FileOpen());
@@ -438,7 +448,8 @@ TEST(FileChooser, BinaryDisplayRefusalsBeforeTheDumpWindow) {
     v.Type("data.bin");
     d.ShowBinary();
     EXPECT_EQ(v.dumpsShown, 1);
-    EXPECT_EQ(d.Result(), Outcome::None);
+    EXPECT_EQ(v.dumpedName, "data.bin");
+    EXPECT_EQ(d.Result().outcome, Outcome::Cancelled);
     EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
 }
 

@@ -6,19 +6,12 @@
 #include "core/text/ascii.h"
 #include "core/text/number_text.h"
 
-#include <sys/stat.h>
 #include <cerrno>
 #include <vector>
 
 namespace soramit {
 
 namespace {
-
-unsigned NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666u & ~static_cast<unsigned>(mask);
-}
 
 // Pieces of the copy: large enough that a big log takes few calls.
 constexpr std::size_t CopyPiece = 1u << 20;
@@ -103,6 +96,24 @@ SaveCopyResult SaveCopy(FileSystem& fs, const std::string& source, const std::st
     }
     result.error = std::move(error);
     return result;
+}
+
+NameCheck CheckTypedName(FileSystem& fs, const std::string& typed, NameUse use) {
+    if (typed.empty() || typed.find('*') != std::string::npos) return {};
+    FileInfo info;
+    if (int err = fs.Stat(typed, &info); err != 0) {
+        return {NameVerdict::Refused, FileError::FromErrno(err, typed, "を調べられません")};
+    }
+    switch (use) {
+        case NameUse::Open: return {info.exists ? NameVerdict::Usable : NameVerdict::Missing, {}};
+        case NameUse::Create: return {info.exists ? NameVerdict::Exists : NameVerdict::Usable, {}};
+        case NameUse::Copy: return {info.exists ? NameVerdict::AskFirst : NameVerdict::Usable, {}};
+        case NameUse::Dump: break;
+    }
+    if (!info.exists) return {NameVerdict::Missing, {}};
+    if (info.isRegular && info.size == 0) return {NameVerdict::Empty, {}};
+    if (FileError err = CheckOpenable(fs, typed)) return {NameVerdict::Refused, std::move(err)};
+    return {NameVerdict::Usable, {}};
 }
 
 }  // namespace soramit

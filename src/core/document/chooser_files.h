@@ -1,6 +1,7 @@
 // The file operations of the file chooser and the texts it shows: the
 // details line of a listed file, the refusals, the new empty file, the check
-// that a file can be opened, and the copy that "save as" makes.
+// that a file can be opened, the copy that "save as" makes, and the check of
+// a typed name for what it is to be used for.
 //
 // Names are used exactly as the user typed them or as the folder listed
 // them; messages show them in capitals.
@@ -49,5 +50,33 @@ struct SaveCopyResult {
 // target and an earlier file of the name as it was.  Messages name the
 // target as `shown`.
 SaveCopyResult SaveCopy(FileSystem& fs, const std::string& source, const std::string& target, const std::string& shown);
+
+// ---- the name typed -----------------------------------------------------
+
+// What a name typed into the chooser is to be used for.
+enum class NameUse {
+    Open,    // opened in the open file's place
+    Create,  // made as a new empty file
+    Copy,    // written as a copy of the open file
+    Dump,    // shown in the binary display
+};
+
+enum class NameVerdict {
+    Pattern,   // empty or with "*": a pattern to list, no file; nothing to do
+    Refused,   // it cannot be looked up, or (Dump) opened: show the error
+    Missing,   // Open, Dump: no such file, NoSuchFileText
+    Exists,    // Create: the name is taken, AlreadyExistsText
+    Empty,     // Dump: an empty file has no binary display
+    AskFirst,  // Copy: the name is taken; ask before replacing it
+    Usable,    // go ahead
+};
+
+struct NameCheck {
+    NameVerdict verdict = NameVerdict::Pattern;
+    FileError error;  // after Refused
+};
+
+// Looks at the typed name for what it is to be used for.
+NameCheck CheckTypedName(FileSystem& fs, const std::string& typed, NameUse use);
 
 }  // namespace soramit

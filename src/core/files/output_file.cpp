@@ -7,15 +7,11 @@
 
 namespace soramit {
 
-namespace {
-
 unsigned NewFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666u & ~static_cast<unsigned>(mask);
 }
-
-}  // namespace
 
 std::string DirectoryText(const std::string& typed) {
     return "「" + typed + "」はディレクトリです。ファイル名を指定してください。";

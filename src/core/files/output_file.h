@@ -19,6 +19,9 @@ namespace soramit {
 // The refusal of a name that is a directory.
 std::string DirectoryText(const std::string& typed);
 
+// The permissions of a new file of the user's: 0666 less the umask.
+unsigned NewFileMode();
+
 // A file written under a work name beside its own (symbolic links
 // followed) and renamed into place by Commit.  Until Commit succeeds the
 // name is untouched; the destructor removes the work file.  A new file gets

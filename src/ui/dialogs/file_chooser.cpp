@@ -1,9 +1,9 @@
 #include "ui/dialogs/file_chooser.h"
 
 #include "core/document/chooser_files.h"
+#include "core/document/chosen_file.h"
 #include "core/document/exclusive_use.h"
 #include "core/dump/dump_files.h"
-#include "core/files/file_checks.h"
 #include "core/files/folder_listing.h"
 #include "core/text/ascii.h"
 #include "ui/common/fonts.h"
@@ -421,34 +421,31 @@ void FileChooser::Report(const std::string& typed, const FileError& error) {
     FileInUseReport(app_.prompter, UpperCaseName(typed), ReportMode::Reference, InCapitals(error, typed));
 }
 
+// The typed name checked for use: a refusal is shown, a name that is taken
+// is offered for replacing.  False when nothing is to be done with it.
+bool FileChooser::Accepts(const std::string& typed, NameUse use) {
+    const NameCheck check = CheckTypedName(app_.fs, typed, use);
+    switch (check.verdict) {
+        case NameVerdict::Pattern: return false;
+        case NameVerdict::Refused: Report(typed, check.error); return false;
+        case NameVerdict::Missing: app_.prompter.Message(NoSuchFileText(typed), Icon::Stop, Buttons::Ok); return false;
+        case NameVerdict::Exists:
+            app_.prompter.Message(AlreadyExistsText(typed), Icon::Stop, Buttons::Ok);
+            return false;
+        case NameVerdict::Empty: app_.prompter.Message(EmptyFileText, Icon::Exclamation, Buttons::Ok); return false;
+        case NameVerdict::AskFirst:
+            return app_.prompter.Message(OverwriteQuestion(typed), Icon::Question, Buttons::YesNo) == Answer::Yes;
+        case NameVerdict::Usable: return true;
+    }
+    return false;
+}
+
 void FileChooser::Confirm() {
     const std::string typed = TypedName();
-    if (typed.empty() || typed.find('*') != std::string::npos) return;
-    FileInfo info;
-    if (int err = app_.fs.Stat(typed, &info); err != 0) {
-        Report(typed, FileError::FromErrno(err, typed, "を調べられません"));
-        return;
-    }
-    switch (mode_) {
-        case ChooserMode::Open:
-            if (!info.exists) {
-                app_.prompter.Message(NoSuchFileText(typed), Icon::Stop, Buttons::Ok);
-                return;
-            }
-            break;
-        case ChooserMode::New:
-            if (info.exists) {
-                app_.prompter.Message(AlreadyExistsText(typed), Icon::Stop, Buttons::Ok);
-                return;
-            }
-            break;
-        case ChooserMode::SaveAs:
-            if (info.exists &&
-                app_.prompter.Message(OverwriteQuestion(typed), Icon::Question, Buttons::YesNo) != Answer::Yes) {
-                return;
-            }
-            break;
-    }
+    const NameUse use = mode_ == ChooserMode::Open  ? NameUse::Open
+                        : mode_ == ChooserMode::New ? NameUse::Create
+                                                    : NameUse::Copy;
+    if (!Accepts(typed, use)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (mode_ == ChooserMode::SaveAs) {
         SaveAs(typed);
@@ -464,15 +461,13 @@ void FileChooser::SaveAs(const std::string& typed) {
     app_.settings.OpenSavedCopy = openCopy ? 1 : 0;
     const std::string oldName = app_.file.OpenFileName();
     const std::string folder = directory_;
-    const std::string source = PathIn(startDirectory_, oldName);
-    const std::string target = PathIn(directory_, typed);
-    const SaveCopyResult copy = SaveCopy(app_.fs, source, target, UpperCaseName(typed));
-    if (copy.sameFile) {
+    const SaveAsResult saved = SaveOpenFileAs(app_.file, {typed, folder, startDirectory_, openCopy});
+    if (saved.sameFile) {
         app_.prompter.Message(SameFileText, Icon::Stop, Buttons::Ok);
         return;
     }
-    if (copy.error) {
-        Report(typed, copy.error);
+    if (saved.copyError) {
+        Report(typed, saved.copyError);
         return;
     }
     if (!openCopy) {
@@ -481,53 +476,32 @@ void FileChooser::SaveAs(const std::string& typed) {
         CloseWith(ChooserOutcome::Copied, typed, folder, false);
         return;
     }
-    // The copy is byte for byte the file the index was built on, unless that
-    // changed since it was opened: then it is indexed anew.
-    const bool reindexed = !Unchanged(app_.file.OpenedInfo(), copy.source);
-    app_.file.SetOpenFileName(typed);
-    FileError err = reindexed ? app_.file.ReopenFile() : app_.file.OpenHandle(LockMode::Shared, true);
-    if (err && err.kind == FileError::Kind::InUse && !reindexed) err = {};  // open, only without the lock
-    if (err) {
-        // The copy is saved; the viewer goes back to the file it showed.
-        Report(typed, err);
-        if (::chdir(startDirectory_.c_str()) == 0) directory_ = startDirectory_;
-        app_.file.SetOpenFileName(oldName);
-        if (FileError back = app_.file.ReopenFile()) Report(oldName, back);
+    if (saved.failed) {
+        // The copy is saved; the viewer went back to the file it showed.
+        if (saved.backInOpenFolder) directory_ = startDirectory_;
+        Report(typed, saved.failed);
+        if (saved.back) Report(oldName, saved.back);
         CloseWith(ChooserOutcome::Copied, typed, folder, true);
         return;
     }
-    CloseWith(ChooserOutcome::CopyOpened, typed, folder, reindexed);
+    CloseWith(ChooserOutcome::CopyOpened, typed, folder, saved.reindexed);
 }
 
 void FileChooser::OpenNamed(const std::string& typed) {
     const bool create = mode_ == ChooserMode::New;
     const std::string folder = directory_;
-    if (create) {
-        if (FileError err = CreateEmptyFile(app_.fs, typed)) {
-            Report(typed, err);
-            return;
-        }
-    }
-    // Checked before the open file is given up, so that a refusal leaves it shown.
-    if (FileError err = CheckOpenable(app_.fs, typed)) {
-        Report(typed, err);
+    const std::string oldName = app_.file.OpenFileName();
+    const std::uint8_t lineEnd = option2_->isChecked() ? CarriageReturn : LineFeed;
+    const OpenChoiceResult opened = OpenChosenFile(app_.file, {typed, lineEnd, create, startDirectory_});
+    if (opened.refused) {
+        Report(typed, opened.refused);
         return;
     }
-    const bool wasOpen = app_.FileOpen();
-    const std::string oldName = app_.file.OpenFileName();
-    const std::uint8_t oldLineEnd = app_.file.LineEndChar();
-    app_.file.Close();
-    app_.file.SetLineEndChar(option2_->isChecked() ? CarriageReturn : LineFeed);
-    app_.file.SetOpenFileName(typed);
-    if (FileError err = app_.file.ReopenFile()) {
-        Report(typed, err);
-        // The file that was open comes back, from its own folder.
-        app_.file.SetLineEndChar(oldLineEnd);
-        app_.file.SetOpenFileName(oldName);
-        if (wasOpen) {
-            if (::chdir(startDirectory_.c_str()) == 0) directory_ = startDirectory_;
-            if (FileError back = app_.file.ReopenFile()) Report(oldName, back);
-        }
+    if (opened.failed) {
+        // The file that was open came back, from its own folder.
+        if (opened.backInOpenFolder) directory_ = startDirectory_;
+        Report(typed, opened.failed);
+        if (opened.back) Report(oldName, opened.back);
         CloseWith(ChooserOutcome::NotOpened, typed, folder, true);
         return;
     }
@@ -536,24 +510,7 @@ void FileChooser::OpenNamed(const std::string& typed) {
 
 void FileChooser::ShowBinary() {
     const std::string typed = TypedName();
-    if (typed.empty() || typed.find('*') != std::string::npos) return;
-    FileInfo info;
-    if (int err = app_.fs.Stat(typed, &info); err != 0) {
-        Report(typed, FileError::FromErrno(err, typed, "を調べられません"));
-        return;
-    }
-    if (!info.exists) {
-        app_.prompter.Message(NoSuchFileText(typed), Icon::Stop, Buttons::Ok);
-        return;
-    }
-    if (info.isRegular && info.size == 0) {
-        app_.prompter.Message(EmptyFileText, Icon::Exclamation, Buttons::Ok);
-        return;
-    }
-    if (FileError err = CheckOpenable(app_.fs, typed)) {
-        Report(typed, err);
-        return;
-    }
+    if (!Accepts(typed, NameUse::Dump)) return;
     const bool dumpFileLeft = showDump_ && showDump_(typed);
     // The dump window may have written files here.
     FillLists();

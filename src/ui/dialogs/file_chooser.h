@@ -7,14 +7,16 @@
 // stand for drives.  Browsing changes the current folder, as it always has;
 // a dialog that ends without a new open file (cancelled, refused, a copy
 // that keeps the old name) puts the folder back, so that the open file's
-// name still leads to it.  The listing, the pattern match, the details line
-// and the file operations are the core's (folder_listing.h,
-// chooser_files.h); the dialog asks, shows and hands over.
+// name still leads to it.  The listing, the pattern match, the details line,
+// the check of a typed name and the file operations are the core's
+// (folder_listing.h, chooser_files.h, chosen_file.h); the dialog asks,
+// shows the errors they return and hands over.
 //
 // It is opened with its mode and returns what it did as a ChooserResult;
 // the open file and the settings' flag are left as they now are.
 #pragma once
 
+#include "core/document/chooser_files.h"
 #include "ui/common/app_state.h"
 
 #include <QDialog>
@@ -116,6 +118,7 @@ private:
     // The name box's text as the name to use: the listed name when the box
     // still shows what a click put there, else the text typed.
     std::string TypedName() const;
+    bool Accepts(const std::string& typed, NameUse use);
     void SaveAs(const std::string& typed);
     void OpenNamed(const std::string& typed);
     void Report(const std::string& typed, const FileError& error);

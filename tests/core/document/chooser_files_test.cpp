@@ -1,5 +1,7 @@
 #include "core/document/chooser_files.h"
 
+#include "core/files/output_file.h"
+
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 
@@ -166,6 +168,79 @@ TEST(SaveCopy, AFailureLeavesNoPartialTargetAndTheEarlierFileAsItWas) {
             EXPECT_EQ(fs.Opened(), fs.Calls(Op::Close));
         }
     }
+}
+
+TEST(CheckTypedName, WhatEachUseMakesOfAName) {
+    TempDir dir;
+    dir.Write("a.log", "abc");
+    dir.Write("empty.log", "");
+    ASSERT_EQ(::mkdir(dir.File("folder").c_str(), 0755), 0);
+    struct Case {
+        std::string typed;
+        NameUse use;
+        NameVerdict verdict;
+        std::string error;  // after "「typed」"
+    };
+    const std::string a = dir.File("a.log"), none = dir.File("none.log"), folder = dir.File("folder");
+    const Case cases[] = {
+        {"", NameUse::Open, NameVerdict::Pattern, ""},
+        {"*.log", NameUse::Dump, NameVerdict::Pattern, ""},
+        {dir.File("a*"), NameUse::Create, NameVerdict::Pattern, ""},
+        {a, NameUse::Open, NameVerdict::Usable, ""},
+        {none, NameUse::Open, NameVerdict::Missing, ""},
+        {folder, NameUse::Open, NameVerdict::Usable, ""},  // refused when it is opened
+        {a, NameUse::Create, NameVerdict::Exists, ""},
+        {folder, NameUse::Create, NameVerdict::Exists, ""},
+        {none, NameUse::Create, NameVerdict::Usable, ""},
+        {a, NameUse::Copy, NameVerdict::AskFirst, ""},
+        {none, NameUse::Copy, NameVerdict::Usable, ""},
+        {a, NameUse::Dump, NameVerdict::Usable, ""},
+        {none, NameUse::Dump, NameVerdict::Missing, ""},
+        {dir.File("empty.log"), NameUse::Dump, NameVerdict::Empty, ""},
+        {folder, NameUse::Dump, NameVerdict::Refused, "はディレクトリです。ファイルを指定してください。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const NameCheck check = CheckTypedName(SystemFileSystem(), c.typed, c.use);
+        EXPECT_EQ(check.verdict, c.verdict);
+        EXPECT_EQ(check.error.text, c.error.empty() ? "" : "「" + c.typed + "」" + c.error);
+    }
+    // A name that cannot be looked up is refused for every use; a file
+    // another program holds has no binary display.
+    for (const NameUse use : {NameUse::Open, NameUse::Create, NameUse::Copy, NameUse::Dump}) {
+        FaultyFileSystem fs;
+        fs.FailAll(Op::Stat, EACCES);
+        const NameCheck check = CheckTypedName(fs, a, use);
+        EXPECT_EQ(check.verdict, NameVerdict::Refused);
+        EXPECT_EQ(check.error.text, "「" + a + "」を調べられません: Permission denied");
+    }
+    FaultyFileSystem fs;
+    fs.FailAll(Op::Lock, EWOULDBLOCK);
+    const NameCheck held = CheckTypedName(fs, a, NameUse::Dump);
+    EXPECT_EQ(held.verdict, NameVerdict::Refused);
+    EXPECT_EQ(held.error.kind, FileError::Kind::InUse);
+    EXPECT_EQ(fs.Opened(), fs.Calls(Op::Close));
+}
+
+TEST(NewFileMode, NewFilesGetTheUsualPermissionsUnderEveryMask) {
+    const mode_t saved = ::umask(0);
+    for (const mode_t mask : {0000, 0002, 0022, 0027, 0077}) {
+        SCOPED_TRACE(mask);
+        ::umask(mask);
+        EXPECT_EQ(NewFileMode(), 0666u & ~mask);
+        TempDir dir;
+        ASSERT_FALSE(CreateEmptyFile(SystemFileSystem(), dir.File("new.log")));
+        OutputFile out(SystemFileSystem(), dir.File("written.log"));
+        ASSERT_FALSE(out.Create());
+        ASSERT_FALSE(out.Write("x", 1));
+        ASSERT_FALSE(out.Commit());
+        for (const char* name : {"new.log", "written.log"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(dir.File(name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << name;
+        }
+    }
+    ::umask(saved);
 }
 
 }  // namespace

@@ -420,6 +420,40 @@ TEST(FileChooser, AFailedCopyLeavesNoTargetAndTheOpenFileShown) {
     EXPECT_EQ(v.app.file.LineCount(), 2);
 }
 
+TEST(FileChooser, AFileThatFailsToOpenAfterItsCheckBringsTheOpenFileBack) {
+    struct Case {
+        ChooserMode mode;
+        const char* typed;
+        Outcome outcome;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ChooserMode::Open, "next.log", Outcome::NotOpened, "「NEXT.LOG」を開けません: Input/output error"},
+        {ChooserMode::SaveAs, "copy.log", Outcome::Copied, "「COPY.LOG」を開けません: Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FaultyFileSystem fs;
+        Chooser v("line 1\nline 2\n", fs);
+        ASSERT_EQ(::mkdir(v.dir.File("sub").c_str(), 0755), 0);
+        v.dir.Write("sub/next.log", "x\n");
+        FileChooser& d = v.Open(c.mode);
+        Child<QCheckBox>(d, "Check1")->setChecked(true);
+        ASSERT_TRUE(d.ChangeDirectory(v.dir.File("sub")));
+        fs.FailAt(Op::Open, fs.Calls(Op::Open) + 2, EIO);  // the open after the check or the copy
+        v.Choose(c.typed);
+        ASSERT_EQ(v.prompter.Records().size(), 1u);
+        ExpectPrompt(v.prompter.Records()[0], c.text, Icon::None);
+        EXPECT_EQ(d.Result().outcome, c.outcome);
+        EXPECT_TRUE(d.Result().reindexed);
+        EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
+        EXPECT_TRUE(v.app.FileOpen());
+        EXPECT_EQ(v.app.file.LineCount(), 2);
+        EXPECT_EQ(v.Cwd(), v.dir.Path());  // the open file's own folder
+        EXPECT_EQ(d.CurrentDirectory(), v.dir.Path());
+    }
+}
+
 TEST(FileChooser, BinaryDisplayRefusalsBeforeTheDumpWindow) {
     Chooser v;
     v.dir.Write("empty.log", "");

@@ -89,13 +89,12 @@ FileChooser::FileChooser(AppState& app, ChooserMode mode, ShowDump showDump, QWi
     BuildControls();
 
     // The open file's name first; the file type then puts its pattern there.
-    selFile_->setText(ShownName(app_.file.OpenFileName()));
+    nameBox_->setText(ShownName(app_.file.OpenFileName()));
     ShowDirectory();
     const int remembered = std::clamp(app_.view.FileTypeChoice, 0, static_cast<int>(FileTypes().size()) - 1);
-    combo1_->setCurrentIndex(remembered);
     ChooseFileType(remembered);
-    selFile_->selectAll();
-    selFile_->setFocus();
+    nameBox_->selectAll();
+    nameBox_->setFocus();
     ApplyMode();
     LayOut();
 }
@@ -110,31 +109,31 @@ void FileChooser::BuildControls() {
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
-    label1_ = label("Label1", "ファイル名(&N)");
-    label2_ = label("Label2", "ディレクトリ名(&D)");
-    label3_ = label("Label3", "ドライブ名(&V)");
-    label5_ = label("Label5", "ﾌｧｲﾙの種類(&T)");
-    label4_ = label("Label4", "");
-    label4_->setTextFormat(Qt::PlainText);
-    label6_ = label("Label6", "");
-    label6_->setTextFormat(Qt::PlainText);
+    nameLabel_ = label("Label1", "ファイル名(&N)");
+    folderLabel_ = label("Label2", "ディレクトリ名(&D)");
+    driveLabel_ = label("Label3", "ドライブ名(&V)");
+    fileTypeLabel_ = label("Label5", "ﾌｧｲﾙの種類(&T)");
+    folderPathLabel_ = label("Label4", "");
+    folderPathLabel_->setTextFormat(Qt::PlainText);
+    detailsLabel_ = label("Label6", "");
+    detailsLabel_->setTextFormat(Qt::PlainText);
     // A long details line is cut at the window's edge rather than widening it.
-    label6_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    detailsLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
-    selFile_ = new QLineEdit(this);
-    selFile_->setObjectName(QStringLiteral("SelFile"));
-    label1_->setBuddy(selFile_);
-    connect(selFile_, &QLineEdit::returnPressed, this, &FileChooser::ApplyPattern);
+    nameBox_ = new QLineEdit(this);
+    nameBox_->setObjectName(QStringLiteral("SelFile"));
+    nameLabel_->setBuddy(nameBox_);
+    connect(nameBox_, &QLineEdit::returnPressed, this, &FileChooser::ApplyPattern);
 
-    fileSelect_ = new QListWidget(this);
-    fileSelect_->setObjectName(QStringLiteral("FileSelect"));
-    fileSelect_->setSelectionMode(QAbstractItemView::SingleSelection);
-    fileSelect_->setUniformItemSizes(true);
-    connect(fileSelect_, &QListWidget::itemClicked, this, &FileChooser::OnFileSelected);
-    connect(fileSelect_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    fileList_ = new QListWidget(this);
+    fileList_->setObjectName(QStringLiteral("FileSelect"));
+    fileList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    fileList_->setUniformItemSizes(true);
+    connect(fileList_, &QListWidget::itemClicked, this, &FileChooser::OnFileSelected);
+    connect(fileList_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (!filling_ && item != nullptr) OnFileSelected(item);
     });
-    connect(fileSelect_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    connect(fileList_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         OnFileSelected(item);
         Confirm();
     });
@@ -144,46 +143,48 @@ void FileChooser::BuildControls() {
 }
 
 void FileChooser::BuildFolderControls(const QFont& windowFont) {
-    selectDir_ = new QTreeWidget(this);
-    selectDir_->setObjectName(QStringLiteral("SelectDir"));
-    selectDir_->setHeaderHidden(true);
-    selectDir_->setRootIsDecorated(false);
-    selectDir_->setItemsExpandable(false);
+    folderTree_ = new QTreeWidget(this);
+    folderTree_->setObjectName(QStringLiteral("SelectDir"));
+    folderTree_->setHeaderHidden(true);
+    folderTree_->setRootIsDecorated(false);
+    folderTree_->setItemsExpandable(false);
     // Every folder shown is open; there is nothing to fold.
-    selectDir_->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
-    selectDir_->setIndentation(QFontMetrics(windowFont).horizontalAdvance(QLatin1Char('0')) * 2);
-    selectDir_->setUniformRowHeights(true);
-    label2_->setBuddy(selectDir_);
-    connect(selectDir_, &QTreeWidget::itemActivated, this, &FileChooser::OnDirectoryActivated);
+    folderTree_->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
+    folderTree_->setIndentation(QFontMetrics(windowFont).horizontalAdvance(QLatin1Char('0')) * 2);
+    folderTree_->setUniformRowHeights(true);
+    folderLabel_->setBuddy(folderTree_);
+    connect(folderTree_, &QTreeWidget::itemActivated, this, &FileChooser::OnDirectoryActivated);
 
-    selectDrive_ = new QComboBox(this);
-    selectDrive_->setObjectName(QStringLiteral("SelectDrive"));
+    driveBox_ = new QComboBox(this);
+    driveBox_->setObjectName(QStringLiteral("SelectDrive"));
     UseVolumes(volumes_);
-    label3_->setBuddy(selectDrive_);
-    connect(selectDrive_, &QComboBox::activated, this, &FileChooser::ChangeDrive);
+    driveLabel_->setBuddy(driveBox_);
+    connect(driveBox_, &QComboBox::activated, this, &FileChooser::ChangeDrive);
 
-    combo1_ = new QComboBox(this);
-    combo1_->setObjectName(QStringLiteral("Combo1"));
-    for (const std::string& type : FileTypes()) combo1_->addItem(Q(type));
-    label5_->setBuddy(combo1_);
-    connect(combo1_, &QComboBox::activated, this, &FileChooser::ChooseFileType);
+    fileTypeBox_ = new QComboBox(this);
+    fileTypeBox_->setObjectName(QStringLiteral("Combo1"));
+    for (const std::string& type : FileTypes()) fileTypeBox_->addItem(Q(type));
+    fileTypeLabel_->setBuddy(fileTypeBox_);
+    connect(fileTypeBox_, &QComboBox::activated, this, &FileChooser::ChooseFileType);
+    // The type shown is the one remembered, however the box came to show it.
+    connect(fileTypeBox_, &QComboBox::currentIndexChanged, this, [this](int index) { fileType_ = index; });
 }
 
 void FileChooser::BuildOptionsAndButtons(const QFont& windowFont) {
-    frame1_ = new QGroupBox(Q("改行コード"), this);
-    frame1_->setObjectName(QStringLiteral("Frame1"));
-    option1_ = new QRadioButton(Q("'0A'x(標準)"), frame1_);
-    option1_->setObjectName(QStringLiteral("Option1"));
-    option2_ = new QRadioButton(Q("'0D'x"), frame1_);
-    option2_->setObjectName(QStringLiteral("Option2"));
-    option1_->setChecked(true);
-    auto* frameLayout = new QVBoxLayout(frame1_);
-    frameLayout->addWidget(option1_);
-    frameLayout->addWidget(option2_);
+    lineEndFrame_ = new QGroupBox(Q("改行コード"), this);
+    lineEndFrame_->setObjectName(QStringLiteral("Frame1"));
+    lineFeedOption_ = new QRadioButton(Q("'0A'x(標準)"), lineEndFrame_);
+    lineFeedOption_->setObjectName(QStringLiteral("Option1"));
+    carriageReturnOption_ = new QRadioButton(Q("'0D'x"), lineEndFrame_);
+    carriageReturnOption_->setObjectName(QStringLiteral("Option2"));
+    lineFeedOption_->setChecked(true);
+    auto* frameLayout = new QVBoxLayout(lineEndFrame_);
+    frameLayout->addWidget(lineFeedOption_);
+    frameLayout->addWidget(carriageReturnOption_);
 
-    check1_ = new QCheckBox(Q("保存したﾌｧｲﾙを開く"), this);
-    check1_->setObjectName(QStringLiteral("Check1"));
-    check1_->setVisible(false);
+    openSavedBox_ = new QCheckBox(Q("保存したﾌｧｲﾙを開く"), this);
+    openSavedBox_->setObjectName(QStringLiteral("Check1"));
+    openSavedBox_->setVisible(false);
 
     auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(Q(caption), this);
@@ -192,25 +193,25 @@ void FileChooser::BuildOptionsAndButtons(const QFont& windowFont) {
         b->setAutoDefault(false);
         return b;
     };
-    command1_ = button("Command1", "了  解");
-    command2_ = button("Command2", "取  消(&X)");
-    command3_ = button("Command3", "ﾊﾞｲﾅﾘ表示");
-    command3_->setVisible(false);
+    okButton_ = button("Command1", "了  解");
+    cancelButton_ = button("Command2", "取  消(&X)");
+    binaryButton_ = button("Command3", "ﾊﾞｲﾅﾘ表示");
+    binaryButton_->setVisible(false);
 
     // The two columns of lists have one width; the path label takes it too.
     const QFontMetrics metrics(windowFont);
     const int columnWidth = metrics.horizontalAdvance(QLatin1Char('0')) * ColumnChars + 2 * Spacing;
-    const int listHeight = metrics.lineSpacing() * ListRows + 2 * fileSelect_->frameWidth() + 4;
+    const int listHeight = metrics.lineSpacing() * ListRows + 2 * fileList_->frameWidth() + 4;
     for (QWidget* w :
-         std::initializer_list<QWidget*>{selFile_, fileSelect_, combo1_, label4_, selectDir_, selectDrive_}) {
+         std::initializer_list<QWidget*>{nameBox_, fileList_, fileTypeBox_, folderPathLabel_, folderTree_, driveBox_}) {
         w->setFixedWidth(columnWidth);
     }
-    fileSelect_->setFixedHeight(listHeight);
-    selectDir_->setFixedHeight(listHeight);
-    label4_->setFixedHeight(selFile_->sizeHint().height());
-    connect(command1_, &QPushButton::clicked, this, &FileChooser::Confirm);
-    connect(command2_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(command3_, &QPushButton::clicked, this, &FileChooser::ShowBinary);
+    fileList_->setFixedHeight(listHeight);
+    folderTree_->setFixedHeight(listHeight);
+    folderPathLabel_->setFixedHeight(nameBox_->sizeHint().height());
+    connect(okButton_, &QPushButton::clicked, this, &FileChooser::Confirm);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(binaryButton_, &QPushButton::clicked, this, &FileChooser::ShowBinary);
 }
 
 // Three columns as the classic chooser has them: the name and the file list
@@ -221,25 +222,25 @@ void FileChooser::LayOut() {
     const QFontMetrics metrics(font());
 
     auto* left = new QVBoxLayout;
-    left->addWidget(label1_);
-    left->addWidget(selFile_);
-    left->addWidget(fileSelect_);
-    left->addWidget(label5_);
-    left->addWidget(combo1_);
+    left->addWidget(nameLabel_);
+    left->addWidget(nameBox_);
+    left->addWidget(fileList_);
+    left->addWidget(fileTypeLabel_);
+    left->addWidget(fileTypeBox_);
     auto* middle = new QVBoxLayout;
-    middle->addWidget(label2_);
-    middle->addWidget(label4_);
-    middle->addWidget(selectDir_);
-    middle->addWidget(label3_);
-    middle->addWidget(selectDrive_);
+    middle->addWidget(folderLabel_);
+    middle->addWidget(folderPathLabel_);
+    middle->addWidget(folderTree_);
+    middle->addWidget(driveLabel_);
+    middle->addWidget(driveBox_);
     auto* right = new QVBoxLayout;
-    right->addSpacing(label1_->sizeHint().height());
-    right->addWidget(command1_);
-    right->addWidget(command2_);
-    right->addWidget(command3_);
+    right->addSpacing(nameLabel_->sizeHint().height());
+    right->addWidget(okButton_);
+    right->addWidget(cancelButton_);
+    right->addWidget(binaryButton_);
     right->addSpacing(Spacing);
-    right->addWidget(frame1_);
-    right->addWidget(check1_);
+    right->addWidget(lineEndFrame_);
+    right->addWidget(openSavedBox_);
     right->addStretch(1);
     auto* columns = new QHBoxLayout;
     columns->setSpacing(2 * Spacing);
@@ -249,8 +250,8 @@ void FileChooser::LayOut() {
     auto* all = new QVBoxLayout(this);
     all->setSizeConstraint(QLayout::SetFixedSize);
     all->addLayout(columns);
-    label6_->setMinimumHeight(metrics.lineSpacing() + 4);
-    all->addWidget(label6_);
+    detailsLabel_->setMinimumHeight(metrics.lineSpacing() + 4);
+    all->addWidget(detailsLabel_);
 
     // Fixed border, centred on the screen.
     adjustSize();
@@ -263,16 +264,16 @@ void FileChooser::LayOut() {
 void FileChooser::ApplyMode() {
     const bool open = mode_ == ChooserMode::Open;
     setWindowTitle(Q(open ? OpenCaption : mode_ == ChooserMode::New ? NewCaption : SaveAsCaption));
-    command3_->setVisible(open);
-    frame1_->setVisible(open);
+    binaryButton_->setVisible(open);
+    lineEndFrame_->setVisible(open);
     if (!open) {
-        QPalette grey = fileSelect_->palette();
+        QPalette grey = fileList_->palette();
         grey.setColor(QPalette::Base, WindowGrey());
-        fileSelect_->setPalette(grey);
+        fileList_->setPalette(grey);
     }
     if (mode_ == ChooserMode::SaveAs) {
-        check1_->setVisible(true);
-        check1_->setChecked(app_.settings.OpenSavedCopy == 1);
+        openSavedBox_->setVisible(true);
+        openSavedBox_->setChecked(app_.settings.OpenSavedCopy == 1);
     }
 }
 
@@ -282,8 +283,9 @@ void FileChooser::ApplyMode() {
 void FileChooser::ShowDirectory() {
     const QString path = ShownName(directory_);
     // A long path shows its end, the whole of it as the tip.
-    label4_->setToolTip(path);
-    label4_->setText(QFontMetrics(label4_->font()).elidedText(path, Qt::ElideLeft, label4_->width()));
+    folderPathLabel_->setToolTip(path);
+    folderPathLabel_->setText(
+        QFontMetrics(folderPathLabel_->font()).elidedText(path, Qt::ElideLeft, folderPathLabel_->width()));
 }
 
 bool FileChooser::FillLists() {
@@ -296,20 +298,20 @@ bool FileChooser::FillLists() {
     folders_ = std::move(listing.folders);
 
     filling_ = true;
-    fileSelect_->clear();
+    fileList_->clear();
     QStringList names;
     names.reserve(static_cast<qsizetype>(files_.size()));
     for (const std::string& name : files_) names.push_back(ShownName(name));
-    fileSelect_->addItems(names);
+    fileList_->addItems(names);
     filling_ = false;
 
     // The tree: every folder from the root down to the current one, open,
     // and the current one's subfolders below it.
-    selectDir_->clear();
+    folderTree_->clear();
     QStyle* style = this->style();
     const QIcon openIcon = style->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style->standardIcon(QStyle::SP_DirClosedIcon);
-    auto* item = new QTreeWidgetItem(selectDir_, QStringList(QStringLiteral("/")));
+    auto* item = new QTreeWidgetItem(folderTree_, QStringList(QStringLiteral("/")));
     item->setIcon(0, openIcon);
     item->setData(0, PathRole, QByteArray("/"));
     std::string path;
@@ -331,24 +333,24 @@ bool FileChooser::FillLists() {
         child->setIcon(0, closedIcon);
         child->setData(0, PathRole, QByteArray::fromStdString(PathIn(directory_, folder)));
     }
-    selectDir_->expandAll();
-    selectDir_->setCurrentItem(current);
-    selectDir_->scrollToItem(current, QAbstractItemView::PositionAtTop);
+    folderTree_->expandAll();
+    folderTree_->setCurrentItem(current);
+    folderTree_->scrollToItem(current, QAbstractItemView::PositionAtTop);
     return true;
 }
 
 void FileChooser::OnFileSelected(QListWidgetItem* item) {
-    const int row = fileSelect_->row(item);
+    const int row = fileList_->row(item);
     if (row < 0 || row >= static_cast<int>(files_.size())) return;
     const std::string& name = files_[static_cast<std::size_t>(row)];
     clickedName_ = name;
-    clickedText_ = item->text();
-    selFile_->setText(clickedText_);
+    clickedText_ = ShownName(name);
+    nameBox_->setText(clickedText_);
     FileInfo info;
     if (app_.fs.Stat(PathIn(directory_, name), &info) == 0 && info.exists) {
-        label6_->setText(Q(SelectionDetails(name, info.size, info.mtime)));
+        detailsLabel_->setText(Q(SelectionDetails(name, info.size, info.mtime)));
     } else {
-        label6_->clear();
+        detailsLabel_->clear();
     }
 }
 
@@ -373,8 +375,8 @@ bool FileChooser::ChangeDirectory(const std::string& dir) {
         return false;
     }
     ShowDirectory();
-    const QSignalBlocker quiet(selectDrive_);
-    selectDrive_->setCurrentIndex(static_cast<int>(VolumeOf(volumes_, directory_)));
+    const QSignalBlocker quiet(driveBox_);
+    driveBox_->setCurrentIndex(static_cast<int>(VolumeOf(volumes_, directory_)));
     return true;
 }
 
@@ -382,25 +384,27 @@ void FileChooser::ChangeDrive(int index) {
     if (index < 0 || index >= static_cast<int>(volumes_.size())) return;
     if (ChangeDirectory(volumes_[static_cast<std::size_t>(index)])) return;
     // The volume cannot be entered: the drive list goes back to the folder's.
-    const QSignalBlocker quiet(selectDrive_);
-    selectDrive_->setCurrentIndex(static_cast<int>(VolumeOf(volumes_, directory_)));
+    const QSignalBlocker quiet(driveBox_);
+    driveBox_->setCurrentIndex(static_cast<int>(VolumeOf(volumes_, directory_)));
 }
 
 void FileChooser::UseVolumes(std::vector<std::string> volumes) {
     volumes_ = std::move(volumes);
-    const QSignalBlocker quiet(selectDrive_);
-    selectDrive_->clear();
-    for (const std::string& volume : volumes_) selectDrive_->addItem(ShownName(volume));
-    selectDrive_->setCurrentIndex(static_cast<int>(VolumeOf(volumes_, directory_)));
+    const QSignalBlocker quiet(driveBox_);
+    driveBox_->clear();
+    for (const std::string& volume : volumes_) driveBox_->addItem(ShownName(volume));
+    driveBox_->setCurrentIndex(static_cast<int>(VolumeOf(volumes_, directory_)));
 }
 
 void FileChooser::ChooseFileType(int index) {
     if (index < 0 || index >= static_cast<int>(FileTypes().size())) return;
+    fileType_ = index;
+    fileTypeBox_->setCurrentIndex(index);
     pattern_ = FileTypes()[static_cast<std::size_t>(index)];
-    selFile_->setText(Q(pattern_));
+    nameBox_->setText(Q(pattern_));
     clickedName_.clear();
     FillLists();
-    label6_->clear();
+    detailsLabel_->clear();
 }
 
 void FileChooser::ApplyPattern() {
@@ -409,7 +413,7 @@ void FileChooser::ApplyPattern() {
 }
 
 std::string FileChooser::TypedName() const {
-    const QString text = selFile_->text();
+    const QString text = nameBox_->text();
     if (!clickedName_.empty() && text == clickedText_) return clickedName_;
     return NameBytes(text);
 }
@@ -457,7 +461,7 @@ void FileChooser::Confirm() {
 
 void FileChooser::SaveAs(const std::string& typed) {
     if (!app_.FileOpen()) return;
-    const bool openCopy = check1_->isChecked();
+    const bool openCopy = openSavedBox_->isChecked();
     app_.settings.OpenSavedCopy = openCopy ? 1 : 0;
     const std::string oldName = app_.file.OpenFileName();
     const std::string folder = directory_;
@@ -491,7 +495,7 @@ void FileChooser::OpenNamed(const std::string& typed) {
     const bool create = mode_ == ChooserMode::New;
     const std::string folder = directory_;
     const std::string oldName = app_.file.OpenFileName();
-    const std::uint8_t lineEnd = option2_->isChecked() ? CarriageReturn : LineFeed;
+    const std::uint8_t lineEnd = carriageReturnOption_->isChecked() ? CarriageReturn : LineFeed;
     const OpenChoiceResult opened = OpenChosenFile(app_.file, {typed, lineEnd, create, startDirectory_});
     if (opened.refused) {
         Report(typed, opened.refused);
@@ -529,7 +533,7 @@ ChooserResult FileChooser::Run() {
 }
 
 void FileChooser::done(int result) {
-    app_.view.FileTypeChoice = combo1_->currentIndex();
+    app_.view.FileTypeChoice = fileType_;
     // Browsing moved the current folder; without a new open file (or a dump
     // file to open from it) it goes back, so the open file's name still
     // leads to the file.

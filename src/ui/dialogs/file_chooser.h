@@ -52,6 +52,7 @@ enum class ChooserOutcome {
     NotOpened,      // the open file was given up for the file named (made first in New), which failed
                     // to open: the previous file is open again, or none is
     Copied,         // a copy of the open file was saved under the name; the open file keeps its own
+                    // (after a failed switch to the copy it was opened anew, or none is open)
     CopyOpened,     // a copy was saved under the name and is the open file now
     BinaryDisplay,  // the binary display of the file named left a dump file to open
 };
@@ -72,7 +73,7 @@ class FileChooser : public QDialog {
     Q_OBJECT
 
 public:
-    // The file types of Combo1, in their order.
+    // The file types of the file-type box, in their order.
     static const std::vector<std::string>& FileTypes();
 
     // Shows the binary display of the named file modally (the main window's
@@ -87,12 +88,12 @@ public:
     const ChooserResult& Result() const { return result_; }
 
     // ---- the handlers (the controls call these) --------------------------
-    void Confirm();                                // Command1 "了  解", a double click
-    void ShowBinary();                             // Command3 "ﾊﾞｲﾅﾘ表示"
-    void ApplyPattern();                           // Enter in SelFile
-    void ChooseFileType(int index);                // Combo1
-    bool ChangeDirectory(const std::string& dir);  // SelectDir
-    void ChangeDrive(int index);                   // SelectDrive
+    void Confirm();                                // "了  解", a double click in the file list
+    void ShowBinary();                             // "ﾊﾞｲﾅﾘ表示"
+    void ApplyPattern();                           // Enter in the name box
+    void ChooseFileType(int index);                // the file-type box
+    bool ChangeDirectory(const std::string& dir);  // the folder tree
+    void ChangeDrive(int index);                   // the drive box
 
     // ---- access for tests ----------------------------------------------
     const std::string& CurrentDirectory() const { return directory_; }
@@ -132,32 +133,34 @@ private:
     std::string startDirectory_;
     std::string directory_;
     std::string pattern_;
+    // The file type chosen (an index of FileTypes), remembered for the next opening.
+    int fileType_ = 0;
     std::vector<std::string> files_;
     std::vector<std::string> folders_;
     std::vector<std::string> volumes_;
-    // The name a click on the list put into SelFile, and how it showed.
+    // The name a click on the file list put into the name box, and how it showed.
     std::string clickedName_;
     QString clickedText_;
     bool filling_ = false;
 
-    QLabel* label1_ = nullptr;
-    QLineEdit* selFile_ = nullptr;
-    QListWidget* fileSelect_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label4_ = nullptr;
-    QTreeWidget* selectDir_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QComboBox* selectDrive_ = nullptr;
-    QLabel* label5_ = nullptr;
-    QComboBox* combo1_ = nullptr;
-    QLabel* label6_ = nullptr;
-    QGroupBox* frame1_ = nullptr;
-    QRadioButton* option1_ = nullptr;
-    QRadioButton* option2_ = nullptr;
-    QCheckBox* check1_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command3_ = nullptr;
+    QLabel* nameLabel_ = nullptr;
+    QLineEdit* nameBox_ = nullptr;
+    QListWidget* fileList_ = nullptr;
+    QLabel* folderLabel_ = nullptr;
+    QLabel* folderPathLabel_ = nullptr;
+    QTreeWidget* folderTree_ = nullptr;
+    QLabel* driveLabel_ = nullptr;
+    QComboBox* driveBox_ = nullptr;
+    QLabel* fileTypeLabel_ = nullptr;
+    QComboBox* fileTypeBox_ = nullptr;
+    QLabel* detailsLabel_ = nullptr;
+    QGroupBox* lineEndFrame_ = nullptr;
+    QRadioButton* lineFeedOption_ = nullptr;
+    QRadioButton* carriageReturnOption_ = nullptr;
+    QCheckBox* openSavedBox_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* binaryButton_ = nullptr;
 };
 
 }  // namespace soramit

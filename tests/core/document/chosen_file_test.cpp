@@ -3,8 +3,8 @@
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,11 +71,28 @@ TEST(OpenChosenFile, RefusalsLeaveTheOpenFileAndFailuresBringItBack) {
         {"opened", "next.log", false, {}, "", "", "", "next.log", 3, false},
         {"created", "new.log", true, {}, "", "", "", "new.log", 0, false},
         {"missing", "none.log", false, {}, "が見つかりません。", "", "", "OLD.LOG", 2, false},
-        {"folder", "folder", false, {}, "はディレクトリです。ファイルを指定してください。", "", "", "OLD.LOG", 2, false},
+        {"folder",
+         "folder",
+         false,
+         {},
+         "はディレクトリです。ファイルを指定してください。",
+         "",
+         "",
+         "OLD.LOG",
+         2,
+         false},
         {"created over a file", "taken.log", true, {}, "を作成できません: File exists", "", "", "OLD.LOG", 2, false},
         {"checked, then failed", "next.log", false, {{Op::Open, 2}}, "", "を開けません" + eio, "", "OLD.LOG", 2, true},
-        {"and failed back", "next.log", false, {{Op::Open, 2}, {Op::Open, 3}}, "", "を開けません" + eio,
-         "を開けません" + eio, "", 0, true},
+        {"and failed back",
+         "next.log",
+         false,
+         {{Op::Open, 2}, {Op::Open, 3}},
+         "",
+         "を開けません" + eio,
+         "を開けません" + eio,
+         "",
+         0,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -136,12 +153,45 @@ TEST(SaveOpenFileAs, CopiesAndGoesOnWithTheCopyOrTheOpenFile) {
         {"switched", "copy.log", true, false, {}, false, "", "", "", "copy.log", 2, false, false},
         {"changed, indexed anew", "copy.log", true, true, {}, false, "", "", "", "copy.log", 3, true, false},
         {"the open file itself", "../OLD.LOG", true, false, {}, true, "", "", "", "OLD.LOG", 2, false, false},
-        {"copy failed", "copy.log", true, false, {{Op::Flush, 1}}, false, "「COPY.LOG」に書き込めません" + eio, "", "",
-         "OLD.LOG", 2, false, false},
-        {"copy not opened", "copy.log", true, false, {{Op::Open, 2}}, false, "", "「copy.log」を開けません" + eio, "",
-         "OLD.LOG", 2, true, true},
-        {"and failed back", "copy.log", true, false, {{Op::Open, 2}, {Op::Open, 3}}, false, "",
-         "「copy.log」を開けません" + eio, "「OLD.LOG」を開けません" + eio, "", 0, true, true},
+        {"copy failed",
+         "copy.log",
+         true,
+         false,
+         {{Op::Flush, 1}},
+         false,
+         "「COPY.LOG」に書き込めません" + eio,
+         "",
+         "",
+         "OLD.LOG",
+         2,
+         false,
+         false},
+        {"copy not opened",
+         "copy.log",
+         true,
+         false,
+         {{Op::Open, 2}},
+         false,
+         "",
+         "「copy.log」を開けません" + eio,
+         "",
+         "OLD.LOG",
+         2,
+         true,
+         true},
+        {"and failed back",
+         "copy.log",
+         true,
+         false,
+         {{Op::Open, 2}, {Op::Open, 3}},
+         false,
+         "",
+         "「copy.log」を開けません" + eio,
+         "「OLD.LOG」を開けません" + eio,
+         "",
+         0,
+         true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -82,11 +82,11 @@ struct Chooser : ViewerWindow {
             w.get());
         return *d;
     }
-    QLineEdit* SelFile() const { return Child<QLineEdit>(*d, "SelFile"); }
-    void Type(const std::string& text) const { SelFile()->setText(Q(text)); }
+    QLineEdit* NameBox() const { return Child<QLineEdit>(*d, "SelFile"); }
+    void Type(const std::string& text) const { NameBox()->setText(Q(text)); }
     void Enter() const {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(SelFile(), &press);
+        QApplication::sendEvent(NameBox(), &press);
     }
     void Choose(const std::string& typed) const {
         Type(typed);
@@ -153,8 +153,8 @@ TEST(FileChooser, ControlsAndCaptionsOfTheThreeModes) {
             EXPECT_EQ(combo->itemText(i), Q(FileChooser::FileTypes()[static_cast<std::size_t>(i)]));
         // The remembered file type (1 at start) ends up in the name box, all selected.
         EXPECT_EQ(combo->currentIndex(), 1);
-        EXPECT_EQ(v.SelFile()->text(), Q("*.txt"));
-        EXPECT_EQ(v.SelFile()->selectedText(), Q("*.txt"));
+        EXPECT_EQ(v.NameBox()->text(), Q("*.txt"));
+        EXPECT_EQ(v.NameBox()->selectedText(), Q("*.txt"));
         EXPECT_EQ(d.ListedFiles(), Names{"LOG.TXT"});
         EXPECT_FALSE(d.Volumes().empty());
         EXPECT_EQ(d.Volumes().front(), "/");
@@ -191,7 +191,7 @@ TEST(FileChooser, PatternsFileTypesAndTheDetailsLine) {
     // A click puts the name into the box and its details below.
     auto* list = Child<QListWidget>(d, "FileSelect");
     list->setCurrentRow(1);
-    EXPECT_EQ(v.SelFile()->text(), Q("notes.Txt"));
+    EXPECT_EQ(v.NameBox()->text(), Q("notes.Txt"));
     struct stat st {};
     ASSERT_EQ(::stat(v.dir.File("notes.Txt").c_str(), &st), 0);
     EXPECT_EQ(Child<QLabel>(d, "Label6")->text(), Q("　NOTES.TXT(5ﾊﾞｲﾄ)<" + FormatStamp(st.st_mtime) + ">を選択"));
@@ -209,7 +209,7 @@ TEST(FileChooser, PatternsFileTypesAndTheDetailsLine) {
     for (const Case& c : cases) {
         Child<QComboBox>(d, "Combo1")->setCurrentIndex(c.index);
         d.ChooseFileType(c.index);
-        EXPECT_EQ(v.SelFile()->text(), Q(FileChooser::FileTypes()[static_cast<std::size_t>(c.index)]));
+        EXPECT_EQ(v.NameBox()->text(), Q(FileChooser::FileTypes()[static_cast<std::size_t>(c.index)]));
         EXPECT_EQ(d.ListedFiles(), c.files);
         EXPECT_TRUE(Child<QLabel>(d, "Label6")->text().isEmpty());
     }

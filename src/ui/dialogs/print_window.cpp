@@ -36,7 +36,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 namespace soramit {
@@ -105,13 +104,6 @@ std::string EncodeShiftJis(const QString& text, std::size_t maxBytes) {
         i += units;
     }
     return bytes;
-}
-
-// The open file's absolute name with its ASCII letters in capitals.
-std::string HeaderName(const std::string& name) {
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
-    return UpperCaseName(ec ? name : absolute.lexically_normal().string());
 }
 
 }  // namespace

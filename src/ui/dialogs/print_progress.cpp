@@ -3,6 +3,7 @@
 #include "ui/common/fonts.h"
 #include "ui/common/utf8.h"
 #include "ui/common/window_placement.h"
+#include "ui/print/print_job.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -100,6 +101,16 @@ PrintProgress::PrintProgress(QWidget* parent) : QDialog(parent) {
                            TwipsToPixels(this, 1335), TwipsToPixels(this, 435));
     command1_->setAutoDefault(false);
     connect(command1_, &QPushButton::clicked, this, &PrintProgress::Cancel);
+}
+
+void PrintProgress::Follow(PrintJob& job) {
+    connect(&job, &PrintJob::Started, this, [this](int lineTotal) {
+        SetScale(lineTotal);
+        ShowCentred();
+    });
+    connect(&job, &PrintJob::Progress, this, &PrintProgress::SetDone);
+    connect(&job, &PrintJob::Finished, this, &PrintProgress::Finish);
+    connect(this, &PrintProgress::CancelRequested, &job, &PrintJob::Cancel);
 }
 
 void PrintProgress::SetScale(int total) { picture1_->SetScale(total); }

@@ -1,8 +1,8 @@
 // PrintProgress, the wait window of a print: a line of text, a progress strip and
-// a cancel button.  It is shown without being modal while the print loop
-// runs, which yields to the window before every line; a press of "取　消"
-// (or closing the window) raises Cancelled, which the loop looks at before
-// it prints the next line.
+// a cancel button.  It follows a PrintJob: it is shown without being modal
+// when the job's pages begin, its strip fills as the job reports the lines
+// done, and it closes when they end.  A press of "取　消" (or closing the
+// window) asks the job to stop, which it does before its next line.
 #pragma once
 
 #include <QDialog>
@@ -12,6 +12,8 @@ class QLabel;
 class QPushButton;
 
 namespace soramit {
+
+class PrintJob;
 
 // Picture1: the strip filled from its left edge in proportion to the lines
 // done, in dark blue.
@@ -38,6 +40,9 @@ class PrintProgress final : public QDialog {
     Q_OBJECT
 public:
     explicit PrintProgress(QWidget* parent = nullptr);
+
+    // Shows the progress of job's prints, and asks it to stop on a cancel.
+    void Follow(PrintJob& job);
 
     // The progress strip's scale (lines to print) and the lines done.
     void SetScale(int total);

@@ -6,55 +6,26 @@
 #include "ui/common/window_placement.h"
 #include "ui/dialogs/print_progress.h"
 
-#include "core/dump/dump_files.h"
-#include "core/files/file_error.h"
-#include "core/files/output_file.h"
 #include "core/text/ascii.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDate>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringEncoder>
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
-#include <vector>
 
 namespace soramit {
-
-const char* const FontTooLargeText =
-    "フォントが大きすぎるため、１ページに印刷できる行がありません。\n"
-    "フォントサイズを小さくしてください。";
-
-std::string PrintErrorText(std::int32_t number) {
-    return "印刷途中でエラーが発生しました。(" + std::to_string(number) + ")";
-}
-
-PrintDestination ChoosePrintDestination(const std::string& openFileName) {
-    if (const char* named = std::getenv("SORAMIT_PRINT_PDF"); named != nullptr && *named != '\0') {
-        return {true, named};
-    }
-    if (!QPrinterInfo::defaultPrinter().isNull() || !QPrinterInfo::availablePrinterNames().isEmpty()) return {};
-    return {true, DefaultOutputName(openFileName, "pdf")};
-}
 
 namespace {
 
@@ -71,14 +42,11 @@ constexpr const char* FontNames[] = {"ＭＳ 明朝", "ＭＳ ゴシック", "�
 constexpr const char* FontSizes[] = {"7.4", "8", "9.75", "10.5", "12"};
 constexpr const char* Check2Text = "\"改頁文字キー\"<NP>\"を有効にする(&K)";
 constexpr const char* Label11Text = "(先頭に\"<NP>\"があるとその行で改頁する)(｢行番号あり｣の場合は無効)";
-// "ﾍﾟｰｼﾞ", the end of a header line.
-constexpr const char* PageWord = "ﾍﾟｰｼﾞ";
 
 // The window and its controls, in twips.
 constexpr int WindowWidth = 7815;
 constexpr int WindowHeight = 3330;
 constexpr int WindowTop = 1425;
-constexpr int LeftMarginTwips = 567;
 
 // A size as the stored text gives it: the number at its front, 0 for none.
 double SizeValue(const QString& text) {
@@ -115,8 +83,12 @@ PrintWindow::PrintWindow(AppState& app, QWidget* parent) : QDialog(parent), app_
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     BuildControls();
+    choices_.fontName = Q(FontNames[0]);
+    job_ = new PrintJob(app_.fs, this);
     progress_ = new PrintProgress(this);
-    connect(progress_, &PrintProgress::CancelRequested, this, [this] { cancelRequested_ = true; });
+    progress_->Follow(*job_);
+    connect(job_, &PrintJob::Started, this, [this] { SetPrinting(true); });
+    connect(job_, &PrintJob::Finished, this, [this] { SetPrinting(false); });
 }
 
 PrintWindow::~PrintWindow() = default;
@@ -143,13 +115,19 @@ void PrintWindow::BuildControls() {
     Place(command2_, 6195, 2835, 1410, 420);
     command1_->setAutoDefault(false);
     command2_->setAutoDefault(false);
+    ConnectControls();
+}
 
-    connect(combo1_, &QComboBox::currentTextChanged, this, &PrintWindow::FontChosen);
-    connect(combo2_, &QComboBox::currentTextChanged, this, &PrintWindow::FontChosen);
+void PrintWindow::ConnectControls() {
+    connect(combo1_, &QComboBox::currentTextChanged, this, &PrintWindow::FontNameTyped);
+    connect(combo2_, &QComboBox::currentTextChanged, this, &PrintWindow::FontSizeTyped);
     connect(hscroll1_, &QScrollBar::valueChanged, this, &PrintWindow::OnStartChanged);
     connect(hscroll2_, &QScrollBar::valueChanged, this, &PrintWindow::OnEndChanged);
     connect(option1_, &QRadioButton::toggled, this, &PrintWindow::RangeOptionChosen);
     connect(option3_, &QRadioButton::toggled, this, &PrintWindow::HeaderOptionChosen);
+    connect(check1Name_, &QCheckBox::toggled, this, [this](bool on) { choices_.headerName = on; });
+    connect(check1Date_, &QCheckBox::toggled, this, [this](bool on) { choices_.headerDate = on; });
+    connect(check2_, &QCheckBox::toggled, this, [this](bool on) { choices_.pageBreaks = on; });
     connect(command1_, &QPushButton::clicked, this, &PrintWindow::Print);
     connect(command2_, &QPushButton::clicked, this, &PrintWindow::close);
 }
@@ -246,34 +224,42 @@ void PrintWindow::Prepare(LineNumber topLine, int rowsPerPage) {
         const QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - frameGeometry().width()) / 2, area.y() + TwipsToPixels(this, WindowTop));
     }
-    const QSignalBlocker block1(combo1_);
-    const QSignalBlocker block2(combo2_);
     // The choices of a fresh window.
-    option3_->setChecked(true);
-    check1Name_->setChecked(true);
-    check1Date_->setChecked(false);
-    check2_->setChecked(false);
-    option1_->setChecked(true);
-    HeaderOptionChosen();
-    RangeOptionChosen();
+    choices_.header = true;
+    choices_.headerName = true;
+    choices_.headerDate = false;
+    choices_.pageBreaks = false;
+    partOnly_ = false;
 
     // The print command starts from ＭＳ 明朝; a stored name takes its place.
-    printerFontName_ = Q(FontNames[0]);
-    const QString name = ByteText(TrimTrailingBlanks(app_.settings.PrintFontName)).Text();
-    combo1_->setCurrentText(name);
-    if (!name.isEmpty()) printerFontName_ = name;
-    const QString size = ByteText(TrimTrailingBlanks(app_.settings.PrintFontSize)).Text();
-    combo2_->setCurrentText(size);
-    if (!size.isEmpty()) {
-        const double value = SizeValue(size);
-        if (value > 0 && value < 1000) app_.view.PrintFontSize = static_cast<float>(value);
-    }
+    fontNameText_ = ByteText(TrimTrailingBlanks(app_.settings.PrintFontName)).Text();
+    choices_.fontName = fontNameText_.isEmpty() ? Q(FontNames[0]) : fontNameText_;
+    fontSizeText_ = ByteText(TrimTrailingBlanks(app_.settings.PrintFontSize)).Text();
+    choices_.fontSize = app_.view.PrintFontSize;
+    if (!fontSizeText_.isEmpty()) TakeFontSize(SizeValue(fontSizeText_));
+    ShowChoices();
     SetUpRange(topLine, rowsPerPage);
     MeasureIntoLabel();
 }
 
+void PrintWindow::ShowChoices() {
+    const QSignalBlocker block1(combo1_);
+    const QSignalBlocker block2(combo2_);
+    (choices_.header ? option3_ : option4_)->setChecked(true);
+    check1Name_->setChecked(choices_.headerName);
+    check1Date_->setChecked(choices_.headerDate);
+    check2_->setChecked(choices_.pageBreaks);
+    (partOnly_ ? option2_ : option1_)->setChecked(true);
+    HeaderOptionChosen(choices_.header);
+    RangeOptionChosen(!partOnly_);
+    combo1_->setCurrentText(fontNameText_);
+    combo2_->setCurrentText(fontSizeText_);
+}
+
 void PrintWindow::SetUpRange(LineNumber topLine, int rowsPerPage) {
     range_ = SetUpPrintRange(topLine, rowsPerPage, app_.file.LineCount());
+    rangeFirst_ = LineNumber(range_.startValue + range_.offset);
+    rangeLast_ = LineNumber(range_.endValue + range_.offset);
     const QSignalBlocker block1(hscroll1_);
     const QSignalBlocker block2(hscroll2_);
     hscroll1_->setRange(0, range_.startMax);
@@ -284,215 +270,97 @@ void PrintWindow::SetUpRange(LineNumber topLine, int rowsPerPage) {
         bar->setSingleStep(1);
         bar->setPageStep(std::max(rowsPerPage, 1));
     }
-    label2_->setText(QString::number(hscroll1_->value() + range_.offset));
-    label4_->setText(QString::number(hscroll2_->value() + range_.offset));
-    ShowRangeCount();
+    ShowRange();
 }
 
 void PrintWindow::OnStartChanged(int value) {
-    label2_->setText(QString::number(value + range_.offset));
+    rangeFirst_ = LineNumber(value + range_.offset);
     // The end never comes before the start: it is pulled up with it.
     hscroll2_->setMinimum(value);
-    label4_->setText(QString::number(hscroll2_->value() + range_.offset));
-    ShowRangeCount();
+    rangeLast_ = std::max(rangeLast_, rangeFirst_);
+    ShowRange();
 }
 
 void PrintWindow::OnEndChanged(int value) {
-    label4_->setText(QString::number(value + range_.offset));
-    ShowRangeCount();
+    rangeLast_ = LineNumber(value + range_.offset);
+    ShowRange();
 }
 
-void PrintWindow::ShowRangeCount() { label9_->setText(QString::number(hscroll2_->value() - hscroll1_->value() + 1)); }
-
-LineNumber PrintWindow::RangeStart() const { return LineNumber(hscroll1_->value() + range_.offset); }
-
-LineNumber PrintWindow::RangeEnd() const { return LineNumber(hscroll2_->value() + range_.offset); }
-
-void PrintWindow::RangeOptionChosen() {
-    const bool part = option2_->isChecked();
-    hscroll1_->setEnabled(part);
-    hscroll2_->setEnabled(part);
-    label9_->setEnabled(part);
+void PrintWindow::ShowRange() {
+    label2_->setText(QString::number(rangeFirst_.Value()));
+    label4_->setText(QString::number(rangeLast_.Value()));
+    label9_->setText(QString::number(rangeLast_ - rangeFirst_ + 1));
 }
 
-void PrintWindow::HeaderOptionChosen() {
-    const bool header = option3_->isChecked();
+void PrintWindow::RangeOptionChosen(bool wholeFile) {
+    partOnly_ = !wholeFile;
+    hscroll1_->setEnabled(partOnly_);
+    hscroll2_->setEnabled(partOnly_);
+    label9_->setEnabled(partOnly_);
+}
+
+void PrintWindow::HeaderOptionChosen(bool header) {
+    choices_.header = header;
     check1Name_->setEnabled(header);
     check1Date_->setEnabled(header);
 }
 
-void PrintWindow::FontChosen() {
-    printerFontName_ = combo1_->currentText();
-    const double value = SizeValue(combo2_->currentText());
-    // A size the printer cannot take is passed over.
-    if (value > 0 && value < 1000) app_.view.PrintFontSize = static_cast<float>(value);
+void PrintWindow::FontNameTyped(const QString& text) {
+    fontNameText_ = text;
+    choices_.fontName = text;
     MeasureIntoLabel();
 }
 
-bool PrintWindow::MakePrinter(const PrintDestination& destination, QPrinter* printer) const {
-    if (destination.pdf) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(destination.pdfPath));
-    }
-    printer->setDocName(QString::fromStdString(app_.file.OpenFileName()));
-    printer->setFullPage(false);
-    return printer->isValid();
+void PrintWindow::FontSizeTyped(const QString& text) {
+    fontSizeText_ = text;
+    TakeFontSize(SizeValue(text));
+    MeasureIntoLabel();
 }
 
-bool PrintWindow::Measure(QPrinter& printer, PrintMetrics* metrics) const {
-    const double size = app_.view.PrintFontSize;
-    if (!(size > 0)) return false;
-    QFont font(printerFontName_);
-    font.setPointSizeF(size);
-    const QFontMetricsF fm(font, &printer);
-    const QRectF two = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("1\n"));
-    metrics->lineHeight = two.height() / 2;
-    metrics->charWidth = fm.horizontalAdvance(QStringLiteral("12")) / 2;
-    if (!(metrics->lineHeight > 0) || !(metrics->charWidth > 0)) return false;
-    metrics->ascent = fm.ascent();
-    metrics->leftMargin = LeftMarginTwips * printer.resolution() / 1440.0;
-    metrics->linesPerPage = static_cast<int>(std::floor(printer.height() / metrics->lineHeight));
-    metrics->columns = static_cast<int>(std::floor(printer.width() / metrics->charWidth));
-    return true;
+void PrintWindow::TakeFontSize(double value) {
+    // A size the printer cannot take is passed over.
+    if (!(value > 0 && value < 1000)) return;
+    // The size is kept for the run, as a float.
+    app_.view.PrintFontSize = static_cast<float>(value);
+    choices_.fontSize = app_.view.PrintFontSize;
 }
 
-void PrintWindow::MeasureIntoLabel() {
-    QPrinter printer(QPrinter::HighResolution);
-    PrintMetrics m;
-    if (!MakePrinter(ChoosePrintDestination(app_.file.OpenFileName()), &printer) || !Measure(printer, &m)) return;
-    metrics_ = m;
-    label8_->setText(QString::number(m.linesPerPage));
-}
-
-PrintLayoutOptions PrintWindow::LayoutOptions(const PrintMetrics& metrics) const {
-    PrintLayoutOptions o;
+PrintOptions PrintWindow::Options() const {
+    PrintOptions o = choices_;
     o.lineNumbers = app_.options.On(ViewOption::LineNumbers);
-    o.header = option3_->isChecked();
-    const QDate today = QDate::currentDate();
-    o.headerText = HeaderText(HeaderName(app_.file.OpenFileName()), today.year(), today.month(), today.day(),
-                              check1Name_->isChecked(), check1Date_->isChecked());
-    o.pageBreaks = check2_->isChecked();
-    o.linesPerPage = metrics.linesPerPage;
-    o.columns = metrics.columns;
-    if (option2_->isChecked()) {
-        o.from = RangeStart();
-        o.to = RangeEnd();
+    o.date = QDate::currentDate();
+    o.target = ChoosePrintDestination(app_.file.OpenFileName());
+    if (partOnly_) {
+        o.from = rangeFirst_;
+        o.to = rangeLast_;
     }
     return o;
 }
 
-void PrintWindow::Print() {
-    if (printing_ || !app_.FileOpen()) return;
-    const std::string name = app_.file.OpenFileName();
-    const PrintDestination destination = ChoosePrintDestination(name);
-    if (destination.pdf) {
-        switch (CheckOutputName(app_.fs, destination.pdfPath, name)) {
-            case OutputNameCheck::Empty: return;
-            case OutputNameCheck::SameAsSource: app_.prompter.Message(SameNameText, Icon::Stop, Buttons::Ok); return;
-            case OutputNameCheck::IsDirectory:
-                app_.prompter.Message(DirectoryText(destination.pdfPath), Icon::Stop, Buttons::Ok);
-                return;
-            case OutputNameCheck::Exists:
-            case OutputNameCheck::Free: break;
-        }
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    PrintMetrics metrics;
-    // Fonts and measures that cannot be had end the command quietly.
-    if (!MakePrinter(destination, &printer) || !Measure(printer, &metrics)) return;
-    metrics_ = metrics;
-    label8_->setText(QString::number(metrics.linesPerPage));
-    if (metrics.linesPerPage < 2) {
-        app_.prompter.Message(FontTooLargeText, Icon::Exclamation, Buttons::Ok);
-        return;
-    }
-    if (destination.pdf) {
-        // The PDF must be writable before a page is drawn.
-        const int fd = ::open(destination.pdfPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            const int err = errno;
-            app_.prompter.Message(FileError::FromErrno(err, destination.pdfPath, "を作成できません").text, Icon::Stop,
-                                  Buttons::Ok);
-            return;
-        }
-        ::close(fd);
-    }
-
-    bool cancelled = false;
-    SetPrinting(true);
-    const std::int32_t failedLine = RunPrint(printer, metrics, &cancelled);
-    SetPrinting(false);
-    if (failedLine != 0) {
-        app_.prompter.Message(PrintErrorText(failedLine), Icon::None, Buttons::Ok);
-        return;
-    }
-    StoreFont();
-    hide();
-    if (destination.pdf && !cancelled) {
-        app_.prompter.Message(CreatedText(destination.pdfPath), Icon::Information, Buttons::Ok);
-    }
+void PrintWindow::MeasureIntoLabel() {
+    if (const std::optional<PrintMetrics> m = MeasurePrint(Options(), app_.file.OpenFileName())) ShowMetrics(*m);
 }
 
-std::int32_t PrintWindow::RunPrint(QPrinter& printer, const PrintMetrics& metrics, bool* cancelled) {
-    const PrintLayoutOptions options = LayoutOptions(metrics);
-    PageLayout layout(app_.file, options);
-    const std::string& headerText = options.headerText;
-    const QString headerName = Q(headerText);
-    const int headerLead = HeaderLead(headerText, metrics.columns);
-    QPainter painter;
-    if (!painter.begin(&printer)) return std::max(layout.First().Value(), 1);
-    QFont font(printerFontName_);
-    font.setPointSizeF(app_.view.PrintFontSize);
-    painter.setFont(font);
+void PrintWindow::ShowMetrics(const PrintMetrics& metrics) {
+    metrics_ = metrics;
+    label8_->setText(QString::number(metrics.linesPerPage));
+}
 
-    cancelRequested_ = false;
-    progress_->SetScale(layout.LineTotal());
-    progress_->ShowCentred();
-    std::vector<PrintRow> rows;
-    int row = 0;
-    std::int32_t failedLine = 0;
-    while (!layout.AtEnd()) {
-        QCoreApplication::processEvents();
-        if (beforeLine_) beforeLine_(layout.LinesDone());
-        if (cancelRequested_) {
-            *cancelled = true;
-            break;
-        }
-        const LineNumber n = layout.Next();
-        if (!layout.Step(rows)) {
-            failedLine = n.Value();
-            break;
-        }
-        for (const PrintRow& r : rows) {
-            if (r.newSheet) {
-                if (!printer.newPage()) {
-                    failedLine = n.Value();
-                    break;
-                }
-                row = 0;
-            }
-            const double y = row * metrics.lineHeight + metrics.ascent;
-            if (r.header) {
-                painter.drawText(QPointF(0, y), QString(headerLead, QLatin1Char(' ')) + headerName + " : " +
-                                                    QString::number(r.page) + Q(PageWord));
-            } else {
-                painter.drawText(QPointF(metrics.leftMargin, y), ByteText(r.text).Text());
-            }
-            ++row;
-        }
-        if (failedLine != 0) break;
-        progress_->SetDone(layout.LinesDone());
+void PrintWindow::Print() {
+    if (printing_ || !app_.FileOpen()) return;
+    const PrintResult result = job_->Run(app_.file, app_.file.OpenFileName(), Options());
+    if (result.metrics) ShowMetrics(*result.metrics);
+    if (result.finished) {
+        StoreFont();
+        hide();
     }
-    painter.end();
-    if (failedLine == 0 && printer.printerState() == QPrinter::Error) failedLine = layout.Next().Value();
-    progress_->Finish();
-    return failedLine;
+    if (!result.message.empty()) app_.prompter.Message(result.message, result.icon, Buttons::Ok);
 }
 
 void PrintWindow::StoreFont() {
-    app_.settings.PrintFontName = EncodeShiftJis(combo1_->currentText(), static_cast<std::size_t>(PrintFontNameWidth));
+    app_.settings.PrintFontName = EncodeShiftJis(fontNameText_, static_cast<std::size_t>(PrintFontNameWidth));
     app_.settings.PrintFontSize =
-        TrimTrailingBlanks(EncodeShiftJis(combo2_->currentText(), static_cast<std::size_t>(PrintFontSizeWidth)));
+        TrimTrailingBlanks(EncodeShiftJis(fontSizeText_, static_cast<std::size_t>(PrintFontSizeWidth)));
     app_.settings.PrintFontName = TrimTrailingBlanks(app_.settings.PrintFontName);
 }
 
@@ -508,7 +376,7 @@ void PrintWindow::SetPrinting(bool printing) {
 void PrintWindow::closeEvent(QCloseEvent* e) {
     // Closed while it prints: the print stops before its next line.
     if (printing_) {
-        cancelRequested_ = true;
+        job_->Cancel();
         progress_->Finish();
     }
     e->accept();

@@ -1,14 +1,15 @@
 // PrintWindow, the print window: the font, the header, the forced page breaks and
-// the range, and the print itself.
+// the range.  It holds the choices as a PrintOptions value, which its controls
+// show and change, and hands them to its PrintJob on "印  刷(&P)".
 //
-// The window is modeless; the print runs inside "印  刷(&P)" and yields to
-// the window before every line so that the wait window PrintProgress can stop it.
+// The window is modeless; the job yields to the windows before every line, so
+// that the wait window PrintProgress, which follows the job, can stop it.
 // While it runs, Printing(true) lets the main window lock the commands that
 // would close or replace the file being read.
 //
 // The pages go to the system's default printer, or to a PDF file when the
 // system has none or the environment variable SORAMIT_PRINT_PDF names one
-// (see PrintDestination).
+// (see ChoosePrintDestination).
 #pragma once
 
 #include <QDialog>
@@ -17,17 +18,14 @@
 #include "core/files/positions.h"
 #include "core/print/page_layout.h"
 #include "ui/common/app_state.h"
+#include "ui/print/print_job.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -35,33 +33,6 @@ class QScrollBar;
 namespace soramit {
 
 class PrintProgress;
-
-// Where a print goes.
-struct PrintDestination {
-    bool pdf = false;
-    std::string pdfPath;  // for a PDF: the file written
-};
-
-// SORAMIT_PRINT_PDF when it names a file; else the default printer; else,
-// with no printer on the system, the open file's name with the extension
-// "pdf".
-PrintDestination ChoosePrintDestination(const std::string& openFileName);
-
-// The measures of a print, in the printer's pixels.
-struct PrintMetrics {
-    double lineHeight = 0;  // h: the height of "1" and a line feed, halved
-    double charWidth = 0;   // w: the width of "12", halved
-    double leftMargin = 0;  // 567 twips
-    int linesPerPage = 0;   // N
-    int columns = 0;        // C
-    double ascent = 0;
-};
-
-// The text of a failure inside the print loop; the number is that of the
-// line being printed when it failed.
-std::string PrintErrorText(std::int32_t number);
-// The refusal of a font that leaves no room for a text line.
-extern const char* const FontTooLargeText;
 
 class PrintWindow final : public QDialog {
     Q_OBJECT
@@ -73,21 +44,25 @@ public:
     // Done each time the window is shown.
     void Prepare(LineNumber topLine, int rowsPerPage);
 
-    // "印  刷(&P)".
+    // "印  刷(&P)": the job prints what Options() gives.
     void Print();
     bool Printing() const { return printing_; }
     PrintProgress* Wait() const { return progress_; }
+    // The job the window prints with; its signals tell how far a print has come.
+    PrintJob* Job() const { return job_; }
+
+    // The print as the window's choices ask for it now: the range (the whole
+    // file unless "部　分" is chosen), the font, the header, the forced
+    // breaks, the line numbers of the view, today's date and the target.
+    PrintOptions Options() const;
 
     // The printer font as chosen, and N as shown in Label8.
-    const QString& PrinterFontName() const { return printerFontName_; }
+    const QString& PrinterFontName() const { return choices_.fontName; }
     int LinesPerPage() const { return metrics_.linesPerPage; }
     int Columns() const { return metrics_.columns; }
     // The range the scroll bars choose.
-    LineNumber RangeStart() const;
-    LineNumber RangeEnd() const;
-    // Called before every line of the print, after the yield (tests stop a
-    // print from here).
-    void SetBeforeLineHook(std::function<void(std::int32_t linesDone)> hook) { beforeLine_ = std::move(hook); }
+    LineNumber RangeStart() const { return rangeFirst_; }
+    LineNumber RangeEnd() const { return rangeLast_; }
 
 signals:
     // The print loop starts (true) and ends (false).
@@ -104,31 +79,35 @@ private:
     void BuildRangeControls();
     // Puts w at a place given in twips.
     void Place(QWidget* w, int left, int top, int width, int height = 300) const;
+    void ConnectControls();
+    void ShowChoices();
     void SetUpRange(LineNumber topLine, int rowsPerPage);
-    void FontChosen();
+    void FontNameTyped(const QString& text);
+    void FontSizeTyped(const QString& text);
+    void TakeFontSize(double value);
     void OnStartChanged(int value);
     void OnEndChanged(int value);
-    void ShowRangeCount();
-    void RangeOptionChosen();
-    void HeaderOptionChosen();
-    // Printer set up for the destination; false when it cannot be.
-    bool MakePrinter(const PrintDestination& destination, QPrinter* printer) const;
-    // Computes the metrics on printer with the printer font.
-    bool Measure(QPrinter& printer, PrintMetrics* metrics) const;
+    void ShowRange();
+    void RangeOptionChosen(bool wholeFile);
+    void HeaderOptionChosen(bool header);
     void MeasureIntoLabel();
-    PrintLayoutOptions LayoutOptions(const PrintMetrics& metrics) const;
-    // The print loop; returns 0, or the number of the line that failed.
-    std::int32_t RunPrint(QPrinter& printer, const PrintMetrics& metrics, bool* cancelled);
+    void ShowMetrics(const PrintMetrics& metrics);
     void StoreFont();
     void SetPrinting(bool printing);
 
     AppState& app_;
-    QString printerFontName_ = QStringLiteral("ＭＳ 明朝");
-    PrintMetrics metrics_;
+    // The choices of the window; the controls show them.
+    PrintOptions choices_;
+    // The texts of the font boxes as typed, which the settings keep.
+    QString fontNameText_;
+    QString fontSizeText_;
+    bool partOnly_ = false;
+    LineNumber rangeFirst_{1};
+    LineNumber rangeLast_{1};
     PrintRangeWindow range_;
+    PrintMetrics metrics_;
     bool printing_ = false;
-    bool cancelRequested_ = false;
-    std::function<void(std::int32_t)> beforeLine_;
+    PrintJob* job_ = nullptr;
 
     QLabel* label6_ = nullptr;
     QComboBox* combo1_ = nullptr;

@@ -9,6 +9,7 @@
 #include "support/viewer_window.h"
 #include "ui/dialogs/print_progress.h"
 #include "ui/main_window/page_view.h"
+#include "ui/print/print_job.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -215,15 +216,18 @@ TEST(PrtSetWindow, CancelStopsBeforeTheNextLineAndCommandsAreLockedMeanwhile) {
     const char* locked[] = {"Menu_File_Close",  "Menu_File_Del",     "Menu_File_Open",    "Menu_File_Print",
                             "Menu_Edit_Line_1", "Menu_Trans_Nippon", "Menu_Disp_Nippon_1"};
     int calls = 0;
-    p->SetBeforeLineHook([&](std::int32_t done) {
+    // The job reports each line before it prints it, as the wait window sees it.
+    QMetaObject::Connection beforeLine = QObject::connect(p->Job(), &PrintJob::Progress, [&](int done) {
         ++calls;
         EXPECT_TRUE(p->Wait()->isVisible());
+        EXPECT_EQ(p->Wait()->Picture1()->Done(), done);
         for (const char* name : locked) EXPECT_FALSE(f.Enabled(name)) << name;
         EXPECT_TRUE(f.Enabled("Menu_Edit_Copy"));
         if (done == 3) p->Wait()->Command1()->click();
     });
     f.prompter.Clear();
     p->Print();
+    QObject::disconnect(beforeLine);
     EXPECT_EQ(calls, 4);
     EXPECT_FALSE(p->Wait()->isVisible());
     EXPECT_FALSE(p->isVisible());
@@ -233,11 +237,12 @@ TEST(PrtSetWindow, CancelStopsBeforeTheNextLineAndCommandsAreLockedMeanwhile) {
     EXPECT_NE(text.find("line 3\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("line 4"), std::string::npos);
     // Closing the main window while it prints stops the print instead.
-    p->SetBeforeLineHook([&](std::int32_t done) {
+    beforeLine = QObject::connect(p->Job(), &PrintJob::Progress, [&](int done) {
         if (done == 2) f.w->close();
     });
     p->show();
     p->Print();
+    QObject::disconnect(beforeLine);
     EXPECT_TRUE(f.w->isVisible());
     EXPECT_EQ(PdfText(f.pdf).find("line 3"), std::string::npos);
 }
@@ -254,7 +259,7 @@ TEST(PrtSetWindow, StoredFontAndAFailureOnTheWay) {
     EXPECT_EQ(f.app.view.PrintFontSize, 12.0f);
 
     // The file cut short under the print: the line that cannot be read is named.
-    p->SetBeforeLineHook([&](std::int32_t done) {
+    const QMetaObject::Connection beforeLine = QObject::connect(p->Job(), &PrintJob::Progress, [&](int done) {
         if (done == 2) {
             test::WriteFile(f.path, "line 1\r\n");
             f.app.file.Reader().DropCache();
@@ -262,6 +267,7 @@ TEST(PrtSetWindow, StoredFontAndAFailureOnTheWay) {
     });
     f.prompter.Clear();
     p->Print();
+    QObject::disconnect(beforeLine);
     ASSERT_EQ(f.prompter.Records().size(), 1u);
     EXPECT_EQ(f.prompter.Records()[0].text, "印刷途中でエラーが発生しました。(3)");
     EXPECT_EQ(f.prompter.Records()[0].icon, Icon::None);

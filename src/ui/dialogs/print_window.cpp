@@ -2,6 +2,7 @@
 
 #include "ui/common/byte_text.h"
 #include "ui/common/fonts.h"
+#include "ui/common/typed_text.h"
 #include "ui/common/utf8.h"
 #include "ui/common/window_placement.h"
 #include "ui/dialogs/print_progress.h"
@@ -20,7 +21,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,19 +54,17 @@ double SizeValue(const QString& text) {
     return s.empty() ? 0.0 : std::strtod(s.c_str(), nullptr);
 }
 
-// Text to Shift-JIS in whole characters up to maxBytes; a character code
-// page 932 cannot write becomes "?".
-std::string EncodeShiftJis(const QString& text, std::size_t maxBytes) {
+// Typed text to Shift-JIS in whole characters up to maxBytes, each
+// character as typed text is encoded everywhere (code page 932); a character
+// that has no Shift-JIS form becomes "?".
+std::string EncodeFontText(const QString& text, std::size_t maxBytes) {
     std::string bytes;
     qsizetype i = 0;
     while (i < text.size()) {
         qsizetype units = 1;
         if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) units = 2;
-        QStringEncoder encoder("Shift_JIS", QStringConverter::Flag::Stateless);
-        const QByteArray piece = encoder.encode(QStringView(text).mid(i, units));
-        const std::string one = encoder.hasError() || piece.isEmpty()
-                                    ? std::string("?")
-                                    : std::string(piece.constData(), static_cast<std::size_t>(piece.size()));
+        const TypedText piece = EncodeTypedText(text.mid(i, units));
+        const std::string one = piece.ok && !piece.bytes.empty() ? piece.bytes : std::string("?");
         if (bytes.size() + one.size() > maxBytes) break;
         bytes += one;
         i += units;
@@ -358,9 +356,9 @@ void PrintWindow::Print() {
 }
 
 void PrintWindow::StoreFont() {
-    app_.settings.PrintFontName = EncodeShiftJis(fontNameText_, static_cast<std::size_t>(PrintFontNameWidth));
+    app_.settings.PrintFontName = EncodeFontText(fontNameText_, static_cast<std::size_t>(PrintFontNameWidth));
     app_.settings.PrintFontSize =
-        TrimTrailingBlanks(EncodeShiftJis(fontSizeText_, static_cast<std::size_t>(PrintFontSizeWidth)));
+        TrimTrailingBlanks(EncodeFontText(fontSizeText_, static_cast<std::size_t>(PrintFontSizeWidth)));
     app_.settings.PrintFontName = TrimTrailingBlanks(app_.settings.PrintFontName);
 }
 

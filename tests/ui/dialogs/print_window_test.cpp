@@ -276,6 +276,38 @@ TEST(PrtSetWindow, StoredFontAndAFailureOnTheWay) {
     EXPECT_TRUE(f.Enabled("Menu_File_Close"));
 }
 
+std::string Repeated(const std::string& piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
+TEST(PrtSetWindow, TypedFontNamesAreKeptInShiftJis) {
+    PrintFixture f(NumberedLines(3));
+    const struct {
+        const char* typed;
+        std::string stored;
+    } cases[] = {
+        {"ＭＳ 明朝", "\x82\x6C\x82\x72 \x96\xBE\x92\xA9"},
+        // U+301C, the JIS form of the wave dash, is 81 60 as everywhere else.
+        {"明朝〜", "\x96\xBE\x92\xA9\x81\x60"},
+        // A character with no Shift-JIS form is kept as "?".
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "a?b"},
+        // Whole characters up to 26 bytes, no blank at the end.
+        {"ああああああああああああああ", Repeated("\x82\xA0", 13)},
+        {"name   ", "name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        PrintWindow* p = f.Open();
+        f.Child<QComboBox>("Combo1")->setCurrentText(QString::fromUtf8(c.typed));
+        p->Print();
+        EXPECT_EQ(f.app.settings.PrintFontName, c.stored);
+    }
+}
+
 TEST(PrtSetWindow, RefusalsPrintNothing) {
     PrintFixture f(NumberedLines(20));
     PrintWindow* p = f.Open();

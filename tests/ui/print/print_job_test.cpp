@@ -94,7 +94,14 @@ TEST(PrintJob, HeaderAndLinesAsTheOptionsAsk) {
         {"name and date", true, true, true, false, 1, INT32_MAX, {"/LOG.TXT 2003-10-21 : 1ﾍﾟｰｼﾞ", "line 3"}, {}},
         {"date alone", true, false, true, false, 1, INT32_MAX, {" 2003-10-21 : 1ﾍﾟｰｼﾞ"}, {"LOG.TXT"}},
         {"no header", false, true, true, false, 1, INT32_MAX, {"line 1"}, {"ﾍﾟｰｼﾞ", "2003"}},
-        {"a range with numbers", false, false, false, true, 2, 3, {"0002:line 2", "0003:line 3"},
+        {"a range with numbers",
+         false,
+         false,
+         false,
+         true,
+         2,
+         3,
+         {"0002:line 2", "0003:line 3"},
          {"line 1\n", "line 4"}},
     };
     for (const auto& c : cases) {

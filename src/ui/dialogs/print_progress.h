@@ -8,14 +8,13 @@
 #include <QDialog>
 #include <QWidget>
 
-class QLabel;
 class QPushButton;
 
 namespace soramit {
 
 class PrintJob;
 
-// Picture1: the strip filled from its left edge in proportion to the lines
+// The strip (Picture1) filled from its left edge in proportion to the lines
 // done, in dark blue.
 class ProgressStrip final : public QWidget {
     Q_OBJECT
@@ -47,8 +46,8 @@ public:
     // The progress strip's scale (lines to print) and the lines done.
     void SetScale(int total);
     void SetDone(int done);
-    ProgressStrip* Picture1() const { return picture1_; }
-    QPushButton* Command1() const { return command1_; }
+    ProgressStrip* Strip() const { return strip_; }
+    QPushButton* CancelButton() const { return cancelButton_; }
 
     // Shows the window centred on the screen, cancel not yet asked for.
     void ShowCentred();
@@ -66,10 +65,8 @@ protected:
     void reject() override;
 
 private:
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    ProgressStrip* picture1_ = nullptr;
-    QPushButton* command1_ = nullptr;
+    ProgressStrip* strip_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     bool cancelled_ = false;
 };
 

@@ -40,8 +40,8 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
 constexpr const char* Caption = "印刷";
 constexpr const char* FontNames[] = {"ＭＳ 明朝", "ＭＳ ゴシック", "明朝", "標準明朝", "標準ゴシック"};
 constexpr const char* FontSizes[] = {"7.4", "8", "9.75", "10.5", "12"};
-constexpr const char* Check2Text = "\"改頁文字キー\"<NP>\"を有効にする(&K)";
-constexpr const char* Label11Text = "(先頭に\"<NP>\"があるとその行で改頁する)(｢行番号あり｣の場合は無効)";
+constexpr const char* PageBreaksText = "\"改頁文字キー\"<NP>\"を有効にする(&K)";
+constexpr const char* PageBreaksNoteText = "(先頭に\"<NP>\"があるとその行で改頁する)(｢行番号あり｣の場合は無効)";
 
 // The window and its controls, in twips.
 constexpr int WindowWidth = 7815;
@@ -105,29 +105,29 @@ void PrintWindow::BuildControls() {
     BuildHeaderControls();
     BuildRangeControls();
 
-    command1_ = new QPushButton(Q("印  刷(&P)"), this);
-    command1_->setObjectName(QStringLiteral("Command1"));
-    Place(command1_, 6195, 2310, 1410, 420);
-    command2_ = new QPushButton(Q("取　消(&X)"), this);
-    command2_->setObjectName(QStringLiteral("Command2"));
-    Place(command2_, 6195, 2835, 1410, 420);
-    command1_->setAutoDefault(false);
-    command2_->setAutoDefault(false);
+    printButton_ = new QPushButton(Q("印  刷(&P)"), this);
+    printButton_->setObjectName(QStringLiteral("Command1"));
+    Place(printButton_, 6195, 2310, 1410, 420);
+    cancelButton_ = new QPushButton(Q("取　消(&X)"), this);
+    cancelButton_->setObjectName(QStringLiteral("Command2"));
+    Place(cancelButton_, 6195, 2835, 1410, 420);
+    printButton_->setAutoDefault(false);
+    cancelButton_->setAutoDefault(false);
     ConnectControls();
 }
 
 void PrintWindow::ConnectControls() {
-    connect(combo1_, &QComboBox::currentTextChanged, this, &PrintWindow::FontNameTyped);
-    connect(combo2_, &QComboBox::currentTextChanged, this, &PrintWindow::FontSizeTyped);
-    connect(hscroll1_, &QScrollBar::valueChanged, this, &PrintWindow::OnStartChanged);
-    connect(hscroll2_, &QScrollBar::valueChanged, this, &PrintWindow::OnEndChanged);
-    connect(option1_, &QRadioButton::toggled, this, &PrintWindow::RangeOptionChosen);
-    connect(option3_, &QRadioButton::toggled, this, &PrintWindow::HeaderOptionChosen);
-    connect(check1Name_, &QCheckBox::toggled, this, [this](bool on) { choices_.headerName = on; });
-    connect(check1Date_, &QCheckBox::toggled, this, [this](bool on) { choices_.headerDate = on; });
-    connect(check2_, &QCheckBox::toggled, this, [this](bool on) { choices_.pageBreaks = on; });
-    connect(command1_, &QPushButton::clicked, this, &PrintWindow::Print);
-    connect(command2_, &QPushButton::clicked, this, &PrintWindow::close);
+    connect(fontNameBox_, &QComboBox::currentTextChanged, this, &PrintWindow::FontNameTyped);
+    connect(fontSizeBox_, &QComboBox::currentTextChanged, this, &PrintWindow::FontSizeTyped);
+    connect(rangeStartBar_, &QScrollBar::valueChanged, this, &PrintWindow::OnStartChanged);
+    connect(rangeEndBar_, &QScrollBar::valueChanged, this, &PrintWindow::OnEndChanged);
+    connect(wholeFileOption_, &QRadioButton::toggled, this, &PrintWindow::RangeOptionChosen);
+    connect(headerOn_, &QRadioButton::toggled, this, &PrintWindow::HeaderOptionChosen);
+    connect(headerNameBox_, &QCheckBox::toggled, this, [this](bool on) { choices_.headerName = on; });
+    connect(headerDateBox_, &QCheckBox::toggled, this, [this](bool on) { choices_.headerDate = on; });
+    connect(pageBreaksBox_, &QCheckBox::toggled, this, [this](bool on) { choices_.pageBreaks = on; });
+    connect(printButton_, &QPushButton::clicked, this, &PrintWindow::Print);
+    connect(cancelButton_, &QPushButton::clicked, this, &PrintWindow::close);
 }
 
 void PrintWindow::BuildFontControls() {
@@ -140,81 +140,81 @@ void PrintWindow::BuildFontControls() {
         return c;
     };
 
-    label6_ = NewLabel(this, "Label6", Q("フォント名(&F):"));
-    Place(label6_, 210, 240, 1440);
-    combo1_ = combo("Combo1", FontNames);
-    Place(combo1_, 1680, 210, 1935, 345);
-    label6_->setBuddy(combo1_);
-    label7_ = NewLabel(this, "Label7", Q("フォントサイズ(&S)："));
-    Place(label7_, 210, 630, 2175);
-    combo2_ = combo("Combo2", FontSizes);
-    Place(combo2_, 2415, 600, 1215, 345);
-    label7_->setBuddy(combo2_);
-    label5_ = NewLabel(this, "Label5", Q("１ページに印刷される行数："));
-    Place(label5_, 210, 1080, 2655);
-    label8_ = NewLabel(this, "Label8", QString());
-    label8_->setAlignment(Qt::AlignCenter);
-    label8_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Place(label8_, 2895, 1050, 735);
+    QLabel* fontNameCaption = NewLabel(this, "Label6", Q("フォント名(&F):"));
+    Place(fontNameCaption, 210, 240, 1440);
+    fontNameBox_ = combo("Combo1", FontNames);
+    Place(fontNameBox_, 1680, 210, 1935, 345);
+    fontNameCaption->setBuddy(fontNameBox_);
+    QLabel* fontSizeCaption = NewLabel(this, "Label7", Q("フォントサイズ(&S)："));
+    Place(fontSizeCaption, 210, 630, 2175);
+    fontSizeBox_ = combo("Combo2", FontSizes);
+    Place(fontSizeBox_, 2415, 600, 1215, 345);
+    fontSizeCaption->setBuddy(fontSizeBox_);
+    QLabel* linesPerPageCaption = NewLabel(this, "Label5", Q("１ページに印刷される行数："));
+    Place(linesPerPageCaption, 210, 1080, 2655);
+    linesPerPageLabel_ = NewLabel(this, "Label8", QString());
+    linesPerPageLabel_->setAlignment(Qt::AlignCenter);
+    linesPerPageLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Place(linesPerPageLabel_, 2895, 1050, 735);
 }
 
 void PrintWindow::BuildHeaderControls() {
-    frame2_ = new QGroupBox(Q("ヘッダー(&H)"), this);
-    frame2_->setObjectName(QStringLiteral("Frame2"));
-    Place(frame2_, 3885, 210, 3720, 1140);
-    option3_ = new QRadioButton(Q("あり"), frame2_);
-    option3_->setObjectName(QStringLiteral("Option3"));
-    Place(option3_, 180, 330, 900);
-    option4_ = new QRadioButton(Q("なし"), frame2_);
-    option4_->setObjectName(QStringLiteral("Option4"));
-    Place(option4_, 180, 720, 900);
-    check1Name_ = new QCheckBox(Q("ﾌｧｲﾙ名(&N)"), frame2_);
-    check1Name_->setObjectName(QStringLiteral("Check1_0"));
-    Place(check1Name_, 1380, 330, 2200);
-    check1Date_ = new QCheckBox(Q("日付(&D)"), frame2_);
-    check1Date_->setObjectName(QStringLiteral("Check1_1"));
-    Place(check1Date_, 1380, 720, 2200);
+    headerFrame_ = new QGroupBox(Q("ヘッダー(&H)"), this);
+    headerFrame_->setObjectName(QStringLiteral("Frame2"));
+    Place(headerFrame_, 3885, 210, 3720, 1140);
+    headerOn_ = new QRadioButton(Q("あり"), headerFrame_);
+    headerOn_->setObjectName(QStringLiteral("Option3"));
+    Place(headerOn_, 180, 330, 900);
+    headerOff_ = new QRadioButton(Q("なし"), headerFrame_);
+    headerOff_->setObjectName(QStringLiteral("Option4"));
+    Place(headerOff_, 180, 720, 900);
+    headerNameBox_ = new QCheckBox(Q("ﾌｧｲﾙ名(&N)"), headerFrame_);
+    headerNameBox_->setObjectName(QStringLiteral("Check1_0"));
+    Place(headerNameBox_, 1380, 330, 2200);
+    headerDateBox_ = new QCheckBox(Q("日付(&D)"), headerFrame_);
+    headerDateBox_->setObjectName(QStringLiteral("Check1_1"));
+    Place(headerDateBox_, 1380, 720, 2200);
 
-    check2_ = new QCheckBox(Q(Check2Text), this);
-    check2_->setObjectName(QStringLiteral("Check2"));
-    Place(check2_, 3885, 1470, 3840);
-    label11_ = NewLabel(this, "Label11", Q(Label11Text));
-    label11_->setWordWrap(true);
-    label11_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Place(label11_, 4125, 1800, 2010, 1230);
+    pageBreaksBox_ = new QCheckBox(Q(PageBreaksText), this);
+    pageBreaksBox_->setObjectName(QStringLiteral("Check2"));
+    Place(pageBreaksBox_, 3885, 1470, 3840);
+    QLabel* pageBreaksNote = NewLabel(this, "Label11", Q(PageBreaksNoteText));
+    pageBreaksNote->setWordWrap(true);
+    pageBreaksNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Place(pageBreaksNote, 4125, 1800, 2010, 1230);
 }
 
 void PrintWindow::BuildRangeControls() {
-    frame1_ = new QGroupBox(Q("印刷範囲の選択(&C)"), this);
-    frame1_->setObjectName(QStringLiteral("Frame1"));
-    Place(frame1_, 210, 1470, 3420, 1710);
-    option1_ = new QRadioButton(Q("全　部"), frame1_);
-    option1_->setObjectName(QStringLiteral("Option1"));
-    Place(option1_, 180, 330, 1200);
-    option2_ = new QRadioButton(Q("部　分"), frame1_);
-    option2_->setObjectName(QStringLiteral("Option2"));
-    Place(option2_, 1500, 330, 1200);
-    label10_ = NewLabel(frame1_, "Label10", Q("印刷する行数:"));
-    Place(label10_, 180, 690, 1500);
-    label9_ = NewLabel(frame1_, "Label9", QString());
-    label9_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(label9_, 1680, 690, 900);
-    label1_ = NewLabel(frame1_, "Label1", Q("開始行"));
-    Place(label1_, 180, 1050, 720);
-    label2_ = NewLabel(frame1_, "Label2", QString());
-    label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(label2_, 900, 1050, 720);
-    hscroll1_ = new QScrollBar(Qt::Horizontal, frame1_);
-    hscroll1_->setObjectName(QStringLiteral("HScroll1"));
-    Place(hscroll1_, 1740, 1065, 1500, 255);
-    label3_ = NewLabel(frame1_, "Label3", Q("終了行"));
-    Place(label3_, 180, 1380, 720);
-    label4_ = NewLabel(frame1_, "Label4", QString());
-    label4_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(label4_, 900, 1380, 720);
-    hscroll2_ = new QScrollBar(Qt::Horizontal, frame1_);
-    hscroll2_->setObjectName(QStringLiteral("HScroll2"));
-    Place(hscroll2_, 1740, 1395, 1500, 255);
+    rangeFrame_ = new QGroupBox(Q("印刷範囲の選択(&C)"), this);
+    rangeFrame_->setObjectName(QStringLiteral("Frame1"));
+    Place(rangeFrame_, 210, 1470, 3420, 1710);
+    wholeFileOption_ = new QRadioButton(Q("全　部"), rangeFrame_);
+    wholeFileOption_->setObjectName(QStringLiteral("Option1"));
+    Place(wholeFileOption_, 180, 330, 1200);
+    partOption_ = new QRadioButton(Q("部　分"), rangeFrame_);
+    partOption_->setObjectName(QStringLiteral("Option2"));
+    Place(partOption_, 1500, 330, 1200);
+    QLabel* lineCountCaption = NewLabel(rangeFrame_, "Label10", Q("印刷する行数:"));
+    Place(lineCountCaption, 180, 690, 1500);
+    lineCountLabel_ = NewLabel(rangeFrame_, "Label9", QString());
+    lineCountLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(lineCountLabel_, 1680, 690, 900);
+    QLabel* rangeStartCaption = NewLabel(rangeFrame_, "Label1", Q("開始行"));
+    Place(rangeStartCaption, 180, 1050, 720);
+    rangeStartLabel_ = NewLabel(rangeFrame_, "Label2", QString());
+    rangeStartLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(rangeStartLabel_, 900, 1050, 720);
+    rangeStartBar_ = new QScrollBar(Qt::Horizontal, rangeFrame_);
+    rangeStartBar_->setObjectName(QStringLiteral("HScroll1"));
+    Place(rangeStartBar_, 1740, 1065, 1500, 255);
+    QLabel* rangeEndCaption = NewLabel(rangeFrame_, "Label3", Q("終了行"));
+    Place(rangeEndCaption, 180, 1380, 720);
+    rangeEndLabel_ = NewLabel(rangeFrame_, "Label4", QString());
+    rangeEndLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(rangeEndLabel_, 900, 1380, 720);
+    rangeEndBar_ = new QScrollBar(Qt::Horizontal, rangeFrame_);
+    rangeEndBar_->setObjectName(QStringLiteral("HScroll2"));
+    Place(rangeEndBar_, 1740, 1395, 1500, 255);
 }
 
 void PrintWindow::Prepare(LineNumber topLine, int rowsPerPage) {
@@ -241,30 +241,30 @@ void PrintWindow::Prepare(LineNumber topLine, int rowsPerPage) {
 }
 
 void PrintWindow::ShowChoices() {
-    const QSignalBlocker block1(combo1_);
-    const QSignalBlocker block2(combo2_);
-    (choices_.header ? option3_ : option4_)->setChecked(true);
-    check1Name_->setChecked(choices_.headerName);
-    check1Date_->setChecked(choices_.headerDate);
-    check2_->setChecked(choices_.pageBreaks);
-    (partOnly_ ? option2_ : option1_)->setChecked(true);
+    const QSignalBlocker block1(fontNameBox_);
+    const QSignalBlocker block2(fontSizeBox_);
+    (choices_.header ? headerOn_ : headerOff_)->setChecked(true);
+    headerNameBox_->setChecked(choices_.headerName);
+    headerDateBox_->setChecked(choices_.headerDate);
+    pageBreaksBox_->setChecked(choices_.pageBreaks);
+    (partOnly_ ? partOption_ : wholeFileOption_)->setChecked(true);
     HeaderOptionChosen(choices_.header);
     RangeOptionChosen(!partOnly_);
-    combo1_->setCurrentText(fontNameText_);
-    combo2_->setCurrentText(fontSizeText_);
+    fontNameBox_->setCurrentText(fontNameText_);
+    fontSizeBox_->setCurrentText(fontSizeText_);
 }
 
 void PrintWindow::SetUpRange(LineNumber topLine, int rowsPerPage) {
     range_ = SetUpPrintRange(topLine, rowsPerPage, app_.file.LineCount());
     rangeFirst_ = LineNumber(range_.startValue + range_.offset);
     rangeLast_ = LineNumber(range_.endValue + range_.offset);
-    const QSignalBlocker block1(hscroll1_);
-    const QSignalBlocker block2(hscroll2_);
-    hscroll1_->setRange(0, range_.startMax);
-    hscroll1_->setValue(range_.startValue);
-    hscroll2_->setRange(range_.endMin, range_.endMax);
-    hscroll2_->setValue(range_.endValue);
-    for (QScrollBar* bar : {hscroll1_, hscroll2_}) {
+    const QSignalBlocker block1(rangeStartBar_);
+    const QSignalBlocker block2(rangeEndBar_);
+    rangeStartBar_->setRange(0, range_.startMax);
+    rangeStartBar_->setValue(range_.startValue);
+    rangeEndBar_->setRange(range_.endMin, range_.endMax);
+    rangeEndBar_->setValue(range_.endValue);
+    for (QScrollBar* bar : {rangeStartBar_, rangeEndBar_}) {
         bar->setSingleStep(1);
         bar->setPageStep(std::max(rowsPerPage, 1));
     }
@@ -274,7 +274,7 @@ void PrintWindow::SetUpRange(LineNumber topLine, int rowsPerPage) {
 void PrintWindow::OnStartChanged(int value) {
     rangeFirst_ = LineNumber(value + range_.offset);
     // The end never comes before the start: it is pulled up with it.
-    hscroll2_->setMinimum(value);
+    rangeEndBar_->setMinimum(value);
     rangeLast_ = std::max(rangeLast_, rangeFirst_);
     ShowRange();
 }
@@ -285,22 +285,22 @@ void PrintWindow::OnEndChanged(int value) {
 }
 
 void PrintWindow::ShowRange() {
-    label2_->setText(QString::number(rangeFirst_.Value()));
-    label4_->setText(QString::number(rangeLast_.Value()));
-    label9_->setText(QString::number(rangeLast_ - rangeFirst_ + 1));
+    rangeStartLabel_->setText(QString::number(rangeFirst_.Value()));
+    rangeEndLabel_->setText(QString::number(rangeLast_.Value()));
+    lineCountLabel_->setText(QString::number(rangeLast_ - rangeFirst_ + 1));
 }
 
 void PrintWindow::RangeOptionChosen(bool wholeFile) {
     partOnly_ = !wholeFile;
-    hscroll1_->setEnabled(partOnly_);
-    hscroll2_->setEnabled(partOnly_);
-    label9_->setEnabled(partOnly_);
+    rangeStartBar_->setEnabled(partOnly_);
+    rangeEndBar_->setEnabled(partOnly_);
+    lineCountLabel_->setEnabled(partOnly_);
 }
 
 void PrintWindow::HeaderOptionChosen(bool header) {
     choices_.header = header;
-    check1Name_->setEnabled(header);
-    check1Date_->setEnabled(header);
+    headerNameBox_->setEnabled(header);
+    headerDateBox_->setEnabled(header);
 }
 
 void PrintWindow::FontNameTyped(const QString& text) {
@@ -341,7 +341,7 @@ void PrintWindow::MeasureIntoLabel() {
 
 void PrintWindow::ShowMetrics(const PrintMetrics& metrics) {
     metrics_ = metrics;
-    label8_->setText(QString::number(metrics.linesPerPage));
+    linesPerPageLabel_->setText(QString::number(metrics.linesPerPage));
 }
 
 void PrintWindow::Print() {
@@ -364,8 +364,8 @@ void PrintWindow::StoreFont() {
 
 void PrintWindow::SetPrinting(bool printing) {
     printing_ = printing;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{combo1_, combo2_, frame1_, frame2_, check2_, command1_, command2_}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{fontNameBox_, fontSizeBox_, rangeFrame_, headerFrame_,
+                                                      pageBreaksBox_, printButton_, cancelButton_}) {
         w->setEnabled(!printing);
     }
     emit PrintingChanged(printing);

@@ -47,7 +47,7 @@ public:
     // "印  刷(&P)": the job prints what Options() gives.
     void Print();
     bool Printing() const { return printing_; }
-    PrintProgress* Wait() const { return progress_; }
+    PrintProgress* ProgressWindow() const { return progress_; }
     // The job the window prints with; its signals tell how far a print has come.
     PrintJob* Job() const { return job_; }
 
@@ -109,32 +109,25 @@ private:
     bool printing_ = false;
     PrintJob* job_ = nullptr;
 
-    QLabel* label6_ = nullptr;
-    QComboBox* combo1_ = nullptr;
-    QLabel* label7_ = nullptr;
-    QComboBox* combo2_ = nullptr;
-    QLabel* label5_ = nullptr;
-    QLabel* label8_ = nullptr;
-    QGroupBox* frame2_ = nullptr;
-    QRadioButton* option3_ = nullptr;
-    QRadioButton* option4_ = nullptr;
-    QCheckBox* check1Name_ = nullptr;
-    QCheckBox* check1Date_ = nullptr;
-    QCheckBox* check2_ = nullptr;
-    QLabel* label11_ = nullptr;
-    QGroupBox* frame1_ = nullptr;
-    QRadioButton* option1_ = nullptr;
-    QRadioButton* option2_ = nullptr;
-    QLabel* label10_ = nullptr;
-    QLabel* label9_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QScrollBar* hscroll1_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QLabel* label4_ = nullptr;
-    QScrollBar* hscroll2_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
+    QComboBox* fontNameBox_ = nullptr;
+    QComboBox* fontSizeBox_ = nullptr;
+    QLabel* linesPerPageLabel_ = nullptr;
+    QGroupBox* headerFrame_ = nullptr;
+    QRadioButton* headerOn_ = nullptr;
+    QRadioButton* headerOff_ = nullptr;
+    QCheckBox* headerNameBox_ = nullptr;
+    QCheckBox* headerDateBox_ = nullptr;
+    QCheckBox* pageBreaksBox_ = nullptr;
+    QGroupBox* rangeFrame_ = nullptr;
+    QRadioButton* wholeFileOption_ = nullptr;
+    QRadioButton* partOption_ = nullptr;
+    QLabel* lineCountLabel_ = nullptr;
+    QLabel* rangeStartLabel_ = nullptr;
+    QScrollBar* rangeStartBar_ = nullptr;
+    QLabel* rangeEndLabel_ = nullptr;
+    QScrollBar* rangeEndBar_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     PrintProgress* progress_ = nullptr;
 };
 

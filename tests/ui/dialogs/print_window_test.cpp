@@ -130,11 +130,11 @@ TEST(PrtSetWindow, ControlsAndTheirFirstStates) {
 
     PrintProgress wait;
     EXPECT_EQ(wait.findChild<QLabel*>("Label2")->text(), QString::fromUtf8("しばらくお待ちください。(^o^)"));
-    EXPECT_EQ(wait.Command1()->text(), QString::fromUtf8("取　消"));
+    EXPECT_EQ(wait.CancelButton()->text(), QString::fromUtf8("取　消"));
     EXPECT_EQ(wait.findChild<QLabel*>("Label1")->text(), QString());
     wait.SetScale(10);
     wait.SetDone(5);
-    EXPECT_EQ(wait.Picture1()->FilledWidth(), wait.Picture1()->width() / 2);
+    EXPECT_EQ(wait.Strip()->FilledWidth(), wait.Strip()->width() / 2);
 }
 
 TEST(PrtSetWindow, RangeAroundTheTopLine) {
@@ -219,17 +219,17 @@ TEST(PrtSetWindow, CancelStopsBeforeTheNextLineAndCommandsAreLockedMeanwhile) {
     // The job reports each line before it prints it, as the wait window sees it.
     QMetaObject::Connection beforeLine = QObject::connect(p->Job(), &PrintJob::Progress, [&](int done) {
         ++calls;
-        EXPECT_TRUE(p->Wait()->isVisible());
-        EXPECT_EQ(p->Wait()->Picture1()->Done(), done);
+        EXPECT_TRUE(p->ProgressWindow()->isVisible());
+        EXPECT_EQ(p->ProgressWindow()->Strip()->Done(), done);
         for (const char* name : locked) EXPECT_FALSE(f.Enabled(name)) << name;
         EXPECT_TRUE(f.Enabled("Menu_Edit_Copy"));
-        if (done == 3) p->Wait()->Command1()->click();
+        if (done == 3) p->ProgressWindow()->CancelButton()->click();
     });
     f.prompter.Clear();
     p->Print();
     QObject::disconnect(beforeLine);
     EXPECT_EQ(calls, 4);
-    EXPECT_FALSE(p->Wait()->isVisible());
+    EXPECT_FALSE(p->ProgressWindow()->isVisible());
     EXPECT_FALSE(p->isVisible());
     EXPECT_TRUE(f.prompter.Records().empty());
     for (const char* name : locked) EXPECT_TRUE(f.Enabled(name)) << name;
@@ -272,7 +272,7 @@ TEST(PrtSetWindow, StoredFontAndAFailureOnTheWay) {
     EXPECT_EQ(f.prompter.Records()[0].text, "印刷途中でエラーが発生しました。(3)");
     EXPECT_EQ(f.prompter.Records()[0].icon, Icon::None);
     EXPECT_TRUE(p->isVisible());
-    EXPECT_FALSE(p->Wait()->isVisible());
+    EXPECT_FALSE(p->ProgressWindow()->isVisible());
     EXPECT_TRUE(f.Enabled("Menu_File_Close"));
 }
 

@@ -29,6 +29,13 @@ namespace soramit {
 
 namespace {
 
+// Puts w at a place in its parent given in twips.
+void Place(QWidget* w, int left, int top, int width, int height = 300) {
+    const QWidget* window = w->window();
+    w->setGeometry(TwipsToPixels(window, left), TwipsToPixels(window, top), TwipsToPixels(window, width),
+                   TwipsToPixels(window, height));
+}
+
 // A label that shows its text as it is.
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
     auto* l = new QLabel(text, parent);
@@ -74,6 +81,83 @@ std::string EncodeFontText(const QString& text, std::size_t maxBytes) {
 
 }  // namespace
 
+PrintRangeBox::PrintRangeBox(QWidget* parent) : QGroupBox(Q("印刷範囲の選択(&C)"), parent) {
+    setObjectName(QStringLiteral("Frame1"));
+    wholeFileOption_ = new QRadioButton(Q("全　部"), this);
+    wholeFileOption_->setObjectName(QStringLiteral("Option1"));
+    Place(wholeFileOption_, 180, 330, 1200);
+    auto* partOption = new QRadioButton(Q("部　分"), this);
+    partOption->setObjectName(QStringLiteral("Option2"));
+    Place(partOption, 1500, 330, 1200);
+    Place(NewLabel(this, "Label10", Q("印刷する行数:")), 180, 690, 1500);
+    lineCountLabel_ = NewLabel(this, "Label9", QString());
+    lineCountLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(lineCountLabel_, 1680, 690, 900);
+    Place(NewLabel(this, "Label1", Q("開始行")), 180, 1050, 720);
+    startLabel_ = NewLabel(this, "Label2", QString());
+    startLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(startLabel_, 900, 1050, 720);
+    startBar_ = new QScrollBar(Qt::Horizontal, this);
+    startBar_->setObjectName(QStringLiteral("HScroll1"));
+    Place(startBar_, 1740, 1065, 1500, 255);
+    Place(NewLabel(this, "Label3", Q("終了行")), 180, 1380, 720);
+    endLabel_ = NewLabel(this, "Label4", QString());
+    endLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(endLabel_, 900, 1380, 720);
+    endBar_ = new QScrollBar(Qt::Horizontal, this);
+    endBar_->setObjectName(QStringLiteral("HScroll2"));
+    Place(endBar_, 1740, 1395, 1500, 255);
+
+    connect(startBar_, &QScrollBar::valueChanged, this, &PrintRangeBox::OnStartChanged);
+    connect(endBar_, &QScrollBar::valueChanged, this, &PrintRangeBox::OnEndChanged);
+    connect(wholeFileOption_, &QRadioButton::toggled, this, &PrintRangeBox::WholeFileChosen);
+}
+
+void PrintRangeBox::SetUp(LineNumber topLine, int rowsPerPage, std::int32_t lineCount) {
+    wholeFileOption_->setChecked(true);
+    WholeFileChosen(true);
+    window_ = SetUpPrintRange(topLine, rowsPerPage, lineCount);
+    first_ = LineNumber(window_.startValue + window_.offset);
+    last_ = LineNumber(window_.endValue + window_.offset);
+    const QSignalBlocker blockStart(startBar_);
+    const QSignalBlocker blockEnd(endBar_);
+    startBar_->setRange(0, window_.startMax);
+    startBar_->setValue(window_.startValue);
+    endBar_->setRange(window_.endMin, window_.endMax);
+    endBar_->setValue(window_.endValue);
+    for (QScrollBar* bar : {startBar_, endBar_}) {
+        bar->setSingleStep(1);
+        bar->setPageStep(std::max(rowsPerPage, 1));
+    }
+    ShowRange();
+}
+
+void PrintRangeBox::OnStartChanged(int value) {
+    first_ = LineNumber(value + window_.offset);
+    // The end never comes before the start: it is pulled up with it.
+    endBar_->setMinimum(value);
+    last_ = std::max(last_, first_);
+    ShowRange();
+}
+
+void PrintRangeBox::OnEndChanged(int value) {
+    last_ = LineNumber(value + window_.offset);
+    ShowRange();
+}
+
+void PrintRangeBox::ShowRange() {
+    startLabel_->setText(QString::number(first_.Value()));
+    endLabel_->setText(QString::number(last_.Value()));
+    lineCountLabel_->setText(QString::number(last_ - first_ + 1));
+}
+
+void PrintRangeBox::WholeFileChosen(bool wholeFile) {
+    partOnly_ = !wholeFile;
+    startBar_->setEnabled(partOnly_);
+    endBar_->setEnabled(partOnly_);
+    lineCountLabel_->setEnabled(partOnly_);
+}
+
 PrintWindow::PrintWindow(AppState& app, QWidget* parent) : QDialog(parent), app_(app) {
     setObjectName(QStringLiteral("PrtSet"));
     setWindowTitle(Q(Caption));
@@ -91,11 +175,6 @@ PrintWindow::PrintWindow(AppState& app, QWidget* parent) : QDialog(parent), app_
 
 PrintWindow::~PrintWindow() = default;
 
-void PrintWindow::Place(QWidget* w, int left, int top, int width, int height) const {
-    w->setGeometry(TwipsToPixels(this, left), TwipsToPixels(this, top), TwipsToPixels(this, width),
-                   TwipsToPixels(this, height));
-}
-
 void PrintWindow::BuildControls() {
     QFont windowFont(WindowFontName);
     windowFont.setPointSizeF(9.75);
@@ -103,7 +182,8 @@ void PrintWindow::BuildControls() {
     setFixedSize(TwipsToPixels(this, WindowWidth), TwipsToPixels(this, WindowHeight));
     BuildFontControls();
     BuildHeaderControls();
-    BuildRangeControls();
+    rangeBox_ = new PrintRangeBox(this);
+    Place(rangeBox_, 210, 1470, 3420, 1710);
 
     printButton_ = new QPushButton(Q("印  刷(&P)"), this);
     printButton_->setObjectName(QStringLiteral("Command1"));
@@ -119,9 +199,6 @@ void PrintWindow::BuildControls() {
 void PrintWindow::ConnectControls() {
     connect(fontNameBox_, &QComboBox::currentTextChanged, this, &PrintWindow::FontNameTyped);
     connect(fontSizeBox_, &QComboBox::currentTextChanged, this, &PrintWindow::FontSizeTyped);
-    connect(rangeStartBar_, &QScrollBar::valueChanged, this, &PrintWindow::OnStartChanged);
-    connect(rangeEndBar_, &QScrollBar::valueChanged, this, &PrintWindow::OnEndChanged);
-    connect(wholeFileOption_, &QRadioButton::toggled, this, &PrintWindow::RangeOptionChosen);
     connect(headerOn_, &QRadioButton::toggled, this, &PrintWindow::HeaderOptionChosen);
     connect(headerNameBox_, &QCheckBox::toggled, this, [this](bool on) { choices_.headerName = on; });
     connect(headerDateBox_, &QCheckBox::toggled, this, [this](bool on) { choices_.headerDate = on; });
@@ -184,39 +261,6 @@ void PrintWindow::BuildHeaderControls() {
     Place(pageBreaksNote, 4125, 1800, 2010, 1230);
 }
 
-void PrintWindow::BuildRangeControls() {
-    rangeFrame_ = new QGroupBox(Q("印刷範囲の選択(&C)"), this);
-    rangeFrame_->setObjectName(QStringLiteral("Frame1"));
-    Place(rangeFrame_, 210, 1470, 3420, 1710);
-    wholeFileOption_ = new QRadioButton(Q("全　部"), rangeFrame_);
-    wholeFileOption_->setObjectName(QStringLiteral("Option1"));
-    Place(wholeFileOption_, 180, 330, 1200);
-    partOption_ = new QRadioButton(Q("部　分"), rangeFrame_);
-    partOption_->setObjectName(QStringLiteral("Option2"));
-    Place(partOption_, 1500, 330, 1200);
-    QLabel* lineCountCaption = NewLabel(rangeFrame_, "Label10", Q("印刷する行数:"));
-    Place(lineCountCaption, 180, 690, 1500);
-    lineCountLabel_ = NewLabel(rangeFrame_, "Label9", QString());
-    lineCountLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(lineCountLabel_, 1680, 690, 900);
-    QLabel* rangeStartCaption = NewLabel(rangeFrame_, "Label1", Q("開始行"));
-    Place(rangeStartCaption, 180, 1050, 720);
-    rangeStartLabel_ = NewLabel(rangeFrame_, "Label2", QString());
-    rangeStartLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(rangeStartLabel_, 900, 1050, 720);
-    rangeStartBar_ = new QScrollBar(Qt::Horizontal, rangeFrame_);
-    rangeStartBar_->setObjectName(QStringLiteral("HScroll1"));
-    Place(rangeStartBar_, 1740, 1065, 1500, 255);
-    QLabel* rangeEndCaption = NewLabel(rangeFrame_, "Label3", Q("終了行"));
-    Place(rangeEndCaption, 180, 1380, 720);
-    rangeEndLabel_ = NewLabel(rangeFrame_, "Label4", QString());
-    rangeEndLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(rangeEndLabel_, 900, 1380, 720);
-    rangeEndBar_ = new QScrollBar(Qt::Horizontal, rangeFrame_);
-    rangeEndBar_->setObjectName(QStringLiteral("HScroll2"));
-    Place(rangeEndBar_, 1740, 1395, 1500, 255);
-}
-
 void PrintWindow::Prepare(LineNumber topLine, int rowsPerPage) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -227,7 +271,6 @@ void PrintWindow::Prepare(LineNumber topLine, int rowsPerPage) {
     choices_.headerName = true;
     choices_.headerDate = false;
     choices_.pageBreaks = false;
-    partOnly_ = false;
 
     // The print command starts from ＭＳ 明朝; a stored name takes its place.
     fontNameText_ = ByteText(TrimTrailingBlanks(app_.settings.PrintFontName)).Text();
@@ -236,7 +279,7 @@ void PrintWindow::Prepare(LineNumber topLine, int rowsPerPage) {
     choices_.fontSize = app_.view.PrintFontSize;
     if (!fontSizeText_.isEmpty()) TakeFontSize(SizeValue(fontSizeText_));
     ShowChoices();
-    SetUpRange(topLine, rowsPerPage);
+    rangeBox_->SetUp(topLine, rowsPerPage, app_.file.LineCount());
     MeasureIntoLabel();
 }
 
@@ -247,54 +290,9 @@ void PrintWindow::ShowChoices() {
     headerNameBox_->setChecked(choices_.headerName);
     headerDateBox_->setChecked(choices_.headerDate);
     pageBreaksBox_->setChecked(choices_.pageBreaks);
-    (partOnly_ ? partOption_ : wholeFileOption_)->setChecked(true);
     HeaderOptionChosen(choices_.header);
-    RangeOptionChosen(!partOnly_);
     fontNameBox_->setCurrentText(fontNameText_);
     fontSizeBox_->setCurrentText(fontSizeText_);
-}
-
-void PrintWindow::SetUpRange(LineNumber topLine, int rowsPerPage) {
-    range_ = SetUpPrintRange(topLine, rowsPerPage, app_.file.LineCount());
-    rangeFirst_ = LineNumber(range_.startValue + range_.offset);
-    rangeLast_ = LineNumber(range_.endValue + range_.offset);
-    const QSignalBlocker block1(rangeStartBar_);
-    const QSignalBlocker block2(rangeEndBar_);
-    rangeStartBar_->setRange(0, range_.startMax);
-    rangeStartBar_->setValue(range_.startValue);
-    rangeEndBar_->setRange(range_.endMin, range_.endMax);
-    rangeEndBar_->setValue(range_.endValue);
-    for (QScrollBar* bar : {rangeStartBar_, rangeEndBar_}) {
-        bar->setSingleStep(1);
-        bar->setPageStep(std::max(rowsPerPage, 1));
-    }
-    ShowRange();
-}
-
-void PrintWindow::OnStartChanged(int value) {
-    rangeFirst_ = LineNumber(value + range_.offset);
-    // The end never comes before the start: it is pulled up with it.
-    rangeEndBar_->setMinimum(value);
-    rangeLast_ = std::max(rangeLast_, rangeFirst_);
-    ShowRange();
-}
-
-void PrintWindow::OnEndChanged(int value) {
-    rangeLast_ = LineNumber(value + range_.offset);
-    ShowRange();
-}
-
-void PrintWindow::ShowRange() {
-    rangeStartLabel_->setText(QString::number(rangeFirst_.Value()));
-    rangeEndLabel_->setText(QString::number(rangeLast_.Value()));
-    lineCountLabel_->setText(QString::number(rangeLast_ - rangeFirst_ + 1));
-}
-
-void PrintWindow::RangeOptionChosen(bool wholeFile) {
-    partOnly_ = !wholeFile;
-    rangeStartBar_->setEnabled(partOnly_);
-    rangeEndBar_->setEnabled(partOnly_);
-    lineCountLabel_->setEnabled(partOnly_);
 }
 
 void PrintWindow::HeaderOptionChosen(bool header) {
@@ -328,9 +326,9 @@ PrintOptions PrintWindow::Options() const {
     o.lineNumbers = app_.options.On(ViewOption::LineNumbers);
     o.date = QDate::currentDate();
     o.target = ChoosePrintDestination(app_.file.OpenFileName());
-    if (partOnly_) {
-        o.from = rangeFirst_;
-        o.to = rangeLast_;
+    if (rangeBox_->PartOnly()) {
+        o.from = rangeBox_->First();
+        o.to = rangeBox_->Last();
     }
     return o;
 }
@@ -364,7 +362,7 @@ void PrintWindow::StoreFont() {
 
 void PrintWindow::SetPrinting(bool printing) {
     printing_ = printing;
-    for (QWidget* w : std::initializer_list<QWidget*>{fontNameBox_, fontSizeBox_, rangeFrame_, headerFrame_,
+    for (QWidget* w : std::initializer_list<QWidget*>{fontNameBox_, fontSizeBox_, rangeBox_, headerFrame_,
                                                       pageBreaksBox_, printButton_, cancelButton_}) {
         w->setEnabled(!printing);
     }

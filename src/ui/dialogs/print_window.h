@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QGroupBox>
 #include <QString>
 
 #include "core/files/positions.h"
@@ -24,7 +25,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -33,6 +33,40 @@ class QScrollBar;
 namespace soramit {
 
 class PrintProgress;
+
+// The range frame (Frame1): "全　部" or "部　分", and for a part its first
+// and last line, chosen on two scroll bars around the view's top line, with
+// the count of lines between them.  The box holds the range; the bars and
+// labels show it.
+class PrintRangeBox final : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit PrintRangeBox(QWidget* parent);
+
+    // A fresh choice: the whole file, and as the part the page shown, from
+    // topLine over rowsPerPage lines.
+    void SetUp(LineNumber topLine, int rowsPerPage, std::int32_t lineCount);
+    bool PartOnly() const { return partOnly_; }
+    LineNumber First() const { return first_; }
+    LineNumber Last() const { return last_; }
+
+private:
+    void OnStartChanged(int value);
+    void OnEndChanged(int value);
+    void ShowRange();
+    void WholeFileChosen(bool wholeFile);
+
+    PrintRangeWindow window_;
+    bool partOnly_ = false;
+    LineNumber first_{1};
+    LineNumber last_{1};
+    QRadioButton* wholeFileOption_ = nullptr;
+    QLabel* lineCountLabel_ = nullptr;
+    QLabel* startLabel_ = nullptr;
+    QScrollBar* startBar_ = nullptr;
+    QLabel* endLabel_ = nullptr;
+    QScrollBar* endBar_ = nullptr;
+};
 
 class PrintWindow final : public QDialog {
     Q_OBJECT
@@ -60,9 +94,10 @@ public:
     const QString& PrinterFontName() const { return choices_.fontName; }
     int LinesPerPage() const { return metrics_.linesPerPage; }
     int Columns() const { return metrics_.columns; }
-    // The range the scroll bars choose.
-    LineNumber RangeStart() const { return rangeFirst_; }
-    LineNumber RangeEnd() const { return rangeLast_; }
+    // The part of the file chosen on the scroll bars (printed when "部　分"
+    // is chosen).
+    LineNumber RangeStart() const { return rangeBox_->First(); }
+    LineNumber RangeEnd() const { return rangeBox_->Last(); }
 
 signals:
     // The print loop starts (true) and ends (false).
@@ -76,19 +111,11 @@ private:
     void BuildControls();
     void BuildFontControls();
     void BuildHeaderControls();
-    void BuildRangeControls();
-    // Puts w at a place given in twips.
-    void Place(QWidget* w, int left, int top, int width, int height = 300) const;
     void ConnectControls();
     void ShowChoices();
-    void SetUpRange(LineNumber topLine, int rowsPerPage);
     void FontNameTyped(const QString& text);
     void FontSizeTyped(const QString& text);
     void TakeFontSize(double value);
-    void OnStartChanged(int value);
-    void OnEndChanged(int value);
-    void ShowRange();
-    void RangeOptionChosen(bool wholeFile);
     void HeaderOptionChosen(bool header);
     void MeasureIntoLabel();
     void ShowMetrics(const PrintMetrics& metrics);
@@ -101,10 +128,6 @@ private:
     // The texts of the font boxes as typed, which the settings keep.
     QString fontNameText_;
     QString fontSizeText_;
-    bool partOnly_ = false;
-    LineNumber rangeFirst_{1};
-    LineNumber rangeLast_{1};
-    PrintRangeWindow range_;
     PrintMetrics metrics_;
     bool printing_ = false;
     PrintJob* job_ = nullptr;
@@ -118,14 +141,7 @@ private:
     QCheckBox* headerNameBox_ = nullptr;
     QCheckBox* headerDateBox_ = nullptr;
     QCheckBox* pageBreaksBox_ = nullptr;
-    QGroupBox* rangeFrame_ = nullptr;
-    QRadioButton* wholeFileOption_ = nullptr;
-    QRadioButton* partOption_ = nullptr;
-    QLabel* lineCountLabel_ = nullptr;
-    QLabel* rangeStartLabel_ = nullptr;
-    QScrollBar* rangeStartBar_ = nullptr;
-    QLabel* rangeEndLabel_ = nullptr;
-    QScrollBar* rangeEndBar_ = nullptr;
+    PrintRangeBox* rangeBox_ = nullptr;
     QPushButton* printButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     PrintProgress* progress_ = nullptr;

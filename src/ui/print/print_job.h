@@ -61,7 +61,7 @@ struct PrintOptions {
     LineNumber to{INT32_MAX};
     // The printer font: a face name (one of the names the program knows, or
     // any installed face) and its size in points.
-    QString fontName;
+    QString fontName = QStringLiteral("ＭＳ 明朝");
     double fontSize = 8.0;
     bool lineNumbers = false;  // "0007:" before each line; the <NP> rule off
     bool header = true;        // a header line at the top of each page

@@ -52,8 +52,6 @@ struct JobFixture {
         file.SetOpenFileName(dir.Write("log.txt", bytes));
         file.SetLineEndChar(LineFeed);
         EXPECT_FALSE(file.ReopenFile());
-        options.fontName = QString::fromUtf8("ＭＳ 明朝");
-        options.fontSize = 8;
         options.date = QDate(2003, 10, 21);
         options.target = {true, dir.File("OUT.pdf")};
         QObject::connect(&job, &PrintJob::Started, [this](int total) { started = total; });

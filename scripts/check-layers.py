@@ -20,6 +20,7 @@ RANKS = [
     ["core/document"],
     ["core/convert", "core/dump", "core/page", "core/search", "core/print"],
     ["ui/common"],
+    ["ui/print"],
     ["ui/dialogs", "ui/dump"],
     ["ui/main_window"],
     ["app", "cli"],

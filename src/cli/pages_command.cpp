@@ -5,11 +5,9 @@
 #include "cli/std_streams.h"
 #include "core/files/stream_input.h"
 #include "core/print/page_layout.h"
-#include "core/text/ascii.h"
 #include "core/text/display_codes.h"
 
 #include <ctime>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,13 +112,6 @@ private:
     LineNumber line_{1};
     bool ended_ = false;
 };
-
-// FILE's absolute name with its ASCII letters in capitals.
-std::string HeaderName(const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    return UpperCaseName(ec ? path : absolute.lexically_normal().string());
-}
 
 }  // namespace
 

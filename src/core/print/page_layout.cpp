@@ -1,14 +1,23 @@
 #include "core/print/page_layout.h"
 
+#include "core/text/ascii.h"
 #include "core/text/shift_jis.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace soramit {
+
+std::string HeaderName(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return UpperCaseName(ec ? path : absolute.lexically_normal().string());
+}
 
 std::string HeaderText(const std::string& upperCaseName, int year, int month, int day, bool withName, bool withDate) {
     std::string text = withName ? upperCaseName : std::string();

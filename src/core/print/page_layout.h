@@ -35,6 +35,11 @@ struct PrintLayoutOptions {
     LineNumber to{INT32_MAX};
 };
 
+// The name a header shows for a file: its absolute name, with "." and ".."
+// resolved, in ASCII capitals (other bytes kept).  A name that has no
+// absolute form is shown as it is given, in capitals.
+std::string HeaderName(const std::string& path);
+
 // H: the name, then the date as " yyyy-mm-dd" (either may be empty).
 std::string HeaderText(const std::string& upperCaseName, int year, int month, int day, bool withName, bool withDate);
 

@@ -3,6 +3,7 @@
 #include "ui/common/fonts.h"
 #include "ui/common/utf8.h"
 #include "ui/common/window_placement.h"
+#include "ui/print/print_job.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -73,38 +74,49 @@ PrintProgress::PrintProgress(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(TwipsToPixels(this, WindowWidth), TwipsToPixels(this, WindowHeight));
 
-    label2_ = new QLabel(Q(WaitText), this);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setTextFormat(Qt::PlainText);
+    auto* waitText = new QLabel(Q(WaitText), this);
+    waitText->setObjectName(QStringLiteral("Label2"));
+    waitText->setTextFormat(Qt::PlainText);
     QFont waitFont(WindowFontName);
     waitFont.setPointSizeF(12);
-    label2_->setFont(waitFont);
-    label2_->setGeometry(TwipsToPixels(this, 360), TwipsToPixels(this, 420), TwipsToPixels(this, StripWidth),
-                         TwipsToPixels(this, 480));
+    waitText->setFont(waitFont);
+    waitText->setGeometry(TwipsToPixels(this, 360), TwipsToPixels(this, 420), TwipsToPixels(this, StripWidth),
+                          TwipsToPixels(this, 480));
 
-    label1_ = new QLabel(QString(), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setGeometry(TwipsToPixels(this, 360), TwipsToPixels(this, 900), TwipsToPixels(this, StripWidth),
-                         TwipsToPixels(this, 255));
+    // A line left empty, under the wait text.
+    auto* noteLine = new QLabel(QString(), this);
+    noteLine->setObjectName(QStringLiteral("Label1"));
+    noteLine->setGeometry(TwipsToPixels(this, 360), TwipsToPixels(this, 900), TwipsToPixels(this, StripWidth),
+                          TwipsToPixels(this, 255));
 
-    picture1_ = new ProgressStrip(this);
-    picture1_->setGeometry(TwipsToPixels(this, StripLeft), TwipsToPixels(this, StripTop),
-                           TwipsToPixels(this, StripWidth), TwipsToPixels(this, StripHeight));
+    strip_ = new ProgressStrip(this);
+    strip_->setGeometry(TwipsToPixels(this, StripLeft), TwipsToPixels(this, StripTop), TwipsToPixels(this, StripWidth),
+                        TwipsToPixels(this, StripHeight));
 
-    command1_ = new QPushButton(Q(CancelCaption), this);
-    command1_->setObjectName(QStringLiteral("Command1"));
+    cancelButton_ = new QPushButton(Q(CancelCaption), this);
+    cancelButton_->setObjectName(QStringLiteral("Command1"));
     QFont buttonFont(Q(ButtonFontName));
     buttonFont.setPointSizeF(9.75);
-    command1_->setFont(buttonFont);
-    command1_->setGeometry(TwipsToPixels(this, (WindowWidth - 1335) / 2), TwipsToPixels(this, 1875),
-                           TwipsToPixels(this, 1335), TwipsToPixels(this, 435));
-    command1_->setAutoDefault(false);
-    connect(command1_, &QPushButton::clicked, this, &PrintProgress::Cancel);
+    cancelButton_->setFont(buttonFont);
+    cancelButton_->setGeometry(TwipsToPixels(this, (WindowWidth - 1335) / 2), TwipsToPixels(this, 1875),
+                               TwipsToPixels(this, 1335), TwipsToPixels(this, 435));
+    cancelButton_->setAutoDefault(false);
+    connect(cancelButton_, &QPushButton::clicked, this, &PrintProgress::Cancel);
 }
 
-void PrintProgress::SetScale(int total) { picture1_->SetScale(total); }
+void PrintProgress::Follow(PrintJob& job) {
+    connect(&job, &PrintJob::Started, this, [this](int lineTotal) {
+        SetScale(lineTotal);
+        ShowCentred();
+    });
+    connect(&job, &PrintJob::Progress, this, &PrintProgress::SetDone);
+    connect(&job, &PrintJob::Finished, this, &PrintProgress::Finish);
+    connect(this, &PrintProgress::CancelRequested, &job, &PrintJob::Cancel);
+}
 
-void PrintProgress::SetDone(int done) { picture1_->SetDone(done); }
+void PrintProgress::SetScale(int total) { strip_->SetScale(total); }
+
+void PrintProgress::SetDone(int done) { strip_->SetDone(done); }
 
 void PrintProgress::ShowCentred() {
     cancelled_ = false;

@@ -1,19 +1,20 @@
 // PrintProgress, the wait window of a print: a line of text, a progress strip and
-// a cancel button.  It is shown without being modal while the print loop
-// runs, which yields to the window before every line; a press of "取　消"
-// (or closing the window) raises Cancelled, which the loop looks at before
-// it prints the next line.
+// a cancel button.  It follows a PrintJob: it is shown without being modal
+// when the job's pages begin, its strip fills as the job reports the lines
+// done, and it closes when they end.  A press of "取　消" (or closing the
+// window) asks the job to stop, which it does before its next line.
 #pragma once
 
 #include <QDialog>
 #include <QWidget>
 
-class QLabel;
 class QPushButton;
 
 namespace soramit {
 
-// Picture1: the strip filled from its left edge in proportion to the lines
+class PrintJob;
+
+// The strip (Picture1) filled from its left edge in proportion to the lines
 // done, in dark blue.
 class ProgressStrip final : public QWidget {
     Q_OBJECT
@@ -39,11 +40,14 @@ class PrintProgress final : public QDialog {
 public:
     explicit PrintProgress(QWidget* parent = nullptr);
 
+    // Shows the progress of job's prints, and asks it to stop on a cancel.
+    void Follow(PrintJob& job);
+
     // The progress strip's scale (lines to print) and the lines done.
     void SetScale(int total);
     void SetDone(int done);
-    ProgressStrip* Picture1() const { return picture1_; }
-    QPushButton* Command1() const { return command1_; }
+    ProgressStrip* Strip() const { return strip_; }
+    QPushButton* CancelButton() const { return cancelButton_; }
 
     // Shows the window centred on the screen, cancel not yet asked for.
     void ShowCentred();
@@ -61,10 +65,8 @@ protected:
     void reject() override;
 
 private:
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    ProgressStrip* picture1_ = nullptr;
-    QPushButton* command1_ = nullptr;
+    ProgressStrip* strip_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     bool cancelled_ = false;
 };
 

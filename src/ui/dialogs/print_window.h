@@ -1,33 +1,31 @@
 // PrintWindow, the print window: the font, the header, the forced page breaks and
-// the range, and the print itself.
+// the range.  It holds the choices as a PrintOptions value, which its controls
+// show and change, and hands them to its PrintJob on "印  刷(&P)".
 //
-// The window is modeless; the print runs inside "印  刷(&P)" and yields to
-// the window before every line so that the wait window PrintProgress can stop it.
+// The window is modeless; the job yields to the windows before every line, so
+// that the wait window PrintProgress, which follows the job, can stop it.
 // While it runs, Printing(true) lets the main window lock the commands that
 // would close or replace the file being read.
 //
 // The pages go to the system's default printer, or to a PDF file when the
 // system has none or the environment variable SORAMIT_PRINT_PDF names one
-// (see PrintDestination).
+// (see ChoosePrintDestination).
 #pragma once
 
 #include <QDialog>
+#include <QGroupBox>
 #include <QString>
 
 #include "core/files/positions.h"
 #include "core/print/page_layout.h"
 #include "ui/common/app_state.h"
+#include "ui/print/print_job.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
-class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -36,32 +34,39 @@ namespace soramit {
 
 class PrintProgress;
 
-// Where a print goes.
-struct PrintDestination {
-    bool pdf = false;
-    std::string pdfPath;  // for a PDF: the file written
+// The range frame (Frame1): "全　部" or "部　分", and for a part its first
+// and last line, chosen on two scroll bars around the view's top line, with
+// the count of lines between them.  The box holds the range; the bars and
+// labels show it.
+class PrintRangeBox final : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit PrintRangeBox(QWidget* parent);
+
+    // A fresh choice: the whole file, and as the part the page shown, from
+    // topLine over rowsPerPage lines.
+    void SetUp(LineNumber topLine, int rowsPerPage, std::int32_t lineCount);
+    bool PartOnly() const { return partOnly_; }
+    LineNumber First() const { return first_; }
+    LineNumber Last() const { return last_; }
+
+private:
+    void OnStartChanged(int value);
+    void OnEndChanged(int value);
+    void ShowRange();
+    void WholeFileChosen(bool wholeFile);
+
+    PrintRangeWindow window_;
+    bool partOnly_ = false;
+    LineNumber first_{1};
+    LineNumber last_{1};
+    QRadioButton* wholeFileOption_ = nullptr;
+    QLabel* lineCountLabel_ = nullptr;
+    QLabel* startLabel_ = nullptr;
+    QScrollBar* startBar_ = nullptr;
+    QLabel* endLabel_ = nullptr;
+    QScrollBar* endBar_ = nullptr;
 };
-
-// SORAMIT_PRINT_PDF when it names a file; else the default printer; else,
-// with no printer on the system, the open file's name with the extension
-// "pdf".
-PrintDestination ChoosePrintDestination(const std::string& openFileName);
-
-// The measures of a print, in the printer's pixels.
-struct PrintMetrics {
-    double lineHeight = 0;  // h: the height of "1" and a line feed, halved
-    double charWidth = 0;   // w: the width of "12", halved
-    double leftMargin = 0;  // 567 twips
-    int linesPerPage = 0;   // N
-    int columns = 0;        // C
-    double ascent = 0;
-};
-
-// The text of a failure inside the print loop; the number is that of the
-// line being printed when it failed.
-std::string PrintErrorText(std::int32_t number);
-// The refusal of a font that leaves no room for a text line.
-extern const char* const FontTooLargeText;
 
 class PrintWindow final : public QDialog {
     Q_OBJECT
@@ -73,21 +78,26 @@ public:
     // Done each time the window is shown.
     void Prepare(LineNumber topLine, int rowsPerPage);
 
-    // "印  刷(&P)".
+    // "印  刷(&P)": the job prints what Options() gives.
     void Print();
     bool Printing() const { return printing_; }
-    PrintProgress* Wait() const { return progress_; }
+    PrintProgress* ProgressWindow() const { return progress_; }
+    // The job the window prints with; its signals tell how far a print has come.
+    PrintJob* Job() const { return job_; }
+
+    // The print as the window's choices ask for it now: the range (the whole
+    // file unless "部　分" is chosen), the font, the header, the forced
+    // breaks, the line numbers of the view, today's date and the target.
+    PrintOptions Options() const;
 
     // The printer font as chosen, and N as shown in Label8.
-    const QString& PrinterFontName() const { return printerFontName_; }
+    const QString& PrinterFontName() const { return choices_.fontName; }
     int LinesPerPage() const { return metrics_.linesPerPage; }
     int Columns() const { return metrics_.columns; }
-    // The range the scroll bars choose.
-    LineNumber RangeStart() const;
-    LineNumber RangeEnd() const;
-    // Called before every line of the print, after the yield (tests stop a
-    // print from here).
-    void SetBeforeLineHook(std::function<void(std::int32_t linesDone)> hook) { beforeLine_ = std::move(hook); }
+    // The part of the file chosen on the scroll bars (printed when "部　分"
+    // is chosen).
+    LineNumber RangeStart() const { return rangeBox_->First(); }
+    LineNumber RangeEnd() const { return rangeBox_->Last(); }
 
 signals:
     // The print loop starts (true) and ends (false).
@@ -101,61 +111,39 @@ private:
     void BuildControls();
     void BuildFontControls();
     void BuildHeaderControls();
-    void BuildRangeControls();
-    // Puts w at a place given in twips.
-    void Place(QWidget* w, int left, int top, int width, int height = 300) const;
-    void SetUpRange(LineNumber topLine, int rowsPerPage);
-    void FontChosen();
-    void OnStartChanged(int value);
-    void OnEndChanged(int value);
-    void ShowRangeCount();
-    void RangeOptionChosen();
-    void HeaderOptionChosen();
-    // Printer set up for the destination; false when it cannot be.
-    bool MakePrinter(const PrintDestination& destination, QPrinter* printer) const;
-    // Computes the metrics on printer with the printer font.
-    bool Measure(QPrinter& printer, PrintMetrics* metrics) const;
+    void ConnectControls();
+    void ShowChoices();
+    void FontNameTyped(const QString& text);
+    void FontSizeTyped(const QString& text);
+    void TakeFontSize(double value);
+    void HeaderOptionChosen(bool header);
     void MeasureIntoLabel();
-    PrintLayoutOptions LayoutOptions(const PrintMetrics& metrics) const;
-    // The print loop; returns 0, or the number of the line that failed.
-    std::int32_t RunPrint(QPrinter& printer, const PrintMetrics& metrics, bool* cancelled);
+    void ShowMetrics(const PrintMetrics& metrics);
     void StoreFont();
     void SetPrinting(bool printing);
 
     AppState& app_;
-    QString printerFontName_ = QStringLiteral("ＭＳ 明朝");
+    // The choices of the window; the controls show them.
+    PrintOptions choices_;
+    // The texts of the font boxes as typed, which the settings keep.
+    QString fontNameText_;
+    QString fontSizeText_;
     PrintMetrics metrics_;
-    PrintRangeWindow range_;
     bool printing_ = false;
-    bool cancelRequested_ = false;
-    std::function<void(std::int32_t)> beforeLine_;
+    PrintJob* job_ = nullptr;
 
-    QLabel* label6_ = nullptr;
-    QComboBox* combo1_ = nullptr;
-    QLabel* label7_ = nullptr;
-    QComboBox* combo2_ = nullptr;
-    QLabel* label5_ = nullptr;
-    QLabel* label8_ = nullptr;
-    QGroupBox* frame2_ = nullptr;
-    QRadioButton* option3_ = nullptr;
-    QRadioButton* option4_ = nullptr;
-    QCheckBox* check1Name_ = nullptr;
-    QCheckBox* check1Date_ = nullptr;
-    QCheckBox* check2_ = nullptr;
-    QLabel* label11_ = nullptr;
-    QGroupBox* frame1_ = nullptr;
-    QRadioButton* option1_ = nullptr;
-    QRadioButton* option2_ = nullptr;
-    QLabel* label10_ = nullptr;
-    QLabel* label9_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QScrollBar* hscroll1_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QLabel* label4_ = nullptr;
-    QScrollBar* hscroll2_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
+    QComboBox* fontNameBox_ = nullptr;
+    QComboBox* fontSizeBox_ = nullptr;
+    QLabel* linesPerPageLabel_ = nullptr;
+    QGroupBox* headerFrame_ = nullptr;
+    QRadioButton* headerOn_ = nullptr;
+    QRadioButton* headerOff_ = nullptr;
+    QCheckBox* headerNameBox_ = nullptr;
+    QCheckBox* headerDateBox_ = nullptr;
+    QCheckBox* pageBreaksBox_ = nullptr;
+    PrintRangeBox* rangeBox_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     PrintProgress* progress_ = nullptr;
 };
 

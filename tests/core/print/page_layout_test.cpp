@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,29 @@ TEST(PageLayout, HeaderLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(HeaderLine(c.headerText, c.columns, c.page), c.line);
+    }
+}
+
+TEST(PageLayout, HeaderNames) {
+    std::string here = std::filesystem::current_path().string();
+    for (char& c : here) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (here.back() != '/') here += '/';
+    const struct {
+        const char* name;
+        std::string path;
+        std::string shown;
+    } cases[] = {
+        {"absolute", "/var/log/app.log", "/VAR/LOG/APP.LOG"},
+        {"dots resolved", "/var/log/../tmp/./a.txt", "/VAR/TMP/A.TXT"},
+        {"doubled slashes", "//srv//x.log", "/SRV/X.LOG"},
+        {"relative to the working folder", "sub/log.txt", here + "SUB/LOG.TXT"},
+        // Only ASCII letters change: the bytes of a UTF-8 name stay.
+        {"a Japanese name", "/\xE6\x97\xA5\xE5\xA0\xB1/day.txt", "/\xE6\x97\xA5\xE5\xA0\xB1/DAY.TXT"},
+        {"no absolute form", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HeaderName(c.path), c.shown);
     }
 }
 

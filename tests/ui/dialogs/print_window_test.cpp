@@ -9,6 +9,7 @@
 #include "support/viewer_window.h"
 #include "ui/dialogs/print_progress.h"
 #include "ui/main_window/page_view.h"
+#include "ui/print/print_job.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -129,11 +130,11 @@ TEST(PrtSetWindow, ControlsAndTheirFirstStates) {
 
     PrintProgress wait;
     EXPECT_EQ(wait.findChild<QLabel*>("Label2")->text(), QString::fromUtf8("しばらくお待ちください。(^o^)"));
-    EXPECT_EQ(wait.Command1()->text(), QString::fromUtf8("取　消"));
+    EXPECT_EQ(wait.CancelButton()->text(), QString::fromUtf8("取　消"));
     EXPECT_EQ(wait.findChild<QLabel*>("Label1")->text(), QString());
     wait.SetScale(10);
     wait.SetDone(5);
-    EXPECT_EQ(wait.Picture1()->FilledWidth(), wait.Picture1()->width() / 2);
+    EXPECT_EQ(wait.Strip()->FilledWidth(), wait.Strip()->width() / 2);
 }
 
 TEST(PrtSetWindow, RangeAroundTheTopLine) {
@@ -215,17 +216,20 @@ TEST(PrtSetWindow, CancelStopsBeforeTheNextLineAndCommandsAreLockedMeanwhile) {
     const char* locked[] = {"Menu_File_Close",  "Menu_File_Del",     "Menu_File_Open",    "Menu_File_Print",
                             "Menu_Edit_Line_1", "Menu_Trans_Nippon", "Menu_Disp_Nippon_1"};
     int calls = 0;
-    p->SetBeforeLineHook([&](std::int32_t done) {
+    // The job reports each line before it prints it, as the wait window sees it.
+    QMetaObject::Connection beforeLine = QObject::connect(p->Job(), &PrintJob::Progress, [&](int done) {
         ++calls;
-        EXPECT_TRUE(p->Wait()->isVisible());
+        EXPECT_TRUE(p->ProgressWindow()->isVisible());
+        EXPECT_EQ(p->ProgressWindow()->Strip()->Done(), done);
         for (const char* name : locked) EXPECT_FALSE(f.Enabled(name)) << name;
         EXPECT_TRUE(f.Enabled("Menu_Edit_Copy"));
-        if (done == 3) p->Wait()->Command1()->click();
+        if (done == 3) p->ProgressWindow()->CancelButton()->click();
     });
     f.prompter.Clear();
     p->Print();
+    QObject::disconnect(beforeLine);
     EXPECT_EQ(calls, 4);
-    EXPECT_FALSE(p->Wait()->isVisible());
+    EXPECT_FALSE(p->ProgressWindow()->isVisible());
     EXPECT_FALSE(p->isVisible());
     EXPECT_TRUE(f.prompter.Records().empty());
     for (const char* name : locked) EXPECT_TRUE(f.Enabled(name)) << name;
@@ -233,11 +237,12 @@ TEST(PrtSetWindow, CancelStopsBeforeTheNextLineAndCommandsAreLockedMeanwhile) {
     EXPECT_NE(text.find("line 3\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("line 4"), std::string::npos);
     // Closing the main window while it prints stops the print instead.
-    p->SetBeforeLineHook([&](std::int32_t done) {
+    beforeLine = QObject::connect(p->Job(), &PrintJob::Progress, [&](int done) {
         if (done == 2) f.w->close();
     });
     p->show();
     p->Print();
+    QObject::disconnect(beforeLine);
     EXPECT_TRUE(f.w->isVisible());
     EXPECT_EQ(PdfText(f.pdf).find("line 3"), std::string::npos);
 }
@@ -254,7 +259,7 @@ TEST(PrtSetWindow, StoredFontAndAFailureOnTheWay) {
     EXPECT_EQ(f.app.view.PrintFontSize, 12.0f);
 
     // The file cut short under the print: the line that cannot be read is named.
-    p->SetBeforeLineHook([&](std::int32_t done) {
+    const QMetaObject::Connection beforeLine = QObject::connect(p->Job(), &PrintJob::Progress, [&](int done) {
         if (done == 2) {
             test::WriteFile(f.path, "line 1\r\n");
             f.app.file.Reader().DropCache();
@@ -262,12 +267,45 @@ TEST(PrtSetWindow, StoredFontAndAFailureOnTheWay) {
     });
     f.prompter.Clear();
     p->Print();
+    QObject::disconnect(beforeLine);
     ASSERT_EQ(f.prompter.Records().size(), 1u);
     EXPECT_EQ(f.prompter.Records()[0].text, "印刷途中でエラーが発生しました。(3)");
     EXPECT_EQ(f.prompter.Records()[0].icon, Icon::None);
     EXPECT_TRUE(p->isVisible());
-    EXPECT_FALSE(p->Wait()->isVisible());
+    EXPECT_FALSE(p->ProgressWindow()->isVisible());
     EXPECT_TRUE(f.Enabled("Menu_File_Close"));
+}
+
+std::string Repeated(const std::string& piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
+TEST(PrtSetWindow, TypedFontNamesAreKeptInShiftJis) {
+    PrintFixture f(NumberedLines(3));
+    const struct {
+        const char* typed;
+        std::string stored;
+    } cases[] = {
+        {"ＭＳ 明朝", "\x82\x6C\x82\x72 \x96\xBE\x92\xA9"},
+        // U+301C, the JIS form of the wave dash, is 81 60 as everywhere else.
+        {"明朝〜", "\x96\xBE\x92\xA9\x81\x60"},
+        // A character with no Shift-JIS form is kept as "?".
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "a?b"},
+        // Whole characters up to 26 bytes, no blank at the end.
+        {"ああああああああああああああ", Repeated("\x82\xA0", 13)},
+        {"name   ", "name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        PrintWindow* p = f.Open();
+        f.Child<QComboBox>("Combo1")->setCurrentText(QString::fromUtf8(c.typed));
+        p->Print();
+        EXPECT_EQ(f.app.settings.PrintFontName, c.stored);
+    }
 }
 
 TEST(PrtSetWindow, RefusalsPrintNothing) {

@@ -5,6 +5,7 @@
 #include "core/convert/delete_entries.h"
 #include "core/text/ascii.h"
 #include "ui/common/fonts.h"
+#include "ui/common/typed_text.h"
 #include "ui/common/utf8.h"
 
 #include <QFont>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStringEncoder>
 #include <QStyle>
 
 #include <algorithm>
@@ -70,18 +70,15 @@ bool IsBlank(const std::string& s) {
 // Encodes text to Shift-JIS (code page 932) one character at a time and
 // stops before the first character that would take the bytes past
 // maxBytes; *unitsKept receives the UTF-16 units encoded.  A character that
-// code page 932 cannot write becomes "?" (ICU would put FC FC there, a pair
-// that is no character at all).
+// code page 932 cannot write becomes "?".
 std::string EncodeShiftJis(const QString& text, int maxBytes, qsizetype* unitsKept) {
     std::string bytes;
     qsizetype i = 0;
     while (i < text.size()) {
         qsizetype units = 1;
         if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) units = 2;
-        // A fresh encoder for each character: an error stays with an encoder.
-        QStringEncoder encoder("Shift_JIS", QStringConverter::Flag::Stateless);
-        const QByteArray piece = encoder.encode(QStringView(text).mid(i, units));
-        const std::string one = encoder.hasError() || piece.isEmpty() ? std::string("?") : ToStd(piece);
+        const TypedText typed = EncodeTypedText(text.mid(i, units));
+        const std::string one = typed.ok ? typed.bytes : std::string("?");
         if (static_cast<qsizetype>(bytes.size()) + static_cast<qsizetype>(one.size()) > maxBytes) break;
         bytes += one;
         i += units;

@@ -2,7 +2,6 @@
 
 #include "core/document/exclusive_use.h"
 #include "ui/common/action_builder.h"
-#include "ui/common/sjis_encode.h"
 #include "ui/common/typed_text.h"
 #include "ui/common/utf8.h"
 #include "ui/common/window_placement.h"
@@ -59,11 +58,11 @@ bool AppendTyped(const QString& typed, int offset, std::string_view lineEnd, Edi
     for (;;) {
         int stop = static_cast<int>(typed.indexOf(u'\n', start));
         if (stop < 0) stop = size;
-        const SjisEncoding line = EncodeSjis(typed.mid(start, stop - start));
+        const TypedText line = EncodeTypedText(typed.mid(start, stop - start));
         out->bytes += line.bytes;
-        if (!line.Ok()) {
-            out->badPosition = offset + start + line.badPosition;
-            out->badCharacter = line.badCharacter;
+        if (!line.ok) {
+            out->badPosition = offset + start + line.refusedAt;
+            out->badCharacter = line.refused.toUcs4().value(0);
             return false;
         }
         if (stop == size) return true;

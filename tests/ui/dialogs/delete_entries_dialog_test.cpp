@@ -259,6 +259,32 @@ TEST(DeleteEntriesDialog, TextBoxHoldsAtMost48BytesOfWholeCharacters) {
     }
 }
 
+// Characters typed into the text box are stored in code page 932, as the
+// search finds them: the JIS forms of the wave dash, the double vertical line
+// and the minus sign are their Shift-JIS codes, not "?".
+TEST(DeleteEntriesDialog, TypedJisFormsAreStoredAsTheirShiftJisCodes) {
+    const struct {
+        const char* typed;
+        std::string bytes;
+    } cases[] = {
+        {"\u301C", "\x81\x60"},  // 〜 WAVE DASH
+        {"\u2016", "\x81\x61"},  // ‖ DOUBLE VERTICAL LINE
+        {"\u2212", "\x81\x7C"},  // − MINUS SIGN
+    };
+    for (const auto& c : cases) {
+        Dialog dlg(Record256(), 0);
+        dlg.d->show();
+        const QString typed = QString::fromUtf8("a") + QString::fromUtf8(c.typed);
+        for (const QChar ch : typed) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(dlg.Text1(), &key);
+        }
+        dlg.Press("Command1");
+        dlg.Press("Command4");
+        EXPECT_EQ(Hex(ReadFile(dlg.app.settingsPath)), Hex(Record256() + EntryRecord("a" + c.bytes, 1))) << c.typed;
+    }
+}
+
 TEST(DeleteEntriesDialog, TypingIntoAFullTextBoxAddsNothing) {
     Dialog dlg(std::nullopt, 0);
     dlg.Text1()->setText(QString(47, 'x'));

@@ -263,7 +263,9 @@ TEST(TypedText, ShiftJisOfTypedCharacters) {
         {"\uFFFD", false, {}, "\uFFFD"},
         {"", true, "", {}},
         // A character's JIS form is its form, as for the batch tool's TEXT.
-        {"\u301C\uFF5E\u2212", true, "\x81\x60\x81\x60\x81\x7C", {}},
+        {"\u301C\uFF5E\u2212\u2016", true, "\x81\x60\x81\x60\x81\x7C\x81\x61", {}},
+        // The bytes stop before the refused character.
+        {"a\u00E9b", false, "a", "\u00E9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

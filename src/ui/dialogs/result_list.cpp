@@ -1,18 +1,17 @@
 #include "ui/dialogs/result_list.h"
 
 #include "ui/common/byte_text.h"
+#include "ui/common/clipboard.h"
 #include "ui/common/fonts.h"
 #include "ui/common/utf8.h"
 #include "ui/common/window_placement.h"
 #include "ui/dialogs/search_page.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
-#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -30,10 +29,6 @@ constexpr const char* ShowCaption = "表示(&A)";
 constexpr const char* CopyCaption = "結果一覧をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ(&C)";
 constexpr const char* CloseCaption = "終了(&X)";
 constexpr const char* OverflowText = "701行以上は扱えません。";
-
-// The clipboard also carries the entries' own bytes under this type, so that
-// a byte without a character survives a paste that asks for it.
-constexpr const char* ShiftJisMime = "text/plain;charset=Shift_JIS";
 
 // Twips to the right of the screen's middle and above its bottom.
 constexpr int OffsetTwips = 150;
@@ -213,11 +208,10 @@ void ResultList::CopyToClipboard() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string all;
     for (const std::string& entry : entries_) all += entry;
-    auto* data = new QMimeData;
+    // The entries' own bytes go beside the text, so that a byte without a
+    // character survives a paste into the editor.
     const ByteText shown(all);
-    data->setText(shown.TextOfWidgetRange(0, static_cast<int>(shown.Text().size())));
-    data->setData(QString::fromLatin1(ShiftJisMime), QByteArray(all.data(), static_cast<qsizetype>(all.size())));
-    QApplication::clipboard()->setMimeData(data);
+    PutOnClipboardWithBytes(shown.TextOfWidgetRange(0, static_cast<int>(shown.Text().size())), all);
     QApplication::restoreOverrideCursor();
 }
 

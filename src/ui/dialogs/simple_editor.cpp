@@ -2,6 +2,7 @@
 
 #include "core/document/exclusive_use.h"
 #include "ui/common/action_builder.h"
+#include "ui/common/clipboard.h"
 #include "ui/common/typed_text.h"
 #include "ui/common/utf8.h"
 #include "ui/common/window_placement.h"
@@ -183,13 +184,6 @@ std::optional<std::string> EditorPieces::BytesOf(const QString& text, int from, 
 // ---------------------------------------------------------------------
 // The text box
 
-namespace {
-
-// The clipboard format that carries a copied text's bytes.
-const QString BytesFormat = QStringLiteral("application/x-soramit-shift-jis");
-
-}  // namespace
-
 // The editor's text box: its copies carry their bytes, and a paste of such a
 // copy keeps them.
 class EditorTextBox final : public QPlainTextEdit {
@@ -355,22 +349,24 @@ void SimpleEditor::OnTextChanged() {
 
 void SimpleEditor::AddBytesToCopy(int from, int to, QMimeData* mime) const {
     if (const std::optional<std::string> bytes = pieces_.BytesOf(shown_, from, to, lineEnd_)) {
-        mime->setData(BytesFormat, QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+        SetClipboardBytes(mime, *bytes);
     }
 }
 
 bool SimpleEditor::PasteWithBytes(const QMimeData* source) {
-    if (source == nullptr || !source->hasText()) return false;
-    const QByteArray data = source->data(BytesFormat);
-    if (data.isEmpty()) return false;
-    auto bytes = std::make_shared<const ByteText>(std::string(data.constData(), static_cast<std::size_t>(data.size())));
-    // Only a copy that is still what it was made of, as the text box will show it.
-    if (bytes->Text() != source->text()) return false;
+    // Only a copy that is still what it was made of.
+    const std::optional<std::string> copied = ClipboardBytes(source);
+    if (!copied || copied->empty()) return false;
+    auto bytes = std::make_shared<const ByteText>(*copied);
     const QTextCursor c = text1_->textCursor();
     const int from = c.selectionStart();
     const int removed = c.selectionEnd() - from;
+    // The bytes go in as the text box shows them, whatever form of their
+    // text the copy carries for other programs.
+    QMimeData shown;
+    shown.setText(bytes->Text());
     followingChanges_ = false;
-    static_cast<EditorTextBox*>(text1_)->InsertPlainly(source);
+    static_cast<EditorTextBox*>(text1_)->InsertPlainly(&shown);
     followingChanges_ = true;
     QString now = EditedText();
     const int added = static_cast<int>(bytes->Text().size());

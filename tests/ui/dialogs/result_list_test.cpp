@@ -4,6 +4,7 @@
 #include "ui/dialogs/result_list.h"
 
 #include "support/viewer_window.h"
+#include "ui/common/clipboard.h"
 #include "ui/common/window_placement.h"
 #include "ui/dialogs/search_page.h"
 
@@ -180,7 +181,7 @@ TEST(ResultList, CopiesAllEntriesToTheClipboard) {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(), QString::fromUtf8("x apple\n\xEF\xBF\xBD apple\nあ apple"));
-    const QByteArray bytes = data->data("text/plain;charset=Shift_JIS");
+    const QByteArray bytes = data->data(ShiftJisClipboardFormat);
     EXPECT_EQ(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
               "x apple\r\n\x85\x40 apple\r\n\x82\xA0 apple");
 }

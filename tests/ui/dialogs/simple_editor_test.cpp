@@ -6,6 +6,7 @@
 #include "support/faulty_file_system.h"
 #include "support/viewer_window.h"
 #include "ui/common/window_placement.h"
+#include "ui/dialogs/result_list.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -314,6 +316,22 @@ TEST(SimpleEditor, CopiesAndPastesKeepTheirBytes) {
     test::ActionNamed(*e.ed, "M_E_V")->trigger();
     e.Save();
     EXPECT_EQ(Hex(ReadFile(e.win.path)), Hex("\x1B[33m\x80x\r\nline\r\n\x1B[33m\x80x\r\n"));
+}
+
+// The search result list's copy carries its entries' own bytes: pasted into
+// the editor, a pair and a byte that have no character stay as they were.
+TEST(SimpleEditor, PastesTheResultListsCopyWithItsBytes) {
+    const std::string file = "\x85\x40 apple\x80\r\nline\r\n";
+    Editor e(file);
+    e.win.app.search.SearchText = "apple";
+    e.win.w->OpenResultList();
+    ResultList* list = e.win.w->FindResultList();
+    ASSERT_NE(list, nullptr);
+    list->findChild<QPushButton*>("Command3")->click();
+    e.Caret(static_cast<int>(e.Box()->toPlainText().size()));
+    test::ActionNamed(*e.ed, "M_E_V")->trigger();
+    e.Save();
+    EXPECT_EQ(Hex(ReadFile(e.win.path)), Hex(file + "\x85\x40 apple\x80\r\n"));
 }
 
 TEST(SimpleEditor, RefusesACharacterWithoutAShiftJisFormAndKeepsItsText) {

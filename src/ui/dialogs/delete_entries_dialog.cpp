@@ -1,5 +1,6 @@
 #include "ui/dialogs/delete_entries_dialog.h"
 
+#include "ui/common/dialog_setup.h"
 #include "ui/common/window_placement.h"
 
 #include "core/convert/delete_entries.h"
@@ -41,6 +42,7 @@ constexpr const char* CloseCaption = "終了(&X)";
 constexpr const char* StoredText = "登録しました。";
 
 constexpr const char* ListFontName = "標準ゴシック";
+constexpr double TextPoints = 12;
 
 // A list item: the 48-byte field, then the count behind blanks.  Items made
 // here put three blanks before the count; items read from the file two
@@ -96,36 +98,19 @@ std::string ErrorMessage(const FileError& error) {
     return error.text.empty() ? ErrorText(error.code != 0 ? error.code : EIO) : error.text;
 }
 
-QFont FixedFont(const QString& name) {
-    QFont font(name, 12);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
-
 }  // namespace
 
 DeleteEntriesDialog::DeleteEntriesDialog(AppState& app, QWidget* parent) : QDialog(parent), app_(app) {
-    setObjectName(QStringLiteral("LineSea"));
-    setWindowTitle(Q(Caption));
-    setModal(true);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    SetUpDialog(this, "LineSea", Q(Caption), true);
     BuildControls();
     LayOut();
     Load();
 }
 
 void DeleteEntriesDialog::BuildControls() {
-    QFont windowFont(WindowFontName, 10);
-    windowFont.setStyleHint(QFont::TypeWriter);
-    setFont(windowFont);
+    setFont(WindowFont(10));
 
-    auto label = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
-        return l;
-    };
+    auto label = [this](const char* name, const QString& text) { return ControlLabel(this, name, text); };
     label1_ = label("Label1", Q(Label1Text));
     label2_ = label("Label2", Q(Label2Text));
     label3_ = label("Label3", QString::number(MinLineCount));
@@ -135,7 +120,7 @@ void DeleteEntriesDialog::BuildControls() {
 
     text1_ = new QLineEdit(this);
     text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setFont(FixedFont(PageFontName));
+    text1_->setFont(FixedPitchFont(PageFontName, TextPoints));
     connect(text1_, &QLineEdit::textChanged, this, &DeleteEntriesDialog::OnText1Changed);
 
     hscroll1_ = new QScrollBar(Qt::Horizontal, this);
@@ -148,17 +133,12 @@ void DeleteEntriesDialog::BuildControls() {
 
     list1_ = new QListWidget(this);
     list1_->setObjectName(QStringLiteral("List1"));
-    list1_->setFont(FixedFont(Q(ListFontName)));
+    list1_->setFont(FixedPitchFont(Q(ListFontName), TextPoints));
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(list1_, &QListWidget::itemClicked, this, &DeleteEntriesDialog::OnItemClicked);
     connect(list1_, &QListWidget::itemDoubleClicked, this, &DeleteEntriesDialog::OnItemDoubleClicked);
 
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(Q(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [this](const char* name, const char* caption) { return ControlButton(this, name, Q(caption)); };
     command1_ = button("Command1", AddCaption);
     command1_->setDefault(true);
     command3_ = button("Command3", ClearCaption);

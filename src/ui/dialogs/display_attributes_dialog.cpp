@@ -1,6 +1,7 @@
 #include "ui/dialogs/display_attributes_dialog.h"
 
 #include "core/document/display_attributes.h"
+#include "ui/common/dialog_setup.h"
 #include "ui/common/fonts.h"
 #include "ui/common/palette.h"
 #include "ui/common/utf8.h"
@@ -40,17 +41,9 @@ constexpr std::array<const char*, 3> TabCaptions = {"表示属性", "検索/更�
 constexpr const char* SampleWithoutFile = "ABC123";
 
 // The window's own font, as the other dialogs have it.
-constexpr double DialogPoints = 10;
+constexpr int DialogPoints = 10;
 constexpr int Gap = 6;
 constexpr int ScrollBarWidth = 160;
-
-QFont FaceAt(const QString& face, double points) {
-    QFont font(face);
-    font.setPointSizeF(points);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
 
 QLabel* NewLabel(QWidget* parent, const char* text, const char* name = nullptr) {
     auto* label = new QLabel(Q(text), parent);
@@ -98,14 +91,8 @@ QComboBox* DropDownList(QWidget* parent, const char* name) {
 }  // namespace
 
 DisplayAttributesDialog::DisplayAttributesDialog(AppState& app, QWidget* parent) : QDialog(parent), app_(app) {
-    setObjectName(QStringLiteral("Hyouji"));
-    setWindowTitle(Q(Caption));
-    setModal(true);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QFont windowFont(WindowFontName, DialogPoints);
-    windowFont.setStyleHint(QFont::TypeWriter);
-    setFont(windowFont);
+    SetUpDialog(this, "Hyouji", Q(Caption), true);
+    setFont(WindowFont(DialogPoints));
 
     auto* root = new QVBoxLayout(this);
     root->setSizeConstraint(QLayout::SetFixedSize);
@@ -153,7 +140,7 @@ DisplayAttributesDialog::DisplayAttributesDialog(AppState& app, QWidget* parent)
 }
 
 float DisplayAttributesDialog::GrantedSize(const QString& face, float points) {
-    return static_cast<float>(QFontInfo(FaceAt(face, points)).pointSizeF());
+    return static_cast<float>(QFontInfo(FixedPitchFont(face, points)).pointSizeF());
 }
 
 QString DisplayAttributesDialog::CurrentFace() const {
@@ -207,7 +194,7 @@ void DisplayAttributesDialog::BuildDisplayPage(QFrame* page) {
     label2_->setMargin(4);
     int sampleHeight = 0;
     for (const QString& face : FaceNames) {
-        sampleHeight = std::max(sampleHeight, QFontMetrics(FaceAt(face, RequestedFontSizes.back())).height());
+        sampleHeight = std::max(sampleHeight, QFontMetrics(FixedPitchFont(face, RequestedFontSizes.back())).height());
     }
     label2_->setFixedHeight(sampleHeight + 12);
     label2_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -354,7 +341,7 @@ void DisplayAttributesDialog::ShowSample() {
     const int faceEntry = combo1_->currentIndex();
     const QString face = faceEntry >= 0 ? FaceNames[static_cast<std::size_t>(faceEntry)] : CurrentFace();
     const int sizeEntry = std::max(0, combo2_->currentIndex());
-    label2_->setFont(FaceAt(face, RequestedFontSizes[static_cast<std::size_t>(sizeEntry)]));
+    label2_->setFont(FixedPitchFont(face, RequestedFontSizes[static_cast<std::size_t>(sizeEntry)]));
     QPalette p = label2_->palette();
     if (combo4_->currentIndex() >= 0) p.setColor(QPalette::Window, PaletteColour(combo4_->currentIndex()));
     if (combo5_->currentIndex() >= 0) p.setColor(QPalette::WindowText, PaletteColour(combo5_->currentIndex()));

@@ -1,5 +1,6 @@
 #include "ui/dialogs/help_menu.h"
 
+#include "ui/common/dialog_setup.h"
 #include "ui/common/window_placement.h"
 
 #include "ui/common/fonts.h"
@@ -139,11 +140,7 @@ QStringList ToStringList(std::span<const char* const> lines) {
     return list;
 }
 
-QFont TextFont() {
-    QFont font(WindowFontName, 12);
-    font.setStyleHint(QFont::TypeWriter);
-    return font;
-}
+QFont TextFont() { return WindowFont(12); }
 
 }  // namespace
 
@@ -155,10 +152,7 @@ QStringList HelpMenu::TabLines(int tab) {
 QStringList HelpMenu::Limitations() { return ToStringList(LimitationEntries); }
 
 HelpMenu::HelpMenu(int mode, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("HelpMenu"));
-    setWindowTitle(Q(MenuCaption));
-    setModal(true);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    SetUpDialog(this, "HelpMenu", Q(MenuCaption), true);
     BuildControls();
     LayOut();
 
@@ -198,9 +192,7 @@ void HelpMenu::BuildControls() {
     label1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label1_->setMargin(4);
 
-    label2_ = new QLabel(Q(Legend), this);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setTextFormat(Qt::PlainText);
+    label2_ = ControlLabel(this, "Label2", Q(Legend));
 
     list1_ = new QListWidget(this);
     list1_->setObjectName(QStringLiteral("List1"));

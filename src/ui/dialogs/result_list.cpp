@@ -2,6 +2,7 @@
 
 #include "ui/common/byte_text.h"
 #include "ui/common/clipboard.h"
+#include "ui/common/dialog_setup.h"
 #include "ui/common/fonts.h"
 #include "ui/common/utf8.h"
 #include "ui/common/window_placement.h"
@@ -42,27 +43,16 @@ constexpr int MinButtonWidth = 96;
 }  // namespace
 
 ResultList::ResultList(AppState& app, SearchPage& page, QWidget* parent) : QDialog(parent), app_(app), page_(page) {
-    setObjectName(QStringLiteral("KenIchi"));
-    setWindowTitle(Q(Caption));
-    setModal(false);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    SetUpDialog(this, "KenIchi", Q(Caption), false);
     BuildControls();
     LayOut();
     Collect();
 }
 
 void ResultList::BuildControls() {
-    QFont windowFont(WindowFontName, 10);
-    windowFont.setStyleHint(QFont::TypeWriter);
-    setFont(windowFont);
+    setFont(WindowFont(10));
 
-    auto label = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
-        return l;
-    };
+    auto label = [this](const char* name, const QString& text) { return ControlLabel(this, name, text); };
     label4_ = label("Label4", QString());
     label1_ = label("Label1", Q(Label1Text));
     label2_ = label("Label2", QString());
@@ -85,12 +75,7 @@ void ResultList::BuildControls() {
     connect(list1_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { JumpToResult(list1_->row(item)); });
 
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(Q(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [this](const char* name, const char* caption) { return ControlButton(this, name, Q(caption)); };
     command2_ = button("Command2", ShowCaption);
     command3_ = button("Command3", CopyCaption);
     command1_ = button("Command1", CloseCaption);

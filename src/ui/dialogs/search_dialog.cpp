@@ -1,5 +1,6 @@
 #include "ui/dialogs/search_dialog.h"
 
+#include "ui/common/dialog_setup.h"
 #include "ui/common/fonts.h"
 #include "ui/common/typed_text.h"
 #include "ui/common/utf8.h"
@@ -47,23 +48,15 @@ constexpr int MinButtonWidth = 110;
 }  // namespace
 
 SearchDialog::SearchDialog(AppState& app, SearchPage& page, QWidget* parent) : QDialog(parent), app_(app), page_(page) {
-    setObjectName(QStringLiteral("Kensaku"));
-    setWindowTitle(Q(Caption));
-    setModal(false);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    SetUpDialog(this, "Kensaku", Q(Caption), false);
     BuildControls();
     LayOut();
 }
 
 void SearchDialog::BuildControls() {
-    QFont windowFont(WindowFontName, 10);
-    windowFont.setStyleHint(QFont::TypeWriter);
-    setFont(windowFont);
+    setFont(WindowFont(10));
 
-    label1_ = new QLabel(Q(Label1Text), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setTextFormat(Qt::PlainText);
+    label1_ = ControlLabel(this, "Label1", Q(Label1Text));
 
     text1_ = new QLineEdit(this);
     text1_->setObjectName(QStringLiteral("Text1"));
@@ -75,12 +68,7 @@ void SearchDialog::BuildControls() {
     check1_->setObjectName(QStringLiteral("Check1"));
     connect(check1_, &QCheckBox::toggled, this, [this](bool on) { app_.search.MatchCase = on ? 1 : 0; });
 
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(Q(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [this](const char* name, const char* caption) { return ControlButton(this, name, Q(caption)); };
     command1_ = button("Command1", DownCaption);
     command1_->setDefault(true);
     command2_ = button("Command2", UpCaption);

@@ -289,7 +289,7 @@ void SimpleEditor::BuildMenus() {
 // owner and as high as the remembered height.
 void SimpleEditor::Place(const QWidget* owner) {
     if (owner == nullptr) {
-        resize(Px(9105), Px(app_.view.EditorHeightTwips));
+        resize(Px(StandardWindowWidth), Px(app_.view.EditorHeightTwips));
         return;
     }
     const QRect frame = owner->frameGeometry();

@@ -48,7 +48,7 @@ public:
     // The Shift-JIS bytes of Text1: the bytes a list click put there while
     // the text is unchanged since, otherwise the text encoded (a character
     // code page 932 cannot write becomes "?").
-    std::string Text1Bytes() const;
+    std::string EntryTextBytes() const;
 
     // The bytes of list item `row` (empty for a row out of range).
     std::string ItemBytes(int row) const;
@@ -71,7 +71,7 @@ private:
     void Load();
     void AppendItem(const std::string& bytes, const std::string& spare);
 
-    void OnText1Changed();
+    void OnEntryTextChanged();
     void OnScrollValueChanged(int value);
     void OnItemClicked(QListWidgetItem* item);
     void OnItemDoubleClicked(QListWidgetItem* item);
@@ -79,19 +79,19 @@ private:
     AppState& app_;
 
     // The bytes a list click put into Text1, with the text they showed as.
-    ByteText text1Source_;
+    ByteText entryTextSource_;
 
-    QLabel* label1_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QScrollBar* hscroll1_ = nullptr;
-    QListWidget* list1_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QPushButton* command4_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QLabel* label4_ = nullptr;
+    QLabel* textCaption_ = nullptr;
+    QLineEdit* entryText_ = nullptr;
+    QLabel* countCaption_ = nullptr;
+    QLabel* lineCountLabel_ = nullptr;
+    QScrollBar* lineCountBar_ = nullptr;
+    QListWidget* entryList_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    QPushButton* clearButton_ = nullptr;
+    QPushButton* storeButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QLabel* hintLabel_ = nullptr;
 };
 
 }  // namespace soramit

@@ -47,7 +47,7 @@ struct Editor {
         ed = std::make_unique<SimpleEditor>(win.app, LineNumber(current), win.w->Text1()->font(), win.w.get());
         ed->show();
     }
-    QPlainTextEdit* Box() const { return ed->Text1(); }
+    QPlainTextEdit* Box() const { return ed->TextBox(); }
     void Caret(int pos) {
         QTextCursor c = Box()->textCursor();
         c.setPosition(pos);
@@ -457,7 +457,7 @@ TEST(SimpleEditor, AFailingDiskIsReportedWithTheSystemsReasonAndChangesNothing) 
         ViewerWindow win(Lines(3), {}, {}, fs);
         SimpleEditor ed(win.app, LineNumber(1), win.w->Text1()->font(), win.w.get());
         ed.show();
-        ed.Text1()->insertPlainText("X");
+        ed.TextBox()->insertPlainText("X");
         const std::vector<std::string> entries = win.dir.Entries();
         fs.ResetCounts();
         fs.FailAll(op, ENOSPC);
@@ -488,11 +488,11 @@ TEST(SimpleEditor, TheMainWindowsCommandEditsAtTheCaretAndComesBackThere) {
         caption = ed->windowTitle();
         height = PixelsToTwips(ed, ed->frameGeometry().height());
         // The first character of line 102 is selected; the new line goes in front of it.
-        EXPECT_EQ(ed->Text1()->textCursor().selectedText(), "l");
-        QTextCursor c = ed->Text1()->textCursor();
+        EXPECT_EQ(ed->TextBox()->textCursor().selectedText(), "l");
+        QTextCursor c = ed->TextBox()->textCursor();
         c.setPosition(c.selectionStart());
-        ed->Text1()->setTextCursor(c);
-        ed->Text1()->insertPlainText("edited\n");
+        ed->TextBox()->setTextCursor(c);
+        ed->TextBox()->insertPlainText("edited\n");
         win.prompter.QueueAnswer(Answer::Ok);
         test::ActionNamed(*ed, "M_Line_Save")->trigger();
     });
@@ -516,7 +516,7 @@ TEST(SimpleEditor, TheCommandFillsAnEmptyFile) {
         auto* ed = qobject_cast<SimpleEditor*>(QApplication::activeModalWidget());
         ASSERT_NE(ed, nullptr);
         EXPECT_EQ(ed->windowTitle(), QString::fromUtf8("簡易エディタ <1～0行の編集>"));
-        ed->Text1()->insertPlainText(QString::fromUtf8("一行目\n二行目\n"));
+        ed->TextBox()->insertPlainText(QString::fromUtf8("一行目\n二行目\n"));
         win.prompter.QueueAnswer(Answer::Ok);
         ed->SaveAndClose();
     });

@@ -61,10 +61,6 @@ constexpr int ListColumns = DeleteTextWidth + 8;
 
 QString FromBytes(const std::string& bytes) { return ByteText(bytes).Text(); }
 
-QByteArray ToByteArray(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-
-std::string ToStd(const QByteArray& b) { return std::string(b.constData(), static_cast<std::size_t>(b.size())); }
-
 bool IsBlank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
 }
@@ -207,6 +203,7 @@ void DeleteEntriesDialog::Load() {
     entryTextSource_ = ByteText();
     entryText_->clear();
     entryList_->clear();
+    listed_.clear();
 
     std::int16_t& count = app_.settings.DeleteEntryCount;
     if (count <= 0) {
@@ -224,15 +221,14 @@ void DeleteEntriesDialog::Load() {
         }
         return;
     }
-    for (const DeleteEntry& e : entries) AppendItem(e.text + LoadedGap + LoadedCount(e.lineCount), e.spare);
+    for (const DeleteEntry& e : entries)
+        AppendItem(e.text + LoadedGap + LoadedCount(e.lineCount), e.spare, e.lineCount);
     count = static_cast<std::int16_t>(entries.size());
 }
 
-void DeleteEntriesDialog::AppendItem(const std::string& bytes, const std::string& spare) {
-    auto* item = new QListWidgetItem(FromBytes(bytes));
-    item->setData(ItemBytesRole, ToByteArray(bytes));
-    item->setData(ItemSpareRole, ToByteArray(spare));
-    entryList_->addItem(item);
+void DeleteEntriesDialog::AppendItem(const std::string& bytes, const std::string& spare, std::int16_t lineCount) {
+    listed_.push_back({bytes, spare, lineCount});
+    entryList_->addItem(FromBytes(bytes));
 }
 
 std::string DeleteEntriesDialog::EntryTextBytes() const {
@@ -242,8 +238,8 @@ std::string DeleteEntriesDialog::EntryTextBytes() const {
 }
 
 std::string DeleteEntriesDialog::ItemBytes(int row) const {
-    const QListWidgetItem* item = entryList_->item(row);
-    return item == nullptr ? std::string() : ToStd(item->data(ItemBytesRole).toByteArray());
+    return row < 0 || row >= static_cast<int>(listed_.size()) ? std::string()
+                                                              : listed_[static_cast<std::size_t>(row)].bytes;
 }
 
 std::int16_t DeleteEntriesDialog::ItemLineCount(const std::string& itemBytes) {
@@ -273,29 +269,36 @@ void DeleteEntriesDialog::OnEntryTextChanged() {
     entryText_->setCursorPosition(caret);
 }
 
-void DeleteEntriesDialog::OnScrollValueChanged(int value) { lineCountLabel_->setText(QString::number(value)); }
+void DeleteEntriesDialog::OnScrollValueChanged(int value) { ShowLineCount(value); }
+
+void DeleteEntriesDialog::ShowLineCount(int count) {
+    lineCount_ = count;
+    lineCountLabel_->setText(QString::number(count));
+}
 
 void DeleteEntriesDialog::Add() {
     const std::string field = DeleteField(EntryTextBytes());
     // A blank string would match, and so delete, every line.
     if (IsBlank(field)) return;
-    if (entryList_->count() >= std::numeric_limits<std::int16_t>::max()) return;
-    const std::string count = lineCountLabel_->text().toStdString();
-    AppendItem(field + AddedGap + count, std::string(DeleteSpareWidth, ' '));
+    if (listed_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) return;
+    AppendItem(field + AddedGap + std::to_string(lineCount_), std::string(DeleteSpareWidth, ' '),
+               static_cast<std::int16_t>(lineCount_));
 }
 
-void DeleteEntriesDialog::ClearAll() { entryList_->clear(); }
+void DeleteEntriesDialog::ClearAll() {
+    entryList_->clear();
+    listed_.clear();
+}
 
 void DeleteEntriesDialog::Store() {
     std::vector<DeleteEntry> entries;
-    entries.reserve(static_cast<std::size_t>(entryList_->count()));
-    for (int row = 0; row < entryList_->count(); ++row) {
-        const std::string bytes = ItemBytes(row);
+    entries.reserve(listed_.size());
+    for (const ListedEntry& listed : listed_) {
         DeleteEntry e;
-        e.text = DeleteField(TrimTrailingBlanks(bytes.substr(0, DeleteTextWidth)));
-        e.spare = ToStd(entryList_->item(row)->data(ItemSpareRole).toByteArray());
+        e.text = DeleteField(TrimTrailingBlanks(listed.bytes.substr(0, DeleteTextWidth)));
+        e.spare = listed.spare;
         e.spare.resize(DeleteSpareWidth, ' ');
-        e.lineCount = ItemLineCount(bytes);
+        e.lineCount = listed.lineCount;
         entries.push_back(std::move(e));
     }
     if (const FileError error = WriteDeleteEntries(app_.fs, app_.settingsPath, entries); error) {
@@ -307,19 +310,23 @@ void DeleteEntriesDialog::Store() {
 }
 
 void DeleteEntriesDialog::OnItemClicked(QListWidgetItem* item) {
-    if (item == nullptr) return;
-    const std::string bytes = ToStd(item->data(ItemBytesRole).toByteArray());
-    entryTextSource_ = ByteText(TrimTrailingBlanks(bytes.substr(0, DeleteTextWidth)));
+    const int row = item == nullptr ? -1 : entryList_->row(item);
+    if (row < 0 || row >= static_cast<int>(listed_.size())) return;
+    const ListedEntry& listed = listed_[static_cast<std::size_t>(row)];
+    entryTextSource_ = ByteText(TrimTrailingBlanks(listed.bytes.substr(0, DeleteTextWidth)));
     entryText_->setText(entryTextSource_.Text());
     // The scroll bar cannot show a count outside 1..20; the label always
     // shows what the scroll bar holds, so that "設定" adds what is shown.
-    lineCountBar_->setValue(std::clamp<int>(ItemLineCount(bytes), MinLineCount, MaxLineCount));
-    lineCountLabel_->setText(QString::number(lineCountBar_->value()));
+    const int count = std::clamp<int>(listed.lineCount, MinLineCount, MaxLineCount);
+    lineCountBar_->setValue(count);
+    ShowLineCount(count);
 }
 
 void DeleteEntriesDialog::OnItemDoubleClicked(QListWidgetItem* item) {
-    if (item == nullptr) return;
-    delete entryList_->takeItem(entryList_->row(item));
+    const int row = item == nullptr ? -1 : entryList_->row(item);
+    if (row < 0 || row >= static_cast<int>(listed_.size())) return;
+    listed_.erase(listed_.begin() + row);
+    delete entryList_->takeItem(row);
 }
 
 void DeleteEntriesDialog::showEvent(QShowEvent* event) {

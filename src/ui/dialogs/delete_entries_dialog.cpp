@@ -106,13 +106,12 @@ DeleteEntriesDialog::DeleteEntriesDialog(AppState& app, QWidget* parent) : QDial
 void DeleteEntriesDialog::BuildControls() {
     setFont(WindowFont(10));
 
-    auto label = [this](const char* name, const QString& text) { return ControlLabel(this, name, text); };
-    textCaption_ = label("Label1", Q(TextCaptionText));
-    countCaption_ = label("Label2", Q(CountCaptionText));
-    lineCountLabel_ = label("Label3", QString::number(MinLineCount));
+    textCaption_ = ControlLabel(this, "Label1", Q(TextCaptionText));
+    countCaption_ = ControlLabel(this, "Label2", Q(CountCaptionText));
+    lineCountLabel_ = ControlLabel(this, "Label3", QString::number(MinLineCount));
     lineCountLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lineCountLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    hintLabel_ = label("Label4", QString());
+    hintLabel_ = ControlLabel(this, "Label4", QString());
 
     entryText_ = new QLineEdit(this);
     entryText_->setObjectName(QStringLiteral("Text1"));
@@ -134,12 +133,11 @@ void DeleteEntriesDialog::BuildControls() {
     connect(entryList_, &QListWidget::itemClicked, this, &DeleteEntriesDialog::OnItemClicked);
     connect(entryList_, &QListWidget::itemDoubleClicked, this, &DeleteEntriesDialog::OnItemDoubleClicked);
 
-    auto button = [this](const char* name, const char* caption) { return ControlButton(this, name, Q(caption)); };
-    addButton_ = button("Command1", AddCaption);
+    addButton_ = ControlButton(this, "Command1", Q(AddCaption));
     addButton_->setDefault(true);
-    clearButton_ = button("Command3", ClearCaption);
-    storeButton_ = button("Command4", StoreCaption);
-    closeButton_ = button("Command2", CloseCaption);
+    clearButton_ = ControlButton(this, "Command3", Q(ClearCaption));
+    storeButton_ = ControlButton(this, "Command4", Q(StoreCaption));
+    closeButton_ = ControlButton(this, "Command2", Q(CloseCaption));
     connect(addButton_, &QPushButton::clicked, this, &DeleteEntriesDialog::Add);
     connect(clearButton_, &QPushButton::clicked, this, &DeleteEntriesDialog::ClearAll);
     connect(storeButton_, &QPushButton::clicked, this, &DeleteEntriesDialog::Store);

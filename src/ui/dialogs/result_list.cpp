@@ -52,13 +52,12 @@ ResultList::ResultList(AppState& app, SearchPage& page, QWidget* parent) : QDial
 void ResultList::BuildControls() {
     setFont(WindowFont(10));
 
-    auto label = [this](const char* name, const QString& text) { return ControlLabel(this, name, text); };
-    summaryLabel_ = label("Label4", QString());
-    positionCaption_ = label("Label1", Q(PositionText));
-    lineNumberLabel_ = label("Label2", QString());
+    summaryLabel_ = ControlLabel(this, "Label4", QString());
+    positionCaption_ = ControlLabel(this, "Label1", Q(PositionText));
+    lineNumberLabel_ = ControlLabel(this, "Label2", QString());
     lineNumberLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lineNumberLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    lineUnitCaption_ = label("Label3", Q(LineUnitText));
+    lineUnitCaption_ = ControlLabel(this, "Label3", Q(LineUnitText));
 
     entryList_ = new QListWidget(this);
     entryList_->setObjectName(QStringLiteral("List1"));
@@ -75,10 +74,9 @@ void ResultList::BuildControls() {
     connect(entryList_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { JumpToResult(entryList_->row(item)); });
 
-    auto button = [this](const char* name, const char* caption) { return ControlButton(this, name, Q(caption)); };
-    showButton_ = button("Command2", ShowCaption);
-    copyButton_ = button("Command3", CopyCaption);
-    closeButton_ = button("Command1", CloseCaption);
+    showButton_ = ControlButton(this, "Command2", Q(ShowCaption));
+    copyButton_ = ControlButton(this, "Command3", Q(CopyCaption));
+    closeButton_ = ControlButton(this, "Command1", Q(CloseCaption));
     connect(showButton_, &QPushButton::clicked, this, &ResultList::ShowSelected);
     connect(copyButton_, &QPushButton::clicked, this, &ResultList::CopyToClipboard);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);

@@ -68,12 +68,11 @@ void SearchDialog::BuildControls() {
     matchCaseBox_->setObjectName(QStringLiteral("Check1"));
     connect(matchCaseBox_, &QCheckBox::toggled, this, [this](bool on) { app_.search.MatchCase = on ? 1 : 0; });
 
-    auto button = [this](const char* name, const char* caption) { return ControlButton(this, name, Q(caption)); };
-    downButton_ = button("Command1", DownCaption);
+    downButton_ = ControlButton(this, "Command1", Q(DownCaption));
     downButton_->setDefault(true);
-    upButton_ = button("Command2", UpCaption);
-    listButton_ = button("Command4", ListCaption);
-    quitButton_ = button("Command3", QuitCaption);
+    upButton_ = ControlButton(this, "Command2", Q(UpCaption));
+    listButton_ = ControlButton(this, "Command4", Q(ListCaption));
+    quitButton_ = ControlButton(this, "Command3", Q(QuitCaption));
     connect(downButton_, &QPushButton::clicked, this, &SearchDialog::FindDown);
     connect(upButton_, &QPushButton::clicked, this, &SearchDialog::FindUp);
     connect(listButton_, &QPushButton::clicked, this, &SearchDialog::MakeList);

@@ -5,6 +5,7 @@
 #include "ui/common/dialog_setup.h"
 #include "ui/common/fonts.h"
 #include "ui/common/utf8.h"
+#include "ui/common/wait_cursor.h"
 #include "ui/common/window_placement.h"
 #include "ui/dialogs/search_page.h"
 
@@ -143,9 +144,9 @@ QString ResultList::EntryText(const std::string& bytes) {
 void ResultList::Collect() {
     if (page_.Minimized()) return;
     PlaceOnScreen();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor busy;
     CollectedResults found = CollectResults(page_.Lines(), app_.search);
-    QApplication::restoreOverrideCursor();
+    busy.End();
     if (found.Overflowed) app_.prompter.Message(OverflowText, Icon::None, Buttons::Ok);
 
     resultLines_ = std::move(found.ResultLines);
@@ -189,14 +190,13 @@ void ResultList::ShowSelected() {
 }
 
 void ResultList::CopyToClipboard() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor busy;
     std::string all;
     for (const std::string& entry : entries_) all += entry;
     // The entries' own bytes go beside the text, so that a byte without a
     // character survives a paste into the editor.
     const ByteText shown(all);
     PutOnClipboardWithBytes(shown.TextOfWidgetRange(0, static_cast<int>(shown.Text().size())), all);
-    QApplication::restoreOverrideCursor();
 }
 
 }  // namespace soramit

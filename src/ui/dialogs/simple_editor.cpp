@@ -5,6 +5,7 @@
 #include "ui/common/clipboard.h"
 #include "ui/common/typed_text.h"
 #include "ui/common/utf8.h"
+#include "ui/common/wait_cursor.h"
 #include "ui/common/window_placement.h"
 
 #include <QAction>
@@ -26,15 +27,6 @@
 namespace soramit {
 
 namespace {
-
-// The hourglass for as long as it lives.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 // The text box's own line breaks (paragraph and line separators) as "\n".
 QString WithNewlines(QString text) {
@@ -233,7 +225,7 @@ SimpleEditor::SimpleEditor(AppState& app, LineNumber current, const QFont& font,
     layout->setMenuBar(menuBar_);
     layout->addWidget(textBox_);
 
-    BusyPointer busy;
+    WaitCursor busy;
     Place(owner);
     range_ = EditorRangeFor(current.Value(), app_.settings.EditorLinesBefore, app_.settings.EditorLinesAfter,
                             app_.file.LineCount());
@@ -415,7 +407,7 @@ SimpleEditor::SaveOutcome SimpleEditor::Save() {
     closing_ = true;
     FileError err;
     {
-        BusyPointer busy;
+        WaitCursor busy;
         err = SaveEditorText(app_.file, range_, text.bytes, app_.settings.NoBackup == TrueValue);
     }
     if (err) {

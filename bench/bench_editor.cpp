@@ -62,7 +62,7 @@ void BM_EditorOpen_60LinesAt60000_64MiB(benchmark::State& state) {
         SimpleEditor editor(o.app, LineNumber(EditedLine), font, nullptr);
         editor.show();
         QApplication::processEvents();
-        bytes += editor.Text1()->document()->characterCount();
+        bytes += editor.TextBox()->document()->characterCount();
         state.PauseTiming();
         editor.hide();
         state.ResumeTiming();
@@ -82,10 +82,10 @@ void BM_EditorSave_60LinesAt60000_64MiB(benchmark::State& state) {
         Opened o(path);
         SimpleEditor editor(o.app, LineNumber(EditedLine), font, nullptr);
         editor.show();
-        QTextCursor c = editor.Text1()->textCursor();
+        QTextCursor c = editor.TextBox()->textCursor();
         c.setPosition(0);
-        editor.Text1()->setTextCursor(c);
-        editor.Text1()->insertPlainText(QStringLiteral("X"));
+        editor.TextBox()->setTextCursor(c);
+        editor.TextBox()->insertPlainText(QStringLiteral("X"));
         state.ResumeTiming();
         editor.SaveAndClose();
         if (!editor.Saved()) {

@@ -33,12 +33,7 @@ constexpr std::uint8_t LF = 0x0A;
 template <LineEndRewrite Kind>
 FileError RunLineEndPass(OpenFile& file, LineNumber firstLine, WorkFile& work) {
     LineReader& reader = file.Reader();
-    FilePosition pos(1);
-    for (LineNumber n(1); n < firstLine; ++n) {
-        const FilePosition next = reader.NextLineStart(pos);
-        if (next == pos) break;
-        pos = next;
-    }
+    FilePosition pos = reader.LineStart(firstLine);
     for (;;) {
         const std::uint8_t* p = nullptr;
         const int n = reader.RawLineAt(pos, &p);

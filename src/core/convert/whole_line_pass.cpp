@@ -52,12 +52,7 @@ FileError WholeLinePass::Run(LineNumber firstLine) {
     // The pieces are taken from the reader's buffer as the file holds them
     // and converted straight into the work file's buffer, line by line.
     reader_.SetDisplayCode(DisplayCode::Standard);
-    FilePosition pos(1);
-    for (LineNumber n(1); n < firstLine; ++n) {
-        const FilePosition next = reader_.NextLineStart(pos);
-        if (next == pos) break;
-        pos = next;
-    }
+    FilePosition pos = reader_.LineStart(firstLine);
     FileError err;
     for (;;) {
         const std::uint8_t* bytes = nullptr;

@@ -12,11 +12,6 @@ const std::array<const char*, 16> ColourNames = {
 
 namespace {
 
-constexpr int WhiteIndex = 15;
-constexpr int BlackIndex = 0;
-
-bool IsPaletteIndex(int v) { return v >= 0 && v <= 15; }
-
 // Two sizes are the same when they differ by less than the font system's
 // finest step could make them.
 bool SameSize(float a, float b) { return std::fabs(a - b) < 0.001f; }

@@ -67,6 +67,18 @@ public:
     // index finds it (at most ReadSize bytes, cut at the line end); pos
     // itself at the end of the file.
     FilePosition NextLineStart(FilePosition pos);
+    // The start of line `line`, reached line by line from the file's start
+    // as the index finds them, so past the index limit too; the end of the
+    // file when it has fewer lines.
+    FilePosition LineStart(LineNumber line) {
+        FilePosition pos(1);
+        for (LineNumber n(1); n < line; ++n) {
+            const FilePosition next = NextLineStart(pos);
+            if (next == pos) break;
+            pos = next;
+        }
+        return pos;
+    }
     // Reads up to n bytes at pos straight from the file.
     int ReadAt(FilePosition pos, void* buf, std::size_t n, std::size_t* got);
 
@@ -140,12 +152,7 @@ int ForEachLine(LineReader& reader, LineNumber firstLine, FilePosition fileEnd,
 // the same skipping, each line's end taken from the read itself.
 template <typename Visit>
 int ForEachLineOf(LineReader& reader, LineNumber firstLine, FilePosition fileEnd, Visit&& visit) {
-    FilePosition pos(1);
-    for (LineNumber n(1); n < firstLine; ++n) {
-        const FilePosition next = reader.NextLineStart(pos);
-        if (next == pos) break;
-        pos = next;
-    }
+    FilePosition pos = reader.LineStart(firstLine);
     for (;;) {
         reader.Seek(pos);
         if (!reader.ReadLine()) break;

@@ -45,8 +45,6 @@ enum Offset : int {
 
 constexpr float StandardFontSize = 9.75f;
 constexpr std::int16_t StandardRowsPerPage = 22;
-constexpr std::int16_t WhiteIndex = 15;
-constexpr std::int16_t BlackIndex = 0;
 constexpr std::int16_t StandardWrapBytes = 80;
 
 std::int16_t GetInt16(const std::uint8_t* p) {
@@ -113,8 +111,6 @@ bool ReadRecord(FileSystem& fs, const std::string& path, std::uint8_t* bytes) {
     }
     return got > 0;
 }
-
-bool IsPaletteIndex(std::int16_t v) { return v >= 0 && v <= 15; }
 
 // Turns the bytes read from the file into the record the program works with.
 SettingsRecord Settle(const std::uint8_t* bytes, bool existing) {

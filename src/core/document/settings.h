@@ -48,6 +48,12 @@ inline constexpr std::int16_t CurrentLayoutMarker = 16;
 // The window width that a stored width of 0 stands for, in twips.
 inline constexpr std::int16_t StandardWindowWidth = 9105;
 
+// The colours are indexes into the 16-colour palette; a colour field
+// outside it stands for white behind black.
+inline constexpr std::int16_t WhiteIndex = 15;
+inline constexpr std::int16_t BlackIndex = 0;
+inline constexpr bool IsPaletteIndex(int v) { return v >= 0 && v <= 15; }
+
 // The value of the hidden-mode field that makes the board-log clean-up
 // command visible.  Nothing in the program writes it; a user who knows it
 // puts it into the file by hand.

@@ -10,6 +10,9 @@ namespace soramit {
 
 inline bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// A byte that can follow a lead byte in a pair: 0x40-0xFC, except 0x7F.
+inline bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
 // How many bytes of text, taken in whole characters from its start, fit in
 // `width` bytes: a double-byte character that would straddle the width is
 // left out.

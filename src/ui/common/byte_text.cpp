@@ -14,8 +14,6 @@ namespace {
 
 using PairTable = std::array<char16_t, 0x10000>;
 
-bool IsTrailByte(unsigned b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-
 // lead << 8 | trail -> the character of that pair in code page 932, 0 when
 // the pair has none.  Each pair is decoded on its own, so a bad pair cannot
 // disturb the next one; a pair counts only if it decodes to exactly one
@@ -28,7 +26,7 @@ std::unique_ptr<PairTable> BuildPairTable() {
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
         if (!ByteText::IsLeadByte(static_cast<unsigned char>(lead))) continue;
         for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-            if (!IsTrailByte(trail)) continue;
+            if (!IsTrailByte(static_cast<unsigned char>(trail))) continue;
             const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
             const QString decoded = decoder.decode(QByteArrayView(pair, 2));
             if (decoded.size() != 1) continue;

@@ -1,10 +1,12 @@
 #include "ui/dialogs/delete_entries_dialog.h"
 
+#include "ui/common/dialog_setup.h"
 #include "ui/common/window_placement.h"
 
 #include "core/convert/delete_entries.h"
 #include "core/text/ascii.h"
 #include "ui/common/fonts.h"
+#include "ui/common/typed_text.h"
 #include "ui/common/utf8.h"
 
 #include <QFont>
@@ -16,7 +18,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStringEncoder>
 #include <QStyle>
 
 #include <algorithm>
@@ -29,9 +30,9 @@ namespace soramit {
 namespace {
 
 constexpr const char* Caption = "削除行の設定";
-constexpr const char* Label1Text = "登録文字列（最大48ﾊﾞｲﾄ）";
-constexpr const char* Label2Text = "削除行数(1～20)";
-constexpr const char* Label4Text =
+constexpr const char* TextCaptionText = "登録文字列（最大48ﾊﾞｲﾄ）";
+constexpr const char* CountCaptionText = "削除行数(1～20)";
+constexpr const char* HintText =
     "☆登録文字列で始まる行から削除行数分削除されます。\n"
     "☆一覧から１行削除するには、削除したい行をﾀﾞﾌﾞﾙｸﾘｯｸする。";
 constexpr const char* AddCaption = "設定";
@@ -41,6 +42,7 @@ constexpr const char* CloseCaption = "終了(&X)";
 constexpr const char* StoredText = "登録しました。";
 
 constexpr const char* ListFontName = "標準ゴシック";
+constexpr double TextPoints = 12;
 
 // A list item: the 48-byte field, then the count behind blanks.  Items made
 // here put three blanks before the count; items read from the file two
@@ -59,10 +61,6 @@ constexpr int ListColumns = DeleteTextWidth + 8;
 
 QString FromBytes(const std::string& bytes) { return ByteText(bytes).Text(); }
 
-QByteArray ToByteArray(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-
-std::string ToStd(const QByteArray& b) { return std::string(b.constData(), static_cast<std::size_t>(b.size())); }
-
 bool IsBlank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
 }
@@ -70,18 +68,15 @@ bool IsBlank(const std::string& s) {
 // Encodes text to Shift-JIS (code page 932) one character at a time and
 // stops before the first character that would take the bytes past
 // maxBytes; *unitsKept receives the UTF-16 units encoded.  A character that
-// code page 932 cannot write becomes "?" (ICU would put FC FC there, a pair
-// that is no character at all).
+// code page 932 cannot write becomes "?".
 std::string EncodeShiftJis(const QString& text, int maxBytes, qsizetype* unitsKept) {
     std::string bytes;
     qsizetype i = 0;
     while (i < text.size()) {
         qsizetype units = 1;
         if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) units = 2;
-        // A fresh encoder for each character: an error stays with an encoder.
-        QStringEncoder encoder("Shift_JIS", QStringConverter::Flag::Stateless);
-        const QByteArray piece = encoder.encode(QStringView(text).mid(i, units));
-        const std::string one = encoder.hasError() || piece.isEmpty() ? std::string("?") : ToStd(piece);
+        const TypedText typed = EncodeTypedText(text.mid(i, units));
+        const std::string one = typed.ok ? typed.bytes : std::string("?");
         if (static_cast<qsizetype>(bytes.size()) + static_cast<qsizetype>(one.size()) > maxBytes) break;
         bytes += one;
         i += units;
@@ -99,136 +94,114 @@ std::string ErrorMessage(const FileError& error) {
     return error.text.empty() ? ErrorText(error.code != 0 ? error.code : EIO) : error.text;
 }
 
-QFont FixedFont(const QString& name) {
-    QFont font(name, 12);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
-
 }  // namespace
 
 DeleteEntriesDialog::DeleteEntriesDialog(AppState& app, QWidget* parent) : QDialog(parent), app_(app) {
-    setObjectName(QStringLiteral("LineSea"));
-    setWindowTitle(Q(Caption));
-    setModal(true);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    SetUpDialog(this, "LineSea", Q(Caption), true);
     BuildControls();
     LayOut();
     Load();
 }
 
 void DeleteEntriesDialog::BuildControls() {
-    QFont windowFont(WindowFontName, 10);
-    windowFont.setStyleHint(QFont::TypeWriter);
-    setFont(windowFont);
+    setFont(WindowFont(10));
 
-    auto label = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
-        return l;
-    };
-    label1_ = label("Label1", Q(Label1Text));
-    label2_ = label("Label2", Q(Label2Text));
-    label3_ = label("Label3", QString::number(MinLineCount));
-    label3_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label3_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label4_ = label("Label4", QString());
+    textCaption_ = ControlLabel(this, "Label1", Q(TextCaptionText));
+    countCaption_ = ControlLabel(this, "Label2", Q(CountCaptionText));
+    lineCountLabel_ = ControlLabel(this, "Label3", QString::number(MinLineCount));
+    lineCountLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lineCountLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    hintLabel_ = ControlLabel(this, "Label4", QString());
 
-    text1_ = new QLineEdit(this);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setFont(FixedFont(PageFontName));
-    connect(text1_, &QLineEdit::textChanged, this, &DeleteEntriesDialog::OnText1Changed);
+    entryText_ = new QLineEdit(this);
+    entryText_->setObjectName(QStringLiteral("Text1"));
+    entryText_->setFont(FixedPitchFont(PageFontName, TextPoints));
+    connect(entryText_, &QLineEdit::textChanged, this, &DeleteEntriesDialog::OnEntryTextChanged);
 
-    hscroll1_ = new QScrollBar(Qt::Horizontal, this);
-    hscroll1_->setObjectName(QStringLiteral("HScroll1"));
-    hscroll1_->setRange(MinLineCount, MaxLineCount);
-    hscroll1_->setSingleStep(1);
-    hscroll1_->setPageStep(1);
-    hscroll1_->setValue(MinLineCount);
-    connect(hscroll1_, &QScrollBar::valueChanged, this, &DeleteEntriesDialog::OnScrollValueChanged);
+    lineCountBar_ = new QScrollBar(Qt::Horizontal, this);
+    lineCountBar_->setObjectName(QStringLiteral("HScroll1"));
+    lineCountBar_->setRange(MinLineCount, MaxLineCount);
+    lineCountBar_->setSingleStep(1);
+    lineCountBar_->setPageStep(1);
+    lineCountBar_->setValue(MinLineCount);
+    connect(lineCountBar_, &QScrollBar::valueChanged, this, &DeleteEntriesDialog::OnScrollValueChanged);
 
-    list1_ = new QListWidget(this);
-    list1_->setObjectName(QStringLiteral("List1"));
-    list1_->setFont(FixedFont(Q(ListFontName)));
-    list1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(list1_, &QListWidget::itemClicked, this, &DeleteEntriesDialog::OnItemClicked);
-    connect(list1_, &QListWidget::itemDoubleClicked, this, &DeleteEntriesDialog::OnItemDoubleClicked);
+    entryList_ = new QListWidget(this);
+    entryList_->setObjectName(QStringLiteral("List1"));
+    entryList_->setFont(FixedPitchFont(Q(ListFontName), TextPoints));
+    entryList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(entryList_, &QListWidget::itemClicked, this, &DeleteEntriesDialog::OnItemClicked);
+    connect(entryList_, &QListWidget::itemDoubleClicked, this, &DeleteEntriesDialog::OnItemDoubleClicked);
 
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(Q(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    command1_ = button("Command1", AddCaption);
-    command1_->setDefault(true);
-    command3_ = button("Command3", ClearCaption);
-    command4_ = button("Command4", StoreCaption);
-    command2_ = button("Command2", CloseCaption);
-    connect(command1_, &QPushButton::clicked, this, &DeleteEntriesDialog::Add);
-    connect(command3_, &QPushButton::clicked, this, &DeleteEntriesDialog::ClearAll);
-    connect(command4_, &QPushButton::clicked, this, &DeleteEntriesDialog::Store);
-    connect(command2_, &QPushButton::clicked, this, &QDialog::close);
+    addButton_ = ControlButton(this, "Command1", Q(AddCaption));
+    addButton_->setDefault(true);
+    clearButton_ = ControlButton(this, "Command3", Q(ClearCaption));
+    storeButton_ = ControlButton(this, "Command4", Q(StoreCaption));
+    closeButton_ = ControlButton(this, "Command2", Q(CloseCaption));
+    connect(addButton_, &QPushButton::clicked, this, &DeleteEntriesDialog::Add);
+    connect(clearButton_, &QPushButton::clicked, this, &DeleteEntriesDialog::ClearAll);
+    connect(storeButton_, &QPushButton::clicked, this, &DeleteEntriesDialog::Store);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
 }
 
 // Places the controls by hand: the text box and the list on the left, wide
 // enough for the 48-byte field and an item; the line count at the top
 // right, the buttons below it beside the list; the hint across the bottom.
 void DeleteEntriesDialog::LayOut() {
-    const int halfWidth = QFontMetrics(text1_->font()).horizontalAdvance(QLatin1Char('0'));
-    const int text1Width = DeleteTextWidth * halfWidth + 2 * Gap + 4;
-    const int listCharWidth = QFontMetrics(list1_->font()).horizontalAdvance(QLatin1Char('0'));
-    const int listWidth = ListColumns * listCharWidth + 2 * list1_->frameWidth() +
-                          list1_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list1_) + 8;
-    const int listHeight = ListRows * QFontMetrics(list1_->font()).lineSpacing() + 2 * list1_->frameWidth() + 4;
-    const int leftWidth = std::max({text1Width, listWidth, label1_->sizeHint().width()});
+    const int halfWidth = QFontMetrics(entryText_->font()).horizontalAdvance(QLatin1Char('0'));
+    const int entryTextWidth = DeleteTextWidth * halfWidth + 2 * Gap + 4;
+    const int listCharWidth = QFontMetrics(entryList_->font()).horizontalAdvance(QLatin1Char('0'));
+    const int listWidth = ListColumns * listCharWidth + 2 * entryList_->frameWidth() +
+                          entryList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, entryList_) + 8;
+    const int listHeight = ListRows * QFontMetrics(entryList_->font()).lineSpacing() + 2 * entryList_->frameWidth() + 4;
+    const int leftWidth = std::max({entryTextWidth, listWidth, textCaption_->sizeHint().width()});
 
     QSize buttonSize(MinButtonWidth, 0);
-    for (QPushButton* b : {command1_, command3_, command4_, command2_})
+    for (QPushButton* b : {addButton_, clearButton_, storeButton_, closeButton_})
         buttonSize = buttonSize.expandedTo(b->sizeHint());
-    const QSize count =
-        label3_->sizeHint().expandedTo(QSize(QFontMetrics(label3_->font()).horizontalAdvance("000") + 8, 0));
+    const QSize count = lineCountLabel_->sizeHint().expandedTo(
+        QSize(QFontMetrics(lineCountLabel_->font()).horizontalAdvance("000") + 8, 0));
     const int rightWidth =
-        std::max({buttonSize.width(), label2_->sizeHint().width(), count.width() + Gap + ScrollBarWidth});
+        std::max({buttonSize.width(), countCaption_->sizeHint().width(), count.width() + Gap + ScrollBarWidth});
 
     const int left = Margin;
     const int right = Margin + leftWidth + Gap;
     int y = Margin;
-    const int labelHeight = std::max(label1_->sizeHint().height(), label2_->sizeHint().height());
-    label1_->setGeometry(left, y, leftWidth, labelHeight);
-    label2_->setGeometry(right, y, rightWidth, labelHeight);
+    const int labelHeight = std::max(textCaption_->sizeHint().height(), countCaption_->sizeHint().height());
+    textCaption_->setGeometry(left, y, leftWidth, labelHeight);
+    countCaption_->setGeometry(right, y, rightWidth, labelHeight);
     y += labelHeight + 2;
 
-    const int rowHeight = std::max({text1_->sizeHint().height(), count.height(), hscroll1_->sizeHint().height()});
-    text1_->setGeometry(left, y, text1Width, rowHeight);
-    label3_->setGeometry(right, y, count.width(), rowHeight);
-    hscroll1_->setGeometry(right + count.width() + Gap, y, rightWidth - count.width() - Gap, rowHeight);
+    const int rowHeight =
+        std::max({entryText_->sizeHint().height(), count.height(), lineCountBar_->sizeHint().height()});
+    entryText_->setGeometry(left, y, entryTextWidth, rowHeight);
+    lineCountLabel_->setGeometry(right, y, count.width(), rowHeight);
+    lineCountBar_->setGeometry(right + count.width() + Gap, y, rightWidth - count.width() - Gap, rowHeight);
     y += rowHeight + Gap;
 
-    list1_->setGeometry(left, y, listWidth, listHeight);
+    entryList_->setGeometry(left, y, listWidth, listHeight);
     int by = y;
-    for (QPushButton* b : {command1_, command3_, command4_, command2_}) {
+    for (QPushButton* b : {addButton_, clearButton_, storeButton_, closeButton_}) {
         b->setGeometry(right, by, rightWidth, buttonSize.height());
         by += buttonSize.height() + Gap;
     }
     y += std::max(listHeight, by - y - Gap) + Gap;
 
-    label4_->setText(Q(Label4Text));
+    hintLabel_->setText(Q(HintText));
     const int width = leftWidth + Gap + rightWidth;
-    const QSize hint = label4_->sizeHint();
-    label4_->setGeometry(left, y, std::max(width, hint.width()), hint.height());
+    const QSize hint = hintLabel_->sizeHint();
+    hintLabel_->setGeometry(left, y, std::max(width, hint.width()), hint.height());
     y += hint.height() + Margin;
 
     setFixedSize(Margin + std::max(width, hint.width()) + Margin, y);
 }
 
 void DeleteEntriesDialog::Load() {
-    label4_->setText(Q(Label4Text));
-    text1Source_ = ByteText();
-    text1_->clear();
-    list1_->clear();
+    hintLabel_->setText(Q(HintText));
+    entryTextSource_ = ByteText();
+    entryText_->clear();
+    entryList_->clear();
+    listed_.clear();
 
     std::int16_t& count = app_.settings.DeleteEntryCount;
     if (count <= 0) {
@@ -246,26 +219,25 @@ void DeleteEntriesDialog::Load() {
         }
         return;
     }
-    for (const DeleteEntry& e : entries) AppendItem(e.text + LoadedGap + LoadedCount(e.lineCount), e.spare);
+    for (const DeleteEntry& e : entries)
+        AppendItem(e.text + LoadedGap + LoadedCount(e.lineCount), e.spare, e.lineCount);
     count = static_cast<std::int16_t>(entries.size());
 }
 
-void DeleteEntriesDialog::AppendItem(const std::string& bytes, const std::string& spare) {
-    auto* item = new QListWidgetItem(FromBytes(bytes));
-    item->setData(ItemBytesRole, ToByteArray(bytes));
-    item->setData(ItemSpareRole, ToByteArray(spare));
-    list1_->addItem(item);
+void DeleteEntriesDialog::AppendItem(const std::string& bytes, const std::string& spare, std::int16_t lineCount) {
+    listed_.push_back({bytes, spare, lineCount});
+    entryList_->addItem(FromBytes(bytes));
 }
 
-std::string DeleteEntriesDialog::Text1Bytes() const {
-    const QString text = text1_->text();
-    if (!text1Source_.Bytes().empty() && text == text1Source_.Text()) return text1Source_.Bytes();
+std::string DeleteEntriesDialog::EntryTextBytes() const {
+    const QString text = entryText_->text();
+    if (!entryTextSource_.Bytes().empty() && text == entryTextSource_.Text()) return entryTextSource_.Bytes();
     return EncodeShiftJis(text, INT_MAX, nullptr);
 }
 
 std::string DeleteEntriesDialog::ItemBytes(int row) const {
-    const QListWidgetItem* item = list1_->item(row);
-    return item == nullptr ? std::string() : ToStd(item->data(ItemBytesRole).toByteArray());
+    return row < 0 || row >= static_cast<int>(listed_.size()) ? std::string()
+                                                              : listed_[static_cast<std::size_t>(row)].bytes;
 }
 
 std::int16_t DeleteEntriesDialog::ItemLineCount(const std::string& itemBytes) {
@@ -284,40 +256,47 @@ std::int16_t DeleteEntriesDialog::ItemLineCount(const std::string& itemBytes) {
 
 // Keeps Text1 within the 48-byte field: a text whose Shift-JIS bytes would
 // be longer is cut after its last whole character that fits.
-void DeleteEntriesDialog::OnText1Changed() {
-    const QString text = text1_->text();
-    if (!text1Source_.Bytes().empty() && text == text1Source_.Text()) return;
+void DeleteEntriesDialog::OnEntryTextChanged() {
+    const QString text = entryText_->text();
+    if (!entryTextSource_.Bytes().empty() && text == entryTextSource_.Text()) return;
     qsizetype kept = 0;
     EncodeShiftJis(text, DeleteTextWidth, &kept);
     if (kept >= text.size()) return;
-    const int caret = std::min<int>(text1_->cursorPosition(), static_cast<int>(kept));
-    text1_->setText(text.left(kept));  // comes back here once, and then fits
-    text1_->setCursorPosition(caret);
+    const int caret = std::min<int>(entryText_->cursorPosition(), static_cast<int>(kept));
+    entryText_->setText(text.left(kept));  // comes back here once, and then fits
+    entryText_->setCursorPosition(caret);
 }
 
-void DeleteEntriesDialog::OnScrollValueChanged(int value) { label3_->setText(QString::number(value)); }
+void DeleteEntriesDialog::OnScrollValueChanged(int value) { ShowLineCount(value); }
+
+void DeleteEntriesDialog::ShowLineCount(int count) {
+    lineCount_ = count;
+    lineCountLabel_->setText(QString::number(count));
+}
 
 void DeleteEntriesDialog::Add() {
-    const std::string field = DeleteField(Text1Bytes());
+    const std::string field = DeleteField(EntryTextBytes());
     // A blank string would match, and so delete, every line.
     if (IsBlank(field)) return;
-    if (list1_->count() >= std::numeric_limits<std::int16_t>::max()) return;
-    const std::string count = label3_->text().toStdString();
-    AppendItem(field + AddedGap + count, std::string(DeleteSpareWidth, ' '));
+    if (listed_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) return;
+    AppendItem(field + AddedGap + std::to_string(lineCount_), std::string(DeleteSpareWidth, ' '),
+               static_cast<std::int16_t>(lineCount_));
 }
 
-void DeleteEntriesDialog::ClearAll() { list1_->clear(); }
+void DeleteEntriesDialog::ClearAll() {
+    entryList_->clear();
+    listed_.clear();
+}
 
 void DeleteEntriesDialog::Store() {
     std::vector<DeleteEntry> entries;
-    entries.reserve(static_cast<std::size_t>(list1_->count()));
-    for (int row = 0; row < list1_->count(); ++row) {
-        const std::string bytes = ItemBytes(row);
+    entries.reserve(listed_.size());
+    for (const ListedEntry& listed : listed_) {
         DeleteEntry e;
-        e.text = DeleteField(TrimTrailingBlanks(bytes.substr(0, DeleteTextWidth)));
-        e.spare = ToStd(list1_->item(row)->data(ItemSpareRole).toByteArray());
+        e.text = DeleteField(TrimTrailingBlanks(listed.bytes.substr(0, DeleteTextWidth)));
+        e.spare = listed.spare;
         e.spare.resize(DeleteSpareWidth, ' ');
-        e.lineCount = ItemLineCount(bytes);
+        e.lineCount = listed.lineCount;
         entries.push_back(std::move(e));
     }
     if (const FileError error = WriteDeleteEntries(app_.fs, app_.settingsPath, entries); error) {
@@ -329,19 +308,23 @@ void DeleteEntriesDialog::Store() {
 }
 
 void DeleteEntriesDialog::OnItemClicked(QListWidgetItem* item) {
-    if (item == nullptr) return;
-    const std::string bytes = ToStd(item->data(ItemBytesRole).toByteArray());
-    text1Source_ = ByteText(TrimTrailingBlanks(bytes.substr(0, DeleteTextWidth)));
-    text1_->setText(text1Source_.Text());
+    const int row = item == nullptr ? -1 : entryList_->row(item);
+    if (row < 0 || row >= static_cast<int>(listed_.size())) return;
+    const ListedEntry& listed = listed_[static_cast<std::size_t>(row)];
+    entryTextSource_ = ByteText(TrimTrailingBlanks(listed.bytes.substr(0, DeleteTextWidth)));
+    entryText_->setText(entryTextSource_.Text());
     // The scroll bar cannot show a count outside 1..20; the label always
     // shows what the scroll bar holds, so that "設定" adds what is shown.
-    hscroll1_->setValue(std::clamp<int>(ItemLineCount(bytes), MinLineCount, MaxLineCount));
-    label3_->setText(QString::number(hscroll1_->value()));
+    const int count = std::clamp<int>(listed.lineCount, MinLineCount, MaxLineCount);
+    lineCountBar_->setValue(count);
+    ShowLineCount(count);
 }
 
 void DeleteEntriesDialog::OnItemDoubleClicked(QListWidgetItem* item) {
-    if (item == nullptr) return;
-    delete list1_->takeItem(list1_->row(item));
+    const int row = item == nullptr ? -1 : entryList_->row(item);
+    if (row < 0 || row >= static_cast<int>(listed_.size())) return;
+    listed_.erase(listed_.begin() + row);
+    delete entryList_->takeItem(row);
 }
 
 void DeleteEntriesDialog::showEvent(QShowEvent* event) {

@@ -3,21 +3,22 @@
 //
 // The list is a working copy of the entries behind the settings record: it
 // is filled from the settings file when the dialog is made and goes back to
-// the file only through "登録".  Every list item is kept as its Shift-JIS
-// bytes (Qt::UserRole, a QByteArray) and shown decoded; the layout of an item
-// is a byte layout — the 48-byte string, blanks, then the line count, whose
-// text starts at byte 49 (1-based).  A loaded item also keeps the 14 spare
-// bytes of its record (ItemSpareRole), so that they go back as they came.
+// the file only through "登録".  The dialog holds every entry as the
+// Shift-JIS bytes of its item, shown decoded in the list, with its line
+// count; the layout of an item is a byte layout — the 48-byte string,
+// blanks, then the line count, whose text starts at byte 49 (1-based).  A
+// loaded entry also keeps the 14 spare bytes of its record, so that they go
+// back as they came.
 #pragma once
 
 #include "ui/common/app_state.h"
 #include "ui/common/byte_text.h"
 
-#include <QByteArray>
 #include <QDialog>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -33,10 +34,6 @@ class DeleteEntriesDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // The roles under which a list item keeps its bytes.
-    static constexpr int ItemBytesRole = Qt::UserRole;
-    static constexpr int ItemSpareRole = Qt::UserRole + 1;
-
     // The scroll bar's range of line counts.
     static constexpr int MinLineCount = 1;
     static constexpr int MaxLineCount = 20;
@@ -48,7 +45,7 @@ public:
     // The Shift-JIS bytes of Text1: the bytes a list click put there while
     // the text is unchanged since, otherwise the text encoded (a character
     // code page 932 cannot write becomes "?").
-    std::string Text1Bytes() const;
+    std::string EntryTextBytes() const;
 
     // The bytes of list item `row` (empty for a row out of range).
     std::string ItemBytes(int row) const;
@@ -69,29 +66,42 @@ private:
     void BuildControls();
     void LayOut();
     void Load();
-    void AppendItem(const std::string& bytes, const std::string& spare);
+    void AppendItem(const std::string& bytes, const std::string& spare, std::int16_t lineCount);
+    void ShowLineCount(int count);
 
-    void OnText1Changed();
+    void OnEntryTextChanged();
     void OnScrollValueChanged(int value);
     void OnItemClicked(QListWidgetItem* item);
     void OnItemDoubleClicked(QListWidgetItem* item);
 
     AppState& app_;
 
-    // The bytes a list click put into Text1, with the text they showed as.
-    ByteText text1Source_;
+    // One entry of the list, row for row.
+    struct ListedEntry {
+        std::string bytes;  // the item as the list shows it
+        std::string spare;  // the spare bytes of its record
+        std::int16_t lineCount = 0;
+    };
+    std::vector<ListedEntry> listed_;
 
-    QLabel* label1_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QScrollBar* hscroll1_ = nullptr;
-    QListWidget* list1_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QPushButton* command4_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QLabel* label4_ = nullptr;
+    // The count the scroll bar is at: what the count label shows and "設定"
+    // adds.
+    int lineCount_ = MinLineCount;
+
+    // The bytes a list click put into Text1, with the text they showed as.
+    ByteText entryTextSource_;
+
+    QLabel* textCaption_ = nullptr;
+    QLineEdit* entryText_ = nullptr;
+    QLabel* countCaption_ = nullptr;
+    QLabel* lineCountLabel_ = nullptr;
+    QScrollBar* lineCountBar_ = nullptr;
+    QListWidget* entryList_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    QPushButton* clearButton_ = nullptr;
+    QPushButton* storeButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QLabel* hintLabel_ = nullptr;
 };
 
 }  // namespace soramit

@@ -1,6 +1,7 @@
 #include "ui/dialogs/display_attributes_dialog.h"
 
 #include "core/document/display_attributes.h"
+#include "ui/common/dialog_setup.h"
 #include "ui/common/fonts.h"
 #include "ui/common/palette.h"
 #include "ui/common/utf8.h"
@@ -40,17 +41,9 @@ constexpr std::array<const char*, 3> TabCaptions = {"表示属性", "検索/更�
 constexpr const char* SampleWithoutFile = "ABC123";
 
 // The window's own font, as the other dialogs have it.
-constexpr double DialogPoints = 10;
+constexpr int DialogPoints = 10;
 constexpr int Gap = 6;
 constexpr int ScrollBarWidth = 160;
-
-QFont FaceAt(const QString& face, double points) {
-    QFont font(face);
-    font.setPointSizeF(points);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
 
 QLabel* NewLabel(QWidget* parent, const char* text, const char* name = nullptr) {
     auto* label = new QLabel(Q(text), parent);
@@ -98,14 +91,8 @@ QComboBox* DropDownList(QWidget* parent, const char* name) {
 }  // namespace
 
 DisplayAttributesDialog::DisplayAttributesDialog(AppState& app, QWidget* parent) : QDialog(parent), app_(app) {
-    setObjectName(QStringLiteral("Hyouji"));
-    setWindowTitle(Q(Caption));
-    setModal(true);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QFont windowFont(WindowFontName, DialogPoints);
-    windowFont.setStyleHint(QFont::TypeWriter);
-    setFont(windowFont);
+    SetUpDialog(this, "Hyouji", Q(Caption), true);
+    setFont(WindowFont(DialogPoints));
 
     auto* root = new QVBoxLayout(this);
     root->setSizeConstraint(QLayout::SetFixedSize);
@@ -113,38 +100,38 @@ DisplayAttributesDialog::DisplayAttributesDialog(AppState& app, QWidget* parent)
     BuildTabs();
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(2);
-    for (QLabel* tab : label5_) tabs->addWidget(tab);
+    for (QLabel* tab : tabLabels_) tabs->addWidget(tab);
     tabs->addStretch();
     root->addLayout(tabs);
 
     stack_ = new QStackedWidget(this);
-    for (std::size_t i = 0; i < picture1_.size(); ++i) {
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
         auto* page = new QFrame(stack_);
         page->setObjectName(QStringLiteral("Picture1_%1").arg(i));
         page->setFrameStyle(QFrame::Box | QFrame::Plain);
         page->setFocusPolicy(Qt::StrongFocus);
         page->installEventFilter(this);
-        picture1_[i] = page;
+        pages_[i] = page;
         stack_->addWidget(page);
     }
-    BuildDisplayPage(picture1_[0]);
-    BuildSearchPage(picture1_[1]);
-    BuildScrollPage(picture1_[2]);
+    BuildDisplayPage(pages_[0]);
+    BuildSearchPage(pages_[1]);
+    BuildScrollPage(pages_[2]);
     root->addWidget(stack_);
 
-    command1_ = new QPushButton(Q("了　解"), this);
-    command1_->setObjectName(QStringLiteral("Command1"));
-    command1_->setDefault(true);
-    command2_ = new QPushButton(Q("取 消(&X)"), this);
-    command2_->setObjectName(QStringLiteral("Command2"));
-    command2_->setAutoDefault(false);
-    connect(command1_, &QPushButton::clicked, this, &DisplayAttributesDialog::Store);
-    connect(command2_, &QPushButton::clicked, this, &QDialog::reject);
+    okButton_ = new QPushButton(Q("了　解"), this);
+    okButton_->setObjectName(QStringLiteral("Command1"));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(Q("取 消(&X)"), this);
+    cancelButton_->setObjectName(QStringLiteral("Command2"));
+    cancelButton_->setAutoDefault(false);
+    connect(okButton_, &QPushButton::clicked, this, &DisplayAttributesDialog::Store);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(command1_);
+    buttons->addWidget(okButton_);
     buttons->addSpacing(Gap);
-    buttons->addWidget(command2_);
+    buttons->addWidget(cancelButton_);
     root->addSpacing(Gap * 2);
     root->addLayout(buttons);
 
@@ -153,7 +140,7 @@ DisplayAttributesDialog::DisplayAttributesDialog(AppState& app, QWidget* parent)
 }
 
 float DisplayAttributesDialog::GrantedSize(const QString& face, float points) {
-    return static_cast<float>(QFontInfo(FaceAt(face, points)).pointSizeF());
+    return static_cast<float>(QFontInfo(FixedPitchFont(face, points)).pointSizeF());
 }
 
 QString DisplayAttributesDialog::CurrentFace() const {
@@ -164,30 +151,30 @@ QString DisplayAttributesDialog::CurrentFace() const {
 // The controls
 
 void DisplayAttributesDialog::BuildTabs() {
-    for (std::size_t i = 0; i < label5_.size(); ++i) {
+    for (std::size_t i = 0; i < tabLabels_.size(); ++i) {
         QLabel* tab = NewLabel(this, TabCaptions[i]);
         tab->setObjectName(QStringLiteral("Label5_%1").arg(i));
         tab->setFrameStyle(QFrame::Panel | QFrame::Raised);
         tab->setMargin(4);
         tab->setAlignment(Qt::AlignCenter);
         tab->installEventFilter(this);
-        label5_[i] = tab;
+        tabLabels_[i] = tab;
     }
 }
 
 void DisplayAttributesDialog::BuildDisplayPage(QFrame* page) {
-    combo1_ = DropDownList(page, "Combo1");
-    combo2_ = DropDownList(page, "Combo2");
-    combo3_ = DropDownList(page, "Combo3");
-    combo4_ = DropDownList(page, "Combo4");
-    combo5_ = DropDownList(page, "Combo5");
+    faceList_ = DropDownList(page, "Combo1");
+    sizeList_ = DropDownList(page, "Combo2");
+    rowsList_ = DropDownList(page, "Combo3");
+    backColourList_ = DropDownList(page, "Combo4");
+    textColourList_ = DropDownList(page, "Combo5");
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(Gap);
     grid->setVerticalSpacing(Gap);
     const std::pair<const char*, QComboBox*> rows[] = {
-        {"ﾌｫﾝﾄ名(&F)：", combo1_}, {"フォントサイズ(&S)：", combo2_}, {"表示する行数(&N)：", combo3_},
-        {"背景色(&B):", combo4_},  {"文字色(&R):", combo5_},
+        {"ﾌｫﾝﾄ名(&F)：", faceList_},      {"フォントサイズ(&S)：", sizeList_}, {"表示する行数(&N)：", rowsList_},
+        {"背景色(&B):", backColourList_}, {"文字色(&R):", textColourList_},
     };
     int row = 0;
     for (const auto& [text, combo] : rows) {
@@ -201,56 +188,56 @@ void DisplayAttributesDialog::BuildDisplayPage(QFrame* page) {
     // a line of the largest size in the highest face.
     auto* sample = new QGroupBox(Q("ｻﾝﾌﾟﾙ"), page);
     sample->setObjectName(QStringLiteral("Frame1"));
-    label2_ = NewLabel(sample, "", "Label2");
-    label2_->setAutoFillBackground(true);
-    label2_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label2_->setMargin(4);
+    sampleLabel_ = NewLabel(sample, "", "Label2");
+    sampleLabel_->setAutoFillBackground(true);
+    sampleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    sampleLabel_->setMargin(4);
     int sampleHeight = 0;
     for (const QString& face : FaceNames) {
-        sampleHeight = std::max(sampleHeight, QFontMetrics(FaceAt(face, RequestedFontSizes.back())).height());
+        sampleHeight = std::max(sampleHeight, QFontMetrics(FixedPitchFont(face, RequestedFontSizes.back())).height());
     }
-    label2_->setFixedHeight(sampleHeight + 12);
-    label2_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    sampleLabel_->setFixedHeight(sampleHeight + 12);
+    sampleLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* sampleLayout = new QVBoxLayout(sample);
-    sampleLayout->addWidget(label2_);
+    sampleLayout->addWidget(sampleLabel_);
 
-    check1_ = new QCheckBox(Q("ﾂｰﾙﾊﾞｰの説明表示"), page);
-    check1_->setObjectName(QStringLiteral("Check1"));
+    toolbarTipsBox_ = new QCheckBox(Q("ﾂｰﾙﾊﾞｰの説明表示"), page);
+    toolbarTipsBox_->setObjectName(QStringLiteral("Check1"));
 
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(Gap * 2);
     layout->addLayout(grid);
     layout->addWidget(sample);
-    layout->addWidget(check1_);
+    layout->addWidget(toolbarTipsBox_);
     layout->addStretch();
 
-    for (QComboBox* c : {combo1_, combo2_, combo4_, combo5_})
+    for (QComboBox* c : {faceList_, sizeList_, backColourList_, textColourList_})
         connect(c, &QComboBox::currentIndexChanged, this, &DisplayAttributesDialog::ShowSample);
 }
 
 void DisplayAttributesDialog::BuildSearchPage(QFrame* page) {
-    hscroll1_ = HScroll(page, "HScroll1", ResultRowMin, ResultRowMax, 1, 1);
-    label9_ = ValueLabel(page, "Label9");
-    connect(hscroll1_, &QScrollBar::valueChanged, label9_, qOverload<int>(&QLabel::setNum));
+    resultRowBar_ = HScroll(page, "HScroll1", ResultRowMin, ResultRowMax, 1, 1);
+    resultRowLabel_ = ValueLabel(page, "Label9");
+    connect(resultRowBar_, &QScrollBar::valueChanged, resultRowLabel_, qOverload<int>(&QLabel::setNum));
 
     auto* rowLine = new QHBoxLayout;
     rowLine->setSpacing(Gap);
-    rowLine->addWidget(BuddyLabel(page, "検索結果の表示位置(&K):", hscroll1_));
-    rowLine->addWidget(hscroll1_);
-    rowLine->addWidget(label9_);
+    rowLine->addWidget(BuddyLabel(page, "検索結果の表示位置(&K):", resultRowBar_));
+    rowLine->addWidget(resultRowBar_);
+    rowLine->addWidget(resultRowLabel_);
     rowLine->addStretch();
 
     auto* backup = new QGroupBox(Q("ﾌｧｲﾙ更新時にﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙを作成(&A)"), page);
     backup->setObjectName(QStringLiteral("Frame2"));
-    option3_[1] = new QRadioButton(Q("する"), backup);
-    option3_[1]->setObjectName(QStringLiteral("Option3_1"));
-    option3_[0] = new QRadioButton(Q("しない"), backup);
-    option3_[0]->setObjectName(QStringLiteral("Option3_0"));
+    backupChoice_[1] = new QRadioButton(Q("する"), backup);
+    backupChoice_[1]->setObjectName(QStringLiteral("Option3_1"));
+    backupChoice_[0] = new QRadioButton(Q("しない"), backup);
+    backupChoice_[0]->setObjectName(QStringLiteral("Option3_0"));
     auto* backupLayout = new QVBoxLayout(backup);
     auto* choices = new QHBoxLayout;
-    choices->addWidget(option3_[1]);
+    choices->addWidget(backupChoice_[1]);
     choices->addSpacing(Gap * 4);
-    choices->addWidget(option3_[0]);
+    choices->addWidget(backupChoice_[0]);
     choices->addStretch();
     backupLayout->addLayout(choices);
     backupLayout->addWidget(NewLabel(backup, "ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ名：ﾌｧｲﾙ名.BAK"));
@@ -267,20 +254,20 @@ void DisplayAttributesDialog::BuildSearchPage(QFrame* page) {
 void DisplayAttributesDialog::BuildScrollPage(QFrame* page) {
     auto* direction = new QGroupBox(Q("ｽｸﾛｰﾙ方向(&C)"), page);
     direction->setObjectName(QStringLiteral("Frame3"));
-    option1_ = new QRadioButton(Q("↓(上から下)"), direction);
-    option1_->setObjectName(QStringLiteral("Option1"));
-    option2_ = new QRadioButton(Q("↑(下から上)"), direction);
-    option2_->setObjectName(QStringLiteral("Option2"));
-    hscroll2_ = HScroll(direction, "HScroll2", SpeedBarMin, SpeedBarMax, SpeedBarSmallStep, SpeedBarLargeStep);
+    scrollDownButton_ = new QRadioButton(Q("↓(上から下)"), direction);
+    scrollDownButton_->setObjectName(QStringLiteral("Option1"));
+    scrollUpButton_ = new QRadioButton(Q("↑(下から上)"), direction);
+    scrollUpButton_->setObjectName(QStringLiteral("Option2"));
+    speedBar_ = HScroll(direction, "HScroll2", SpeedBarMin, SpeedBarMax, SpeedBarSmallStep, SpeedBarLargeStep);
     auto* directions = new QHBoxLayout;
-    directions->addWidget(option1_);
+    directions->addWidget(scrollDownButton_);
     directions->addSpacing(Gap * 4);
-    directions->addWidget(option2_);
+    directions->addWidget(scrollUpButton_);
     directions->addStretch();
     auto* speed = new QHBoxLayout;
     speed->setSpacing(Gap);
     speed->addWidget(NewLabel(direction, "遅く"));
-    speed->addWidget(hscroll2_, 1);
+    speed->addWidget(speedBar_, 1);
     speed->addWidget(NewLabel(direction, "速く"));
     auto* directionLayout = new QVBoxLayout(direction);
     directionLayout->addLayout(directions);
@@ -288,14 +275,14 @@ void DisplayAttributesDialog::BuildScrollPage(QFrame* page) {
 
     auto* wrap = new QGroupBox(Q("ﾜｰﾄﾞﾗｯﾌﾟ(&W)"), page);
     wrap->setObjectName(QStringLiteral("Frame4"));
-    hscroll3_ = HScroll(wrap, "HScroll3", WrapBytesMin, WrapBytesMax, 1, 1);
-    label11_ = ValueLabel(wrap, "Label11");
-    connect(hscroll3_, &QScrollBar::valueChanged, label11_, qOverload<int>(&QLabel::setNum));
+    wrapBytesBar_ = HScroll(wrap, "HScroll3", WrapBytesMin, WrapBytesMax, 1, 1);
+    wrapBytesLabel_ = ValueLabel(wrap, "Label11");
+    connect(wrapBytesBar_, &QScrollBar::valueChanged, wrapBytesLabel_, qOverload<int>(&QLabel::setNum));
     auto* bytes = new QHBoxLayout;
     bytes->setSpacing(Gap);
-    bytes->addWidget(BuddyLabel(wrap, "１行の自動改行ﾊﾞｲﾄ(&P):", hscroll3_));
-    bytes->addWidget(hscroll3_, 1);
-    bytes->addWidget(label11_);
+    bytes->addWidget(BuddyLabel(wrap, "１行の自動改行ﾊﾞｲﾄ(&P):", wrapBytesBar_));
+    bytes->addWidget(wrapBytesBar_, 1);
+    bytes->addWidget(wrapBytesLabel_);
     auto* wrapLayout = new QVBoxLayout(wrap);
     wrapLayout->addLayout(bytes);
     wrapLayout->addWidget(NewLabel(wrap, "2～256の範囲で指定できます。"));
@@ -316,49 +303,51 @@ void DisplayAttributesDialog::Fill() {
         OpenAttributes(settings, {app_.view.AutoScrollDown, app_.view.AutoScrollInterval}, app_.view.AttributesPage);
 
     const QString face = CurrentFace();
-    for (const QString& name : FaceNames) combo1_->addItem(name);
+    for (const QString& name : FaceNames) faceList_->addItem(name);
     const auto* const known = std::find(FaceNames.begin(), FaceNames.end(), face);
-    combo1_->setCurrentIndex(known == FaceNames.end() ? -1 : static_cast<int>(known - FaceNames.begin()));
+    faceList_->setCurrentIndex(known == FaceNames.end() ? -1 : static_cast<int>(known - FaceNames.begin()));
 
     for (std::size_t i = 0; i < RequestedFontSizes.size(); ++i) {
         granted_[i] = GrantedSize(face, RequestedFontSizes[i]);
-        combo2_->addItem(Q(FontSizeText(granted_[i])));
+        sizeList_->addItem(Q(FontSizeText(granted_[i])));
     }
-    combo2_->setCurrentIndex(FontSizeEntry(granted_, GrantedSize(face, settings.PageFontSize)));
+    sizeList_->setCurrentIndex(FontSizeEntry(granted_, GrantedSize(face, settings.PageFontSize)));
 
-    for (int entry = 0; entry < RowChoiceCount; ++entry) combo3_->addItem(QString::number(RowsOfEntry(entry)));
-    combo3_->setCurrentIndex(values.rowsEntry.value_or(-1));
+    for (int entry = 0; entry < RowChoiceCount; ++entry) rowsList_->addItem(QString::number(RowsOfEntry(entry)));
+    rowsList_->setCurrentIndex(values.rowsEntry.value_or(-1));
 
     for (const char* name : ColourNames) {
-        combo4_->addItem(Q(name));
-        combo5_->addItem(Q(name));
+        backColourList_->addItem(Q(name));
+        textColourList_->addItem(Q(name));
     }
-    combo4_->setCurrentIndex(values.backColor);
-    combo5_->setCurrentIndex(values.textColor);
-    label2_->setText(app_.file.OpenFileName().empty() ? Q(SampleWithoutFile) : Q(app_.file.OpenFileName()));
+    backColourList_->setCurrentIndex(values.backColor);
+    textColourList_->setCurrentIndex(values.textColor);
+    sampleLabel_->setText(app_.file.OpenFileName().empty() ? Q(SampleWithoutFile) : Q(app_.file.OpenFileName()));
     ShowSample();
 
-    check1_->setChecked(values.toolbarTips);
-    hscroll1_->setValue(values.resultRow);
-    label9_->setNum(hscroll1_->value());
-    option3_[values.noBackup ? 0 : 1]->setChecked(true);
-    (values.scrollDown ? option1_ : option2_)->setChecked(true);
-    hscroll2_->setValue(values.speedBar);
+    toolbarTipsBox_->setChecked(values.toolbarTips);
+    resultRowBar_->setValue(values.resultRow);
+    resultRowLabel_->setNum(resultRowBar_->value());
+    backupChoice_[values.noBackup ? 0 : 1]->setChecked(true);
+    (values.scrollDown ? scrollDownButton_ : scrollUpButton_)->setChecked(true);
+    speedBar_->setValue(values.speedBar);
     ChoosePage(values.page);
-    hscroll3_->setValue(values.wrapBytes);
-    label11_->setNum(hscroll3_->value());
+    wrapBytesBar_->setValue(values.wrapBytes);
+    wrapBytesLabel_->setNum(wrapBytesBar_->value());
 }
 
 void DisplayAttributesDialog::ShowSample() {
-    if (label2_ == nullptr) return;
-    const int faceEntry = combo1_->currentIndex();
+    if (sampleLabel_ == nullptr) return;
+    const int faceEntry = faceList_->currentIndex();
     const QString face = faceEntry >= 0 ? FaceNames[static_cast<std::size_t>(faceEntry)] : CurrentFace();
-    const int sizeEntry = std::max(0, combo2_->currentIndex());
-    label2_->setFont(FaceAt(face, RequestedFontSizes[static_cast<std::size_t>(sizeEntry)]));
-    QPalette p = label2_->palette();
-    if (combo4_->currentIndex() >= 0) p.setColor(QPalette::Window, PaletteColour(combo4_->currentIndex()));
-    if (combo5_->currentIndex() >= 0) p.setColor(QPalette::WindowText, PaletteColour(combo5_->currentIndex()));
-    label2_->setPalette(p);
+    const int sizeEntry = std::max(0, sizeList_->currentIndex());
+    sampleLabel_->setFont(FixedPitchFont(face, RequestedFontSizes[static_cast<std::size_t>(sizeEntry)]));
+    QPalette p = sampleLabel_->palette();
+    if (backColourList_->currentIndex() >= 0)
+        p.setColor(QPalette::Window, PaletteColour(backColourList_->currentIndex()));
+    if (textColourList_->currentIndex() >= 0)
+        p.setColor(QPalette::WindowText, PaletteColour(textColourList_->currentIndex()));
+    sampleLabel_->setPalette(p);
 }
 
 void DisplayAttributesDialog::showEvent(QShowEvent* e) {
@@ -372,27 +361,27 @@ void DisplayAttributesDialog::showEvent(QShowEvent* e) {
 void DisplayAttributesDialog::ChoosePage(int page) {
     if (page < 0 || page >= AttributePageCount) return;
     stack_->setCurrentIndex(page);
-    for (std::size_t i = 0; i < picture1_.size(); ++i) {
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
         const bool chosen = static_cast<int>(i) == page;
-        picture1_[i]->setEnabled(chosen);
-        QFont f = label5_[i]->font();
+        pages_[i]->setEnabled(chosen);
+        QFont f = tabLabels_[i]->font();
         f.setBold(chosen);
-        label5_[i]->setFont(f);
+        tabLabels_[i]->setFont(f);
     }
-    if (!loading_) picture1_[static_cast<std::size_t>(page)]->setFocus();
+    if (!loading_) pages_[static_cast<std::size_t>(page)]->setFocus();
     page_ = page;
 }
 
 bool DisplayAttributesDialog::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress) {
-        for (std::size_t i = 0; i < label5_.size(); ++i) {
-            if (watched == label5_[i]) {
+        for (std::size_t i = 0; i < tabLabels_.size(); ++i) {
+            if (watched == tabLabels_[i]) {
                 ChoosePage(static_cast<int>(i));
                 return true;
             }
         }
     }
-    if (e->type() == QEvent::KeyPress && watched == picture1_[static_cast<std::size_t>(page_)]) {
+    if (e->type() == QEvent::KeyPress && watched == pages_[static_cast<std::size_t>(page_)]) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Right || key == Qt::Key_Left) {
             ChoosePage(key == Qt::Key_Right ? NextAttributePage(page_) : PreviousAttributePage(page_));
@@ -406,21 +395,21 @@ bool DisplayAttributesDialog::eventFilter(QObject* watched, QEvent* e) {
 // "了　解"
 
 void DisplayAttributesDialog::Store() {
-    const int faceEntry = combo1_->currentIndex();
+    const int faceEntry = faceList_->currentIndex();
     const QString face = faceEntry >= 0 ? FaceNames[static_cast<std::size_t>(faceEntry)] : CurrentFace();
-    const int sizeEntry = std::max(0, combo2_->currentIndex());
+    const int sizeEntry = std::max(0, sizeList_->currentIndex());
     const float granted = GrantedSize(face, RequestedFontSizes[static_cast<std::size_t>(sizeEntry)]);
 
     AttributeValues values;
-    if (combo3_->currentIndex() >= 0) values.rowsEntry = combo3_->currentIndex();
-    values.backColor = combo4_->currentIndex() >= 0 ? combo4_->currentIndex() : app_.settings.BackColor;
-    values.textColor = combo5_->currentIndex() >= 0 ? combo5_->currentIndex() : app_.settings.TextColor;
-    values.toolbarTips = check1_->isChecked();
-    values.resultRow = hscroll1_->value();
-    values.noBackup = option3_[0]->isChecked();
-    values.scrollDown = option1_->isChecked();
-    values.speedBar = hscroll2_->value();
-    values.wrapBytes = hscroll3_->value();
+    if (rowsList_->currentIndex() >= 0) values.rowsEntry = rowsList_->currentIndex();
+    values.backColor = backColourList_->currentIndex() >= 0 ? backColourList_->currentIndex() : app_.settings.BackColor;
+    values.textColor = textColourList_->currentIndex() >= 0 ? textColourList_->currentIndex() : app_.settings.TextColor;
+    values.toolbarTips = toolbarTipsBox_->isChecked();
+    values.resultRow = resultRowBar_->value();
+    values.noBackup = backupChoice_[0]->isChecked();
+    values.scrollDown = scrollDownButton_->isChecked();
+    values.speedBar = speedBar_->value();
+    values.wrapBytes = wrapBytesBar_->value();
     values.page = page_;
 
     AutoScrollSetting scroll{app_.view.AutoScrollDown, app_.view.AutoScrollInterval};

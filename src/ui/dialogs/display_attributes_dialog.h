@@ -70,26 +70,26 @@ private:
     int page_ = 0;
     std::array<float, 6> granted_{};
 
-    std::array<QLabel*, 3> label5_{};
+    std::array<QLabel*, 3> tabLabels_{};
     QStackedWidget* stack_ = nullptr;
-    std::array<QFrame*, 3> picture1_{};
-    QComboBox* combo1_ = nullptr;
-    QComboBox* combo2_ = nullptr;
-    QComboBox* combo3_ = nullptr;
-    QComboBox* combo4_ = nullptr;
-    QComboBox* combo5_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QCheckBox* check1_ = nullptr;
-    QScrollBar* hscroll1_ = nullptr;
-    QLabel* label9_ = nullptr;
-    std::array<QRadioButton*, 2> option3_{};
-    QRadioButton* option1_ = nullptr;
-    QRadioButton* option2_ = nullptr;
-    QScrollBar* hscroll2_ = nullptr;
-    QScrollBar* hscroll3_ = nullptr;
-    QLabel* label11_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
+    std::array<QFrame*, 3> pages_{};
+    QComboBox* faceList_ = nullptr;
+    QComboBox* sizeList_ = nullptr;
+    QComboBox* rowsList_ = nullptr;
+    QComboBox* backColourList_ = nullptr;
+    QComboBox* textColourList_ = nullptr;
+    QLabel* sampleLabel_ = nullptr;
+    QCheckBox* toolbarTipsBox_ = nullptr;
+    QScrollBar* resultRowBar_ = nullptr;
+    QLabel* resultRowLabel_ = nullptr;
+    std::array<QRadioButton*, 2> backupChoice_{};
+    QRadioButton* scrollDownButton_ = nullptr;
+    QRadioButton* scrollUpButton_ = nullptr;
+    QScrollBar* speedBar_ = nullptr;
+    QScrollBar* wrapBytesBar_ = nullptr;
+    QLabel* wrapBytesLabel_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace soramit

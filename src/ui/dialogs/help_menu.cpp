@@ -1,5 +1,6 @@
 #include "ui/dialogs/help_menu.h"
 
+#include "ui/common/dialog_setup.h"
 #include "ui/common/window_placement.h"
 
 #include "ui/common/fonts.h"
@@ -139,11 +140,7 @@ QStringList ToStringList(std::span<const char* const> lines) {
     return list;
 }
 
-QFont TextFont() {
-    QFont font(WindowFontName, 12);
-    font.setStyleHint(QFont::TypeWriter);
-    return font;
-}
+QFont TextFont() { return WindowFont(12); }
 
 }  // namespace
 
@@ -155,21 +152,18 @@ QStringList HelpMenu::TabLines(int tab) {
 QStringList HelpMenu::Limitations() { return ToStringList(LimitationEntries); }
 
 HelpMenu::HelpMenu(int mode, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("HelpMenu"));
-    setWindowTitle(Q(MenuCaption));
-    setModal(true);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    SetUpDialog(this, "HelpMenu", Q(MenuCaption), true);
     BuildControls();
     LayOut();
 
     if (mode == LimitationsMode) {
         setWindowTitle(Q(LimitationsCaption));
-        label1_->hide();
-        label2_->hide();
-        for (QPushButton* button : command1_) button->hide();
-        list1_->setGeometry(label1_->geometry());
-        list1_->addItems(Limitations());
-        list1_->show();
+        tabText_->hide();
+        legendLabel_->hide();
+        for (QPushButton* button : tabButtons_) button->hide();
+        limitationsList_->setGeometry(tabText_->geometry());
+        limitationsList_->addItems(Limitations());
+        limitationsList_->show();
     } else {
         setWindowTitle(Q(MenuCaption));
         ShowTab(0);
@@ -178,7 +172,7 @@ HelpMenu::HelpMenu(int mode, QWidget* parent) : QDialog(parent) {
 
 void HelpMenu::ShowTab(int tab) {
     if (tab < 0 || tab >= TabCount) return;
-    label1_->setText(TabLines(tab).join(QLatin1Char('\n')));
+    tabText_->setText(TabLines(tab).join(QLatin1Char('\n')));
 }
 
 void HelpMenu::BuildControls() {
@@ -186,30 +180,28 @@ void HelpMenu::BuildControls() {
         auto* button = new QPushButton(Q(TabCaptions[i]), this);
         button->setObjectName(QStringLiteral("Command1_%1").arg(i));
         connect(button, &QPushButton::clicked, this, [this, i] { ShowTab(i); });
-        command1_[i] = button;
+        tabButtons_[i] = button;
     }
 
-    label1_ = new QLabel(this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setFont(TextFont());
-    label1_->setTextFormat(Qt::PlainText);
-    label1_->setWordWrap(false);
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label1_->setMargin(4);
+    tabText_ = new QLabel(this);
+    tabText_->setObjectName(QStringLiteral("Label1"));
+    tabText_->setFont(TextFont());
+    tabText_->setTextFormat(Qt::PlainText);
+    tabText_->setWordWrap(false);
+    tabText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    tabText_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    tabText_->setMargin(4);
 
-    label2_ = new QLabel(Q(Legend), this);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setTextFormat(Qt::PlainText);
+    legendLabel_ = ControlLabel(this, "Label2", Q(Legend));
 
-    list1_ = new QListWidget(this);
-    list1_->setObjectName(QStringLiteral("List1"));
-    list1_->setFont(TextFont());
-    list1_->hide();
+    limitationsList_ = new QListWidget(this);
+    limitationsList_->setObjectName(QStringLiteral("List1"));
+    limitationsList_->setFont(TextFont());
+    limitationsList_->hide();
 
-    command2_ = new QPushButton(Q(CloseCaption), this);
-    command2_->setObjectName(QStringLiteral("Command2"));
-    connect(command2_, &QPushButton::clicked, this, &QDialog::close);
+    closeButton_ = new QPushButton(Q(CloseCaption), this);
+    closeButton_->setObjectName(QStringLiteral("Command2"));
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
 }
 
 // Places the controls by hand, as the window was designed: the tab buttons
@@ -221,37 +213,38 @@ void HelpMenu::LayOut() {
     QSize text(0, 0);
     for (int i = 0; i < TabCount; ++i) {
         ShowTab(i);
-        text = text.expandedTo(label1_->sizeHint());
+        text = text.expandedTo(tabText_->sizeHint());
     }
     // A little slack, so that rounding of glyph advances can never push the
     // last character of a line out of the label.
     text += QSize(4, 2);
 
-    const QFontMetrics listMetrics(list1_->font());
+    const QFontMetrics listMetrics(limitationsList_->font());
     int listWidth = 0;
     for (const QString& entry : Limitations()) listWidth = std::max(listWidth, listMetrics.horizontalAdvance(entry));
-    listWidth += 2 * list1_->frameWidth() + list1_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list1_) +
+    listWidth += 2 * limitationsList_->frameWidth() +
+                 limitationsList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, limitationsList_) +
                  4 * Margin;
     text.setWidth(std::max(text.width(), listWidth));
 
     int tabWidth = MinTabButtonWidth;
     int tabHeight = 0;
-    for (QPushButton* button : command1_) {
+    for (QPushButton* button : tabButtons_) {
         tabWidth = std::max(tabWidth, button->sizeHint().width());
         tabHeight = std::max(tabHeight, button->sizeHint().height());
     }
-    const QSize legend = label2_->sizeHint();
+    const QSize legend = legendLabel_->sizeHint();
     const int width = std::max({text.width(), TabCount * tabWidth, legend.width()});
 
     int y = Margin;
-    for (int i = 0; i < TabCount; ++i) command1_[i]->setGeometry(Margin + i * tabWidth, y, tabWidth, tabHeight);
+    for (int i = 0; i < TabCount; ++i) tabButtons_[i]->setGeometry(Margin + i * tabWidth, y, tabWidth, tabHeight);
     y += tabHeight;
-    label1_->setGeometry(Margin, y, width, text.height());
+    tabText_->setGeometry(Margin, y, width, text.height());
     y += text.height() + Gap;
-    label2_->setGeometry(Margin, y, width, legend.height());
+    legendLabel_->setGeometry(Margin, y, width, legend.height());
     y += legend.height() + Gap;
-    const QSize close = command2_->sizeHint().expandedTo(QSize(MinCloseButtonWidth, 0));
-    command2_->setGeometry(Margin + width - close.width(), y, close.width(), close.height());
+    const QSize close = closeButton_->sizeHint().expandedTo(QSize(MinCloseButtonWidth, 0));
+    closeButton_->setGeometry(Margin + width - close.width(), y, close.width(), close.height());
     y += close.height() + Margin;
 
     setFixedSize(Margin + width + Margin, y);

@@ -43,11 +43,11 @@ private:
     void BuildControls();
     void LayOut();
 
-    QPushButton* command1_[TabCount] = {};
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QListWidget* list1_ = nullptr;
-    QPushButton* command2_ = nullptr;
+    QPushButton* tabButtons_[TabCount] = {};
+    QLabel* tabText_ = nullptr;
+    QLabel* legendLabel_ = nullptr;
+    QListWidget* limitationsList_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 };
 
 }  // namespace soramit

@@ -102,11 +102,7 @@ private:
 };
 
 void PutOnClipboard(const std::string& bytes) {
-    auto* data = new QMimeData;
-    data->setText(LineRangeDialog::ClipboardText(ByteText(bytes)));
-    data->setData(QString::fromLatin1(ShiftJisClipboardFormat),
-                  QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    QApplication::clipboard()->setMimeData(data);
+    PutOnClipboardWithBytes(LineRangeDialog::ClipboardText(ByteText(bytes)), bytes);
 }
 
 }  // namespace

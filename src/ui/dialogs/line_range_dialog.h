@@ -15,6 +15,7 @@
 #include "core/files/file_error.h"
 #include "ui/common/app_state.h"
 #include "ui/common/byte_text.h"
+#include "ui/common/clipboard.h"
 
 #include <cstddef>
 #include <optional>
@@ -25,10 +26,6 @@ class QPushButton;
 class QScrollBar;
 
 namespace soramit {
-
-// The clipboard format that holds the copied lines as their Shift-JIS
-// bytes, beside the plain text.
-inline constexpr const char* ShiftJisClipboardFormat = "application/x-soramit-shift-jis";
 
 class LineRangeDialog final : public QDialog {
     Q_OBJECT

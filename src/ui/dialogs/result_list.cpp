@@ -1,18 +1,19 @@
 #include "ui/dialogs/result_list.h"
 
 #include "ui/common/byte_text.h"
+#include "ui/common/clipboard.h"
+#include "ui/common/dialog_setup.h"
 #include "ui/common/fonts.h"
 #include "ui/common/utf8.h"
+#include "ui/common/wait_cursor.h"
 #include "ui/common/window_placement.h"
 #include "ui/dialogs/search_page.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
-#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -24,16 +25,12 @@ namespace soramit {
 namespace {
 
 constexpr const char* Caption = "検索結果一覧";
-constexpr const char* Label1Text = "選択された結果の位置：";
-constexpr const char* Label3Text = "行目";
+constexpr const char* PositionText = "選択された結果の位置：";
+constexpr const char* LineUnitText = "行目";
 constexpr const char* ShowCaption = "表示(&A)";
 constexpr const char* CopyCaption = "結果一覧をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ(&C)";
 constexpr const char* CloseCaption = "終了(&X)";
 constexpr const char* OverflowText = "701行以上は扱えません。";
-
-// The clipboard also carries the entries' own bytes under this type, so that
-// a byte without a character survives a paste that asks for it.
-constexpr const char* ShiftJisMime = "text/plain;charset=Shift_JIS";
 
 // Twips to the right of the screen's middle and above its bottom.
 constexpr int OffsetTwips = 150;
@@ -47,103 +44,86 @@ constexpr int MinButtonWidth = 96;
 }  // namespace
 
 ResultList::ResultList(AppState& app, SearchPage& page, QWidget* parent) : QDialog(parent), app_(app), page_(page) {
-    setObjectName(QStringLiteral("KenIchi"));
-    setWindowTitle(Q(Caption));
-    setModal(false);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    SetUpDialog(this, "KenIchi", Q(Caption), false);
     BuildControls();
     LayOut();
     Collect();
 }
 
 void ResultList::BuildControls() {
-    QFont windowFont(WindowFontName, 10);
-    windowFont.setStyleHint(QFont::TypeWriter);
-    setFont(windowFont);
+    setFont(WindowFont(10));
 
-    auto label = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
-        return l;
-    };
-    label4_ = label("Label4", QString());
-    label1_ = label("Label1", Q(Label1Text));
-    label2_ = label("Label2", QString());
-    label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label2_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label3_ = label("Label3", Q(Label3Text));
+    summaryLabel_ = ControlLabel(this, "Label4", QString());
+    positionCaption_ = ControlLabel(this, "Label1", Q(PositionText));
+    lineNumberLabel_ = ControlLabel(this, "Label2", QString());
+    lineNumberLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lineNumberLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lineUnitCaption_ = ControlLabel(this, "Label3", Q(LineUnitText));
 
-    list1_ = new QListWidget(this);
-    list1_->setObjectName(QStringLiteral("List1"));
+    entryList_ = new QListWidget(this);
+    entryList_->setObjectName(QStringLiteral("List1"));
     QFont listFont(PageFontName, 10);
     listFont.setStyleHint(QFont::TypeWriter);
     listFont.setFixedPitch(true);
-    list1_->setFont(listFont);
-    list1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list1_->setUniformItemSizes(true);
-    list1_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    entryList_->setFont(listFont);
+    entryList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    entryList_->setUniformItemSizes(true);
+    entryList_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // A click (or a key) that selects an entry; the focus alone makes an
     // entry current without selecting it.
-    connect(list1_, &QListWidget::itemSelectionChanged, this, [this] { SelectEntry(SelectedRow()); });
-    connect(list1_, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { JumpToResult(list1_->row(item)); });
+    connect(entryList_, &QListWidget::itemSelectionChanged, this, [this] { SelectEntry(SelectedRow()); });
+    connect(entryList_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { JumpToResult(entryList_->row(item)); });
 
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(Q(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    command2_ = button("Command2", ShowCaption);
-    command3_ = button("Command3", CopyCaption);
-    command1_ = button("Command1", CloseCaption);
-    connect(command2_, &QPushButton::clicked, this, &ResultList::ShowSelected);
-    connect(command3_, &QPushButton::clicked, this, &ResultList::CopyToClipboard);
-    connect(command1_, &QPushButton::clicked, this, &QDialog::close);
+    showButton_ = ControlButton(this, "Command2", Q(ShowCaption));
+    copyButton_ = ControlButton(this, "Command3", Q(CopyCaption));
+    closeButton_ = ControlButton(this, "Command1", Q(CloseCaption));
+    connect(showButton_, &QPushButton::clicked, this, &ResultList::ShowSelected);
+    connect(copyButton_, &QPushButton::clicked, this, &ResultList::CopyToClipboard);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
 }
 
 // The summary across the top, the list under it, and below the list the
 // selected line's number on the left and the three buttons on the right;
 // the window is as wide as the list or that row, whichever is wider.
 void ResultList::LayOut() {
-    const QFontMetrics listMetrics(list1_->font());
-    const int minListWidth = ListColumns * listMetrics.horizontalAdvance(QChar(u'0')) + 2 * list1_->frameWidth() +
-                             list1_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list1_) + 8;
+    const QFontMetrics listMetrics(entryList_->font());
+    const int minListWidth = ListColumns * listMetrics.horizontalAdvance(QChar(u'0')) + 2 * entryList_->frameWidth() +
+                             entryList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, entryList_) + 8;
     // Whole rows: the height of one entry as the list draws it.
-    list1_->addItem(QStringLiteral("0"));
-    const int rowHeight1 = std::max(list1_->sizeHintForRow(0), listMetrics.lineSpacing());
-    list1_->clear();
-    const int listHeight = ListRows * rowHeight1 + 2 * list1_->frameWidth();
+    entryList_->addItem(QStringLiteral("0"));
+    const int rowHeight1 = std::max(entryList_->sizeHintForRow(0), listMetrics.lineSpacing());
+    entryList_->clear();
+    const int listHeight = ListRows * rowHeight1 + 2 * entryList_->frameWidth();
 
     int rowHeight = 0;
     int buttonsWidth = 0;
-    for (QPushButton* b : {command2_, command3_, command1_}) {
+    for (QPushButton* b : {showButton_, copyButton_, closeButton_}) {
         rowHeight = std::max(rowHeight, b->sizeHint().height());
         buttonsWidth += std::max(MinButtonWidth, b->sizeHint().width()) + Gap;
     }
-    const int numberWidth = QFontMetrics(label2_->font()).horizontalAdvance(QStringLiteral("000000")) + 8;
-    const int labelsWidth = label1_->sizeHint().width() + 2 + numberWidth + 2 + label3_->sizeHint().width();
-    const int width = std::max({minListWidth, labelsWidth + 2 * Gap + buttonsWidth, label4_->sizeHint().width()});
+    const int numberWidth = QFontMetrics(lineNumberLabel_->font()).horizontalAdvance(QStringLiteral("000000")) + 8;
+    const int labelsWidth =
+        positionCaption_->sizeHint().width() + 2 + numberWidth + 2 + lineUnitCaption_->sizeHint().width();
+    const int width = std::max({minListWidth, labelsWidth + 2 * Gap + buttonsWidth, summaryLabel_->sizeHint().width()});
 
     int y = Margin;
-    const int summaryHeight = label4_->fontMetrics().height() + 4;
-    label4_->setGeometry(Margin, y, width, summaryHeight);
+    const int summaryHeight = summaryLabel_->fontMetrics().height() + 4;
+    summaryLabel_->setGeometry(Margin, y, width, summaryHeight);
     y += summaryHeight + Gap / 2;
-    list1_->setGeometry(Margin, y, width, listHeight);
+    entryList_->setGeometry(Margin, y, width, listHeight);
     y += listHeight + Gap;
 
     int x = Margin;
-    label1_->setGeometry(x, y, label1_->sizeHint().width(), rowHeight);
-    x += label1_->sizeHint().width() + 2;
-    label2_->setGeometry(x, y, numberWidth, rowHeight);
+    positionCaption_->setGeometry(x, y, positionCaption_->sizeHint().width(), rowHeight);
+    x += positionCaption_->sizeHint().width() + 2;
+    lineNumberLabel_->setGeometry(x, y, numberWidth, rowHeight);
     x += numberWidth + 2;
-    label3_->setGeometry(x, y, label3_->sizeHint().width(), rowHeight);
+    lineUnitCaption_->setGeometry(x, y, lineUnitCaption_->sizeHint().width(), rowHeight);
 
     // The buttons keep to the list's right edge; each as wide as its caption.
     int bx = Margin + width;
-    for (QPushButton* b : {command1_, command3_, command2_}) {
+    for (QPushButton* b : {closeButton_, copyButton_, showButton_}) {
         const int w = std::max(MinButtonWidth, b->sizeHint().width());
         bx -= w;
         b->setGeometry(bx, y, w, rowHeight);
@@ -164,18 +144,18 @@ QString ResultList::EntryText(const std::string& bytes) {
 void ResultList::Collect() {
     if (page_.Minimized()) return;
     PlaceOnScreen();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor busy;
     CollectedResults found = CollectResults(page_.Lines(), app_.search);
-    QApplication::restoreOverrideCursor();
+    busy.End();
     if (found.Overflowed) app_.prompter.Message(OverflowText, Icon::None, Buttons::Ok);
 
     resultLines_ = std::move(found.ResultLines);
     entries_ = std::move(found.Entries);
-    list1_->setUpdatesEnabled(false);
-    for (const std::string& entry : entries_) list1_->addItem(EntryText(entry));
-    list1_->setUpdatesEnabled(true);
-    label4_->setText(Q("「" + QuotedSearchText(app_.search) + "」の検索結果は " + std::to_string(entries_.size()) +
-                       "行発見しました。"));
+    entryList_->setUpdatesEnabled(false);
+    for (const std::string& entry : entries_) entryList_->addItem(EntryText(entry));
+    entryList_->setUpdatesEnabled(true);
+    summaryLabel_->setText(Q("「" + QuotedSearchText(app_.search) + "」の検索結果は " +
+                             std::to_string(entries_.size()) + "行発見しました。"));
 }
 
 // A little right of the screen's middle, near its bottom.
@@ -188,13 +168,13 @@ void ResultList::PlaceOnScreen() {
 }
 
 int ResultList::SelectedRow() const {
-    const QList<QListWidgetItem*> selected = list1_->selectedItems();
-    return selected.isEmpty() ? -1 : list1_->row(selected.front());
+    const QList<QListWidgetItem*> selected = entryList_->selectedItems();
+    return selected.isEmpty() ? -1 : entryList_->row(selected.front());
 }
 
 void ResultList::SelectEntry(int i) {
     if (i < 0 || i >= static_cast<int>(resultLines_.size())) return;
-    label2_->setText(QString::number(resultLines_[static_cast<std::size_t>(i)].Value()));
+    lineNumberLabel_->setText(QString::number(resultLines_[static_cast<std::size_t>(i)].Value()));
 }
 
 void ResultList::JumpToResult(int i) {
@@ -205,20 +185,18 @@ void ResultList::JumpToResult(int i) {
 }
 
 void ResultList::ShowSelected() {
-    list1_->setFocus();
+    entryList_->setFocus();
     JumpToResult(SelectedRow());
 }
 
 void ResultList::CopyToClipboard() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor busy;
     std::string all;
     for (const std::string& entry : entries_) all += entry;
-    auto* data = new QMimeData;
+    // The entries' own bytes go beside the text, so that a byte without a
+    // character survives a paste into the editor.
     const ByteText shown(all);
-    data->setText(shown.TextOfWidgetRange(0, static_cast<int>(shown.Text().size())));
-    data->setData(QString::fromLatin1(ShiftJisMime), QByteArray(all.data(), static_cast<qsizetype>(all.size())));
-    QApplication::clipboard()->setMimeData(data);
-    QApplication::restoreOverrideCursor();
+    PutOnClipboardWithBytes(shown.TextOfWidgetRange(0, static_cast<int>(shown.Text().size())), all);
 }
 
 }  // namespace soramit

@@ -59,14 +59,14 @@ private:
     std::vector<LineNumber> resultLines_;
     std::vector<std::string> entries_;
 
-    QLabel* label4_ = nullptr;
-    QListWidget* list1_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QPushButton* command1_ = nullptr;
+    QLabel* summaryLabel_ = nullptr;
+    QListWidget* entryList_ = nullptr;
+    QLabel* positionCaption_ = nullptr;
+    QLabel* lineNumberLabel_ = nullptr;
+    QLabel* lineUnitCaption_ = nullptr;
+    QPushButton* showButton_ = nullptr;
+    QPushButton* copyButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 };
 
 }  // namespace soramit

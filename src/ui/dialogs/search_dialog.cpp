@@ -1,5 +1,6 @@
 #include "ui/dialogs/search_dialog.h"
 
+#include "ui/common/dialog_setup.h"
 #include "ui/common/fonts.h"
 #include "ui/common/typed_text.h"
 #include "ui/common/utf8.h"
@@ -22,8 +23,8 @@ namespace soramit {
 namespace {
 
 constexpr const char* Caption = "検索";
-constexpr const char* Label1Text = "検索する文字列を入力してください";
-constexpr const char* Check1Text = "大文字と小文字を区別する(&C)";
+constexpr const char* PromptText = "検索する文字列を入力してください";
+constexpr const char* MatchCaseText = "大文字と小文字を区別する(&C)";
 constexpr const char* DownCaption = "下方向に検索(&D)";
 constexpr const char* UpCaption = "上方向に検索(&U)";
 constexpr const char* ListCaption = "一覧作成(&L)";
@@ -32,10 +33,10 @@ constexpr const char* NotFoundDown = "」見つかりませんでした。";
 constexpr const char* NotFoundUp = "」は見つかりませんでした。";
 constexpr const char* Refused = "は Shift-JIS で表せない文字なので、検索できません。";
 
-constexpr const char* Text1FontName = "ＭＳ 明朝";
-constexpr int Text1FontSize = 12;
+constexpr const char* SearchTextFontName = "ＭＳ 明朝";
+constexpr int SearchTextFontSize = 12;
 // Characters of the text box's font that Text1 shows without scrolling.
-constexpr int Text1Columns = 30;
+constexpr int SearchTextColumns = 30;
 
 // Twips between the dialog's right edge and the screen's.
 constexpr int RightGapTwips = 10;
@@ -47,74 +48,60 @@ constexpr int MinButtonWidth = 110;
 }  // namespace
 
 SearchDialog::SearchDialog(AppState& app, SearchPage& page, QWidget* parent) : QDialog(parent), app_(app), page_(page) {
-    setObjectName(QStringLiteral("Kensaku"));
-    setWindowTitle(Q(Caption));
-    setModal(false);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    SetUpDialog(this, "Kensaku", Q(Caption), false);
     BuildControls();
     LayOut();
 }
 
 void SearchDialog::BuildControls() {
-    QFont windowFont(WindowFontName, 10);
-    windowFont.setStyleHint(QFont::TypeWriter);
-    setFont(windowFont);
+    setFont(WindowFont(10));
 
-    label1_ = new QLabel(Q(Label1Text), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setTextFormat(Qt::PlainText);
+    promptLabel_ = ControlLabel(this, "Label1", Q(PromptText));
 
-    text1_ = new QLineEdit(this);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    QFont textFont(Q(Text1FontName), Text1FontSize);
+    searchText_ = new QLineEdit(this);
+    searchText_->setObjectName(QStringLiteral("Text1"));
+    QFont textFont(Q(SearchTextFontName), SearchTextFontSize);
     textFont.setStyleHint(QFont::Serif);
-    text1_->setFont(textFont);
+    searchText_->setFont(textFont);
 
-    check1_ = new QCheckBox(Q(Check1Text), this);
-    check1_->setObjectName(QStringLiteral("Check1"));
-    connect(check1_, &QCheckBox::toggled, this, [this](bool on) { app_.search.MatchCase = on ? 1 : 0; });
+    matchCaseBox_ = new QCheckBox(Q(MatchCaseText), this);
+    matchCaseBox_->setObjectName(QStringLiteral("Check1"));
+    connect(matchCaseBox_, &QCheckBox::toggled, this, [this](bool on) { app_.search.MatchCase = on ? 1 : 0; });
 
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(Q(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    command1_ = button("Command1", DownCaption);
-    command1_->setDefault(true);
-    command2_ = button("Command2", UpCaption);
-    command4_ = button("Command4", ListCaption);
-    command3_ = button("Command3", QuitCaption);
-    connect(command1_, &QPushButton::clicked, this, &SearchDialog::FindDown);
-    connect(command2_, &QPushButton::clicked, this, &SearchDialog::FindUp);
-    connect(command4_, &QPushButton::clicked, this, &SearchDialog::MakeList);
-    connect(command3_, &QPushButton::clicked, this, &SearchDialog::Quit);
+    downButton_ = ControlButton(this, "Command1", Q(DownCaption));
+    downButton_->setDefault(true);
+    upButton_ = ControlButton(this, "Command2", Q(UpCaption));
+    listButton_ = ControlButton(this, "Command4", Q(ListCaption));
+    quitButton_ = ControlButton(this, "Command3", Q(QuitCaption));
+    connect(downButton_, &QPushButton::clicked, this, &SearchDialog::FindDown);
+    connect(upButton_, &QPushButton::clicked, this, &SearchDialog::FindUp);
+    connect(listButton_, &QPushButton::clicked, this, &SearchDialog::MakeList);
+    connect(quitButton_, &QPushButton::clicked, this, &SearchDialog::Quit);
 }
 
 // The prompt, the text box and the check box on the left; the four buttons
 // one under another on the right.
 void SearchDialog::LayOut() {
-    const QFontMetrics textMetrics(text1_->font());
-    const int textWidth =
-        std::max(Text1Columns * textMetrics.horizontalAdvance(QChar(u'0')) + 2 * Gap, label1_->sizeHint().width());
-    const int leftWidth = std::max({textWidth, label1_->sizeHint().width(), check1_->sizeHint().width()});
+    const QFontMetrics textMetrics(searchText_->font());
+    const int textWidth = std::max(SearchTextColumns * textMetrics.horizontalAdvance(QChar(u'0')) + 2 * Gap,
+                                   promptLabel_->sizeHint().width());
+    const int leftWidth = std::max({textWidth, promptLabel_->sizeHint().width(), matchCaseBox_->sizeHint().width()});
     QSize buttonSize(MinButtonWidth, 0);
-    for (QPushButton* b : {command1_, command2_, command4_, command3_})
+    for (QPushButton* b : {downButton_, upButton_, listButton_, quitButton_})
         buttonSize = buttonSize.expandedTo(b->sizeHint());
 
     int y = Margin;
-    label1_->setGeometry(Margin, y, leftWidth, label1_->sizeHint().height());
-    y += label1_->sizeHint().height() + Gap / 2;
-    const int textHeight = std::max(text1_->sizeHint().height(), buttonSize.height());
-    text1_->setGeometry(Margin, y, leftWidth, textHeight);
+    promptLabel_->setGeometry(Margin, y, leftWidth, promptLabel_->sizeHint().height());
+    y += promptLabel_->sizeHint().height() + Gap / 2;
+    const int textHeight = std::max(searchText_->sizeHint().height(), buttonSize.height());
+    searchText_->setGeometry(Margin, y, leftWidth, textHeight);
     y += textHeight + Gap;
-    check1_->setGeometry(Margin, y, leftWidth, check1_->sizeHint().height());
-    y += check1_->sizeHint().height();
+    matchCaseBox_->setGeometry(Margin, y, leftWidth, matchCaseBox_->sizeHint().height());
+    y += matchCaseBox_->sizeHint().height();
 
     const int right = Margin + leftWidth + 2 * Gap;
     int by = Margin;
-    for (QPushButton* b : {command1_, command2_, command4_, command3_}) {
+    for (QPushButton* b : {downButton_, upButton_, listButton_, quitButton_}) {
         b->setGeometry(right, by, buttonSize.width(), buttonSize.height());
         by += buttonSize.height() + Gap;
     }
@@ -122,10 +109,10 @@ void SearchDialog::LayOut() {
 }
 
 void SearchDialog::ShowWithSearchText() {
-    text1Source_ = ByteText(app_.search.SearchText);
-    text1_->setText(text1Source_.Text());
-    text1_->selectAll();
-    check1_->setChecked(app_.search.MatchCase == 1);
+    searchTextSource_ = ByteText(app_.search.SearchText);
+    searchText_->setText(searchTextSource_.Text());
+    searchText_->selectAll();
+    matchCaseBox_->setChecked(app_.search.MatchCase == 1);
     if (!isVisible()) {
         show();
     } else {
@@ -133,7 +120,7 @@ void SearchDialog::ShowWithSearchText() {
     }
     raise();
     activateWindow();
-    text1_->setFocus();
+    searchText_->setFocus();
 }
 
 void SearchDialog::showEvent(QShowEvent* event) {
@@ -153,9 +140,9 @@ void SearchDialog::PlaceOnScreen() {
          area.y() + (area.height() - frameHeight) / 2);
 }
 
-std::optional<std::string> SearchDialog::Text1Bytes(bool report) const {
-    const QString text = text1_->text();
-    if (text == text1Source_.Text()) return text1Source_.Bytes();
+std::optional<std::string> SearchDialog::SearchTextBytes(bool report) const {
+    const QString text = searchText_->text();
+    if (text == searchTextSource_.Text()) return searchTextSource_.Bytes();
     const TypedText typed = EncodeTypedText(text);
     if (typed.ok) return typed.bytes;
     if (report) app_.prompter.Message(NameOfCharacter(typed.refused) + Refused, Icon::Exclamation, Buttons::Ok);
@@ -163,9 +150,9 @@ std::optional<std::string> SearchDialog::Text1Bytes(bool report) const {
 }
 
 bool SearchDialog::TakeText() {
-    const std::optional<std::string> bytes = Text1Bytes(true);
+    const std::optional<std::string> bytes = SearchTextBytes(true);
     if (!bytes) {
-        text1_->setFocus();
+        searchText_->setFocus();
         return false;
     }
     app_.search.SearchText = *bytes;
@@ -178,7 +165,7 @@ void SearchDialog::EmptyText() {
         app_.search.SearchResult = 1;
         close();
     } else {
-        text1_->setFocus();
+        searchText_->setFocus();
     }
 }
 
@@ -192,7 +179,7 @@ void SearchDialog::Find(bool down) {
     }
     const std::optional<LineNumber> found = RunSearch(page_, app_.search, down ? current + 1 : current - 1, down);
     if (!found) {
-        text1_->setFocus();
+        searchText_->setFocus();
         app_.prompter.Message("「" + QuotedSearchText(app_.search) + (down ? NotFoundDown : NotFoundUp), Icon::None,
                               Buttons::Ok);
         return;
@@ -222,7 +209,7 @@ void SearchDialog::Quit() {
 void SearchDialog::done(int result) {
     if (isVisible() && page_.PageEnabled()) {
         page_.FocusPage();
-        if (const std::optional<std::string> bytes = Text1Bytes(false)) app_.search.SearchText = *bytes;
+        if (const std::optional<std::string> bytes = SearchTextBytes(false)) app_.search.SearchText = *bytes;
         page_.SearchTextChanged();
     }
     QDialog::done(result);

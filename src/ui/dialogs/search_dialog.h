@@ -52,7 +52,7 @@ private:
     void PlaceOnScreen();
     // Text1 as Shift-JIS bytes; none (after a message when `report`) when a
     // character of it has no Shift-JIS form.
-    std::optional<std::string> Text1Bytes(bool report) const;
+    std::optional<std::string> SearchTextBytes(bool report) const;
     // Copies Text1 into SearchText; false when it could not.
     bool TakeText();
     // Step 2 of a search with an empty text.
@@ -63,15 +63,15 @@ private:
     SearchPage& page_;
     // The bytes put into Text1 with the text they showed as, so that a text
     // left as it was goes back as the very same bytes.
-    ByteText text1Source_;
+    ByteText searchTextSource_;
 
-    QLabel* label1_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QCheckBox* check1_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command4_ = nullptr;
-    QPushButton* command3_ = nullptr;
+    QLabel* promptLabel_ = nullptr;
+    QLineEdit* searchText_ = nullptr;
+    QCheckBox* matchCaseBox_ = nullptr;
+    QPushButton* downButton_ = nullptr;
+    QPushButton* upButton_ = nullptr;
+    QPushButton* listButton_ = nullptr;
+    QPushButton* quitButton_ = nullptr;
 };
 
 }  // namespace soramit

@@ -1,8 +1,7 @@
 #include "ui/dialogs/search_page.h"
 
 #include "ui/common/app_state.h"
-
-#include <QApplication>
+#include "ui/common/wait_cursor.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -62,13 +61,13 @@ std::string QuotedSearchText(const SearchState& search) { return ByteText(search
 
 std::optional<LineNumber> RunSearch(SearchPage& page, SearchState& search, LineNumber from, bool down) {
     LineNumber cursor = from;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor busy;
     if (down) {
         SearchDown(page.Lines(), search, &cursor);
     } else {
         SearchUp(page.Lines(), search, &cursor);
     }
-    QApplication::restoreOverrideCursor();
+    busy.End();
     if (search.SearchResult <= 0) return std::nullopt;
     return cursor;
 }

@@ -2,9 +2,10 @@
 
 #include "core/document/exclusive_use.h"
 #include "ui/common/action_builder.h"
-#include "ui/common/sjis_encode.h"
+#include "ui/common/clipboard.h"
 #include "ui/common/typed_text.h"
 #include "ui/common/utf8.h"
+#include "ui/common/wait_cursor.h"
 #include "ui/common/window_placement.h"
 
 #include <QAction>
@@ -26,15 +27,6 @@
 namespace soramit {
 
 namespace {
-
-// The hourglass for as long as it lives.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 // The text box's own line breaks (paragraph and line separators) as "\n".
 QString WithNewlines(QString text) {
@@ -59,11 +51,11 @@ bool AppendTyped(const QString& typed, int offset, std::string_view lineEnd, Edi
     for (;;) {
         int stop = static_cast<int>(typed.indexOf(u'\n', start));
         if (stop < 0) stop = size;
-        const SjisEncoding line = EncodeSjis(typed.mid(start, stop - start));
+        const TypedText line = EncodeTypedText(typed.mid(start, stop - start));
         out->bytes += line.bytes;
-        if (!line.Ok()) {
-            out->badPosition = offset + start + line.badPosition;
-            out->badCharacter = line.badCharacter;
+        if (!line.ok) {
+            out->badPosition = offset + start + line.refusedAt;
+            out->badCharacter = line.refused.toUcs4().value(0);
             return false;
         }
         if (stop == size) return true;
@@ -184,13 +176,6 @@ std::optional<std::string> EditorPieces::BytesOf(const QString& text, int from, 
 // ---------------------------------------------------------------------
 // The text box
 
-namespace {
-
-// The clipboard format that carries a copied text's bytes.
-const QString BytesFormat = QStringLiteral("application/x-soramit-shift-jis");
-
-}  // namespace
-
 // The editor's text box: its copies carry their bytes, and a paste of such a
 // copy keeps them.
 class EditorTextBox final : public QPlainTextEdit {
@@ -227,20 +212,20 @@ SimpleEditor::SimpleEditor(AppState& app, LineNumber current, const QFont& font,
     setModal(true);
     BuildMenus();
 
-    text1_ = new EditorTextBox(this);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text1_->setFont(font);
+    textBox_ = new EditorTextBox(this);
+    textBox_->setObjectName(QStringLiteral("Text1"));
+    textBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    textBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textBox_->setFont(font);
     // The text box fills the window below the menus, whatever its size.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(menuBar_);
-    layout->addWidget(text1_);
+    layout->addWidget(textBox_);
 
-    BusyPointer busy;
+    WaitCursor busy;
     Place(owner);
     range_ = EditorRangeFor(current.Value(), app_.settings.EditorLinesBefore, app_.settings.EditorLinesAfter,
                             app_.file.LineCount());
@@ -269,14 +254,14 @@ void SimpleEditor::BuildMenus() {
 
     editMenu_ = build.Menu("M_Edit", "編集(&E)");
     on(build.Item(editMenu_, "M_E_Undo", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z)),
-       [this] { text1_->undo(); });
+       [this] { textBox_->undo(); });
     build.Separator(editMenu_, "M_E_A");
     cut_ = build.Item(editMenu_, "M_E_X", "切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X));
     copy_ = build.Item(editMenu_, "M_E_C", "コピー(&C)", QKeySequence(Qt::CTRL | Qt::Key_C));
     paste_ = build.Item(editMenu_, "M_E_V", "貼り付け(&P)", QKeySequence(Qt::CTRL | Qt::Key_V));
-    on(cut_, [this] { text1_->cut(); });
-    on(copy_, [this] { text1_->copy(); });
-    on(paste_, [this] { text1_->paste(); });
+    on(cut_, [this] { textBox_->cut(); });
+    on(copy_, [this] { textBox_->copy(); });
+    on(paste_, [this] { textBox_->paste(); });
     connect(editMenu_, &QMenu::aboutToShow, this, &SimpleEditor::UpdateEditMenu);
     // The states are the menu's; the shortcuts work whatever they were.
     connect(editMenu_, &QMenu::aboutToHide, this, [this] {
@@ -296,7 +281,7 @@ void SimpleEditor::BuildMenus() {
 // owner and as high as the remembered height.
 void SimpleEditor::Place(const QWidget* owner) {
     if (owner == nullptr) {
-        resize(Px(9105), Px(app_.view.EditorHeightTwips));
+        resize(Px(StandardWindowWidth), Px(app_.view.EditorHeightTwips));
         return;
     }
     const QRect frame = owner->frameGeometry();
@@ -316,11 +301,11 @@ void SimpleEditor::Load() {
     loadedText_ = ByteText(std::move(bytes));
     pieces_ = EditorPieces(loadedText_);
     followingChanges_ = false;
-    text1_->setPlainText(loadedText_.Text());
-    text1_->document()->setModified(false);
+    textBox_->setPlainText(loadedText_.Text());
+    textBox_->document()->setModified(false);
     shown_ = EditedText();
     followingChanges_ = true;
-    connect(text1_->document(), &QTextDocument::contentsChanged, this, &SimpleEditor::OnTextChanged,
+    connect(textBox_->document(), &QTextDocument::contentsChanged, this, &SimpleEditor::OnTextChanged,
             Qt::UniqueConnection);
     setWindowTitle(Q(EditorCaption(range_)));
     closing_ = false;
@@ -336,16 +321,16 @@ void SimpleEditor::SelectCurrentLine() {
     const int size = static_cast<int>(loadedText_.Text().size());
     // The CR and LF of a CR LF share one position: the selection then holds the line break.
     const int to = std::min(std::max(loadedText_.WidgetOfCharacter(ch + 1), from + 1), size);
-    QTextCursor cursor = text1_->textCursor();
+    QTextCursor cursor = textBox_->textCursor();
     cursor.setPosition(from);
     cursor.setPosition(std::max(to, from), QTextCursor::KeepAnchor);
-    text1_->setTextCursor(cursor);
-    text1_->ensureCursorVisible();
+    textBox_->setTextCursor(cursor);
+    textBox_->ensureCursorVisible();
 }
 
-QString SimpleEditor::EditedText() const { return WithNewlines(text1_->document()->toRawText()); }
+QString SimpleEditor::EditedText() const { return WithNewlines(textBox_->document()->toRawText()); }
 
-bool SimpleEditor::Changed() const { return text1_->document()->isModified(); }
+bool SimpleEditor::Changed() const { return textBox_->document()->isModified(); }
 
 void SimpleEditor::OnTextChanged() {
     if (!followingChanges_) return;
@@ -356,22 +341,24 @@ void SimpleEditor::OnTextChanged() {
 
 void SimpleEditor::AddBytesToCopy(int from, int to, QMimeData* mime) const {
     if (const std::optional<std::string> bytes = pieces_.BytesOf(shown_, from, to, lineEnd_)) {
-        mime->setData(BytesFormat, QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+        SetClipboardBytes(mime, *bytes);
     }
 }
 
 bool SimpleEditor::PasteWithBytes(const QMimeData* source) {
-    if (source == nullptr || !source->hasText()) return false;
-    const QByteArray data = source->data(BytesFormat);
-    if (data.isEmpty()) return false;
-    auto bytes = std::make_shared<const ByteText>(std::string(data.constData(), static_cast<std::size_t>(data.size())));
-    // Only a copy that is still what it was made of, as the text box will show it.
-    if (bytes->Text() != source->text()) return false;
-    const QTextCursor c = text1_->textCursor();
+    // Only a copy that is still what it was made of.
+    const std::optional<std::string> copied = ClipboardBytes(source);
+    if (!copied || copied->empty()) return false;
+    auto bytes = std::make_shared<const ByteText>(*copied);
+    const QTextCursor c = textBox_->textCursor();
     const int from = c.selectionStart();
     const int removed = c.selectionEnd() - from;
+    // The bytes go in as the text box shows them, whatever form of their
+    // text the copy carries for other programs.
+    QMimeData shown;
+    shown.setText(bytes->Text());
     followingChanges_ = false;
-    static_cast<EditorTextBox*>(text1_)->InsertPlainly(source);
+    static_cast<EditorTextBox*>(textBox_)->InsertPlainly(&shown);
     followingChanges_ = true;
     QString now = EditedText();
     const int added = static_cast<int>(bytes->Text().size());
@@ -385,7 +372,7 @@ bool SimpleEditor::PasteWithBytes(const QMimeData* source) {
 }
 
 void SimpleEditor::UpdateEditMenu() {
-    const bool selection = text1_->textCursor().hasSelection();
+    const bool selection = textBox_->textCursor().hasSelection();
     cut_->setEnabled(selection);
     copy_->setEnabled(selection);
     const QMimeData* clip = QApplication::clipboard()->mimeData();
@@ -394,7 +381,7 @@ void SimpleEditor::UpdateEditMenu() {
 
 void SimpleEditor::InsertBoxDrawing(int index) {
     const QString c = BoxDrawingCharacter(index);
-    if (!c.isEmpty()) text1_->insertPlainText(c);
+    if (!c.isEmpty()) textBox_->insertPlainText(c);
 }
 
 SimpleEditor::SaveOutcome SimpleEditor::Save() {
@@ -406,10 +393,10 @@ SimpleEditor::SaveOutcome SimpleEditor::Save() {
     if (!text.Ok()) {
         // The character is shown selected, with the line it is in.
         const int row = static_cast<int>(edited.left(text.badPosition).count(u'\n'));
-        QTextCursor cursor = text1_->textCursor();
+        QTextCursor cursor = textBox_->textCursor();
         cursor.setPosition(text.badPosition);
         cursor.setPosition(text.badPosition + (text.badCharacter > 0xFFFF ? 2 : 1), QTextCursor::KeepAnchor);
-        text1_->setTextCursor(cursor);
+        textBox_->setTextCursor(cursor);
         app_.prompter.Message(
             std::to_string(range_.first.Value() + row) + "行目の" +
                 NameOfCharacter(QString::fromUcs4(&text.badCharacter, 1)) +
@@ -420,7 +407,7 @@ SimpleEditor::SaveOutcome SimpleEditor::Save() {
     closing_ = true;
     FileError err;
     {
-        BusyPointer busy;
+        WaitCursor busy;
         err = SaveEditorText(app_.file, range_, text.bytes, app_.settings.NoBackup == TrueValue);
     }
     if (err) {

@@ -105,7 +105,7 @@ public:
     // The file was rewritten with the editor's text (the caller opens it anew).
     bool Saved() const { return saved_; }
     const EditorRange& Range() const { return range_; }
-    QPlainTextEdit* Text1() const { return text1_; }
+    QPlainTextEdit* TextBox() const { return textBox_; }
     // The text box's text, its line breaks as "\n".
     QString EditedText() const;
     bool Changed() const;
@@ -161,7 +161,7 @@ private:
     QAction* cut_ = nullptr;
     QAction* copy_ = nullptr;
     QAction* paste_ = nullptr;
-    QPlainTextEdit* text1_ = nullptr;
+    QPlainTextEdit* textBox_ = nullptr;
 };
 
 }  // namespace soramit

@@ -81,23 +81,23 @@ struct Dialog {
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    QListWidget* List() const { return Get<QListWidget>("List1"); }
-    QLineEdit* Text1() const { return Get<QLineEdit>("Text1"); }
-    QScrollBar* Scroll() const { return Get<QScrollBar>("HScroll1"); }
-    QString Label3() const { return Get<QLabel>("Label3")->text(); }
+    QListWidget* EntryList() const { return Get<QListWidget>("List1"); }
+    QLineEdit* EntryText() const { return Get<QLineEdit>("Text1"); }
+    QScrollBar* LineCountBar() const { return Get<QScrollBar>("HScroll1"); }
+    QString LineCount() const { return Get<QLabel>("Label3")->text(); }
     void Press(const char* button) const { Get<QPushButton>(button)->click(); }
 
     std::vector<std::string> Items() const {
         std::vector<std::string> items;
-        for (int row = 0; row < List()->count(); ++row) items.push_back(d->ItemBytes(row));
+        for (int row = 0; row < EntryList()->count(); ++row) items.push_back(d->ItemBytes(row));
         return items;
     }
 
     // Real mouse events on the list's viewport, as a user gives them.
     void Mouse(QEvent::Type type, int row) const {
         d->show();
-        QWidget* viewport = List()->viewport();
-        const QPoint at = List()->visualItemRect(List()->item(row)).center();
+        QWidget* viewport = EntryList()->viewport();
+        const QPoint at = EntryList()->visualItemRect(EntryList()->item(row)).center();
         QMouseEvent e(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &e);
@@ -129,14 +129,14 @@ TEST(DeleteEntriesDialog, ControlsAsTheWindowWasDesigned) {
     EXPECT_EQ(dlg.Get<QLabel>("Label4")->text(),
               "☆登録文字列で始まる行から削除行数分削除されます。\n"
               "☆一覧から１行削除するには、削除したい行をﾀﾞﾌﾞﾙｸﾘｯｸする。");
-    EXPECT_EQ(dlg.Label3(), "1");
-    EXPECT_EQ(dlg.Scroll()->orientation(), Qt::Horizontal);
-    EXPECT_EQ(dlg.Scroll()->minimum(), 1);
-    EXPECT_EQ(dlg.Scroll()->maximum(), 20);
-    EXPECT_EQ(dlg.Scroll()->value(), 1);
-    EXPECT_TRUE(dlg.Text1()->text().isEmpty());
-    EXPECT_EQ(dlg.Text1()->font().family(), "標準明朝");
-    EXPECT_EQ(dlg.List()->font().family(), "標準ゴシック");
+    EXPECT_EQ(dlg.LineCount(), "1");
+    EXPECT_EQ(dlg.LineCountBar()->orientation(), Qt::Horizontal);
+    EXPECT_EQ(dlg.LineCountBar()->minimum(), 1);
+    EXPECT_EQ(dlg.LineCountBar()->maximum(), 20);
+    EXPECT_EQ(dlg.LineCountBar()->value(), 1);
+    EXPECT_TRUE(dlg.EntryText()->text().isEmpty());
+    EXPECT_EQ(dlg.EntryText()->font().family(), "標準明朝");
+    EXPECT_EQ(dlg.EntryList()->font().family(), "標準ゴシック");
     const struct {
         const char* name;
         const char* caption;
@@ -174,7 +174,7 @@ TEST(DeleteEntriesDialog, LoadListsTheRecordsPresentAndTrimsTheCount) {
     };
     for (const auto& c : cases) {
         Dialog dlg(c.file, c.count);
-        EXPECT_EQ(dlg.List()->count(), c.listed) << c.what;
+        EXPECT_EQ(dlg.EntryList()->count(), c.listed) << c.what;
         EXPECT_EQ(dlg.app.settings.DeleteEntryCount, c.listed) << c.what;
         EXPECT_TRUE(dlg.prompter.Records().empty()) << c.what;
         if (c.file) {
@@ -191,18 +191,18 @@ TEST(DeleteEntriesDialog, LoadedItemsAreTheFieldTwoBlanksAndTheCountWithOneLeadi
         Field("low") + "  -2",
     };
     EXPECT_EQ(dlg.Items(), expected);
-    EXPECT_EQ(dlg.List()->item(0)->text().toStdString(), "●●会員" + std::string(40, ' ') + "   3");
+    EXPECT_EQ(dlg.EntryList()->item(0)->text().toStdString(), "●●会員" + std::string(40, ' ') + "   3");
 }
 
 // ---------------------------------------------------------------- 設定
 
 TEST(DeleteEntriesDialog, AddAppendsTheFieldThreeBlanksAndTheShownCount) {
     Dialog dlg(ThreeEntries, 1);
-    dlg.Text1()->setText("abc");
-    dlg.Scroll()->setValue(7);
+    dlg.EntryText()->setText("abc");
+    dlg.LineCountBar()->setValue(7);
     dlg.Press("Command1");
-    dlg.Text1()->setText(QString::fromUtf8("新規"));
-    dlg.Scroll()->setValue(12);
+    dlg.EntryText()->setText(QString::fromUtf8("新規"));
+    dlg.LineCountBar()->setValue(12);
     dlg.Press("Command1");
     const std::vector<std::string> expected = {Field(Kaiin) + "   3", Field("abc") + "   7", Field(Shinki) + "   12"};
     EXPECT_EQ(dlg.Items(), expected);
@@ -213,9 +213,9 @@ TEST(DeleteEntriesDialog, AddAppendsTheFieldThreeBlanksAndTheShownCount) {
 TEST(DeleteEntriesDialog, AddIgnoresABlankText) {
     for (const char* blank : {"", " ", "      "}) {
         Dialog dlg(std::nullopt, 0);
-        dlg.Text1()->setText(blank);
+        dlg.EntryText()->setText(blank);
         dlg.Press("Command1");
-        EXPECT_EQ(dlg.List()->count(), 0) << '"' << blank << '"';
+        EXPECT_EQ(dlg.EntryList()->count(), 0) << '"' << blank << '"';
     }
 }
 
@@ -247,27 +247,53 @@ TEST(DeleteEntriesDialog, TextBoxHoldsAtMost48BytesOfWholeCharacters) {
         for (const bool paste : {false, true}) {
             Dialog dlg(std::nullopt, 0);
             if (paste) {
-                dlg.Text1()->insert(c.entered);
+                dlg.EntryText()->insert(c.entered);
             } else {
-                dlg.Text1()->setText(c.entered);
+                dlg.EntryText()->setText(c.entered);
             }
-            EXPECT_EQ(Hex(dlg.d->Text1Bytes()), Hex(c.bytes)) << c.what << (paste ? " (pasted)" : "");
+            EXPECT_EQ(Hex(dlg.d->EntryTextBytes()), Hex(c.bytes)) << c.what << (paste ? " (pasted)" : "");
             dlg.Press("Command1");
-            ASSERT_EQ(dlg.List()->count(), 1) << c.what;
+            ASSERT_EQ(dlg.EntryList()->count(), 1) << c.what;
             EXPECT_EQ(Hex(dlg.d->ItemBytes(0)), Hex(DeleteField(c.bytes) + "   1")) << c.what;
         }
     }
 }
 
+// Characters typed into the text box are stored in code page 932, as the
+// search finds them: the JIS forms of the wave dash, the double vertical line
+// and the minus sign are their Shift-JIS codes, not "?".
+TEST(DeleteEntriesDialog, TypedJisFormsAreStoredAsTheirShiftJisCodes) {
+    const struct {
+        const char* typed;
+        std::string bytes;
+    } cases[] = {
+        {"\u301C", "\x81\x60"},  // 〜 WAVE DASH
+        {"\u2016", "\x81\x61"},  // ‖ DOUBLE VERTICAL LINE
+        {"\u2212", "\x81\x7C"},  // − MINUS SIGN
+    };
+    for (const auto& c : cases) {
+        Dialog dlg(Record256(), 0);
+        dlg.d->show();
+        const QString typed = QString::fromUtf8("a") + QString::fromUtf8(c.typed);
+        for (const QChar ch : typed) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(dlg.EntryText(), &key);
+        }
+        dlg.Press("Command1");
+        dlg.Press("Command4");
+        EXPECT_EQ(Hex(ReadFile(dlg.app.settingsPath)), Hex(Record256() + EntryRecord("a" + c.bytes, 1))) << c.typed;
+    }
+}
+
 TEST(DeleteEntriesDialog, TypingIntoAFullTextBoxAddsNothing) {
     Dialog dlg(std::nullopt, 0);
-    dlg.Text1()->setText(QString(47, 'x'));
+    dlg.EntryText()->setText(QString(47, 'x'));
     for (const char* typed : {"\xE3\x81\x82", "y", "z"}) {  // あ does not fit, y does, z no longer
         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(typed));
-        QApplication::sendEvent(dlg.Text1(), &key);
+        QApplication::sendEvent(dlg.EntryText(), &key);
     }
-    EXPECT_EQ(dlg.d->Text1Bytes(), std::string(47, 'x') + "y");
-    EXPECT_EQ(dlg.Text1()->cursorPosition(), 48);
+    EXPECT_EQ(dlg.d->EntryTextBytes(), std::string(47, 'x') + "y");
+    EXPECT_EQ(dlg.EntryText()->cursorPosition(), 48);
 }
 
 // ---------------------------------------------------------------- HScroll1
@@ -284,9 +310,9 @@ TEST(DeleteEntriesDialog, ScrollBarMovesTheCountLabel) {
         {QAbstractSlider::SliderSingleStepSub, 1},
     };
     for (const auto& s : steps) {
-        dlg.Scroll()->triggerAction(s.action);
-        EXPECT_EQ(dlg.Scroll()->value(), s.value);
-        EXPECT_EQ(dlg.Label3(), QString::number(s.value));
+        dlg.LineCountBar()->triggerAction(s.action);
+        EXPECT_EQ(dlg.LineCountBar()->value(), s.value);
+        EXPECT_EQ(dlg.LineCount(), QString::number(s.value));
     }
 }
 
@@ -294,7 +320,7 @@ TEST(DeleteEntriesDialog, ScrollBarMovesTheCountLabel) {
 
 TEST(DeleteEntriesDialog, ClickPutsTheItemIntoTheTextBoxAndTheCount) {
     Dialog dlg(ThreeEntries, 3);
-    dlg.Scroll()->setValue(20);  // the label follows the scroll bar even when it does not move
+    dlg.LineCountBar()->setValue(20);  // the label follows the scroll bar even when it does not move
     const struct {
         int row;
         QString text;
@@ -306,11 +332,11 @@ TEST(DeleteEntriesDialog, ClickPutsTheItemIntoTheTextBoxAndTheCount) {
     };
     for (const auto& c : cases) {
         dlg.Click(c.row);
-        EXPECT_EQ(dlg.Text1()->text(), c.text) << c.row;
-        EXPECT_EQ(dlg.Scroll()->value(), c.count) << c.row;
-        EXPECT_EQ(dlg.Label3(), QString::number(c.count)) << c.row;
+        EXPECT_EQ(dlg.EntryText()->text(), c.text) << c.row;
+        EXPECT_EQ(dlg.LineCountBar()->value(), c.count) << c.row;
+        EXPECT_EQ(dlg.LineCount(), QString::number(c.count)) << c.row;
     }
-    EXPECT_EQ(dlg.List()->count(), 3);
+    EXPECT_EQ(dlg.EntryList()->count(), 3);
 }
 
 TEST(DeleteEntriesDialog, ClickKeepsBytesWithoutACharacterForTheNextAdd) {
@@ -318,7 +344,7 @@ TEST(DeleteEntriesDialog, ClickKeepsBytesWithoutACharacterForTheNextAdd) {
     Dialog dlg(Record256() + EntryRecord(odd, 4), 1);
     dlg.Click(0);
     dlg.Press("Command1");
-    ASSERT_EQ(dlg.List()->count(), 2);
+    ASSERT_EQ(dlg.EntryList()->count(), 2);
     EXPECT_EQ(Hex(dlg.d->ItemBytes(1)), Hex(Field(odd) + "   4"));
 }
 
@@ -335,7 +361,7 @@ TEST(DeleteEntriesDialog, DoubleClickRemovesThatItem) {
 TEST(DeleteEntriesDialog, ClearAllThenStoreLeavesNoEntries) {
     Dialog dlg(ThreeEntries, 3);
     dlg.Press("Command3");
-    EXPECT_EQ(dlg.List()->count(), 0);
+    EXPECT_EQ(dlg.EntryList()->count(), 0);
     EXPECT_EQ(dlg.app.settings.DeleteEntryCount, 3) << "not stored yet";
     dlg.Press("Command4");
     EXPECT_EQ(dlg.app.settings.DeleteEntryCount, 0);
@@ -346,12 +372,12 @@ TEST(DeleteEntriesDialog, ClearAllThenStoreLeavesNoEntries) {
 
 TEST(DeleteEntriesDialog, StoreWritesEachItemAsA64ByteRecordAtOnce) {
     Dialog dlg(ThreeEntries, 3);
-    dlg.DoubleClick(0);                                 // ●●会員 goes
-    dlg.Text1()->setText(QString::fromUtf8("新規  "));  // trailing blanks are padding
-    dlg.Scroll()->setValue(12);
+    dlg.DoubleClick(0);                                     // ●●会員 goes
+    dlg.EntryText()->setText(QString::fromUtf8("新規  "));  // trailing blanks are padding
+    dlg.LineCountBar()->setValue(12);
     dlg.Press("Command1");
-    dlg.Text1()->setText(" x");
-    dlg.Scroll()->setValue(20);
+    dlg.EntryText()->setText(" x");
+    dlg.LineCountBar()->setValue(20);
     dlg.Press("Command1");
     dlg.Press("Command4");
 
@@ -371,7 +397,7 @@ TEST(DeleteEntriesDialog, StoreWritesEachItemAsA64ByteRecordAtOnce) {
     // What was stored loads again as it was listed.
     const std::vector<std::string> listed = dlg.Items();
     Dialog again(ReadFile(dlg.app.settingsPath), 4);
-    ASSERT_EQ(again.List()->count(), 4);
+    ASSERT_EQ(again.EntryList()->count(), 4);
     for (int row = 0; row < 4; ++row) {
         EXPECT_EQ(again.d->ItemBytes(row).substr(0, DeleteTextWidth), listed[row].substr(0, DeleteTextWidth));
         EXPECT_EQ(DeleteEntriesDialog::ItemLineCount(again.d->ItemBytes(row)),

@@ -4,6 +4,7 @@
 #include "ui/dialogs/result_list.h"
 
 #include "support/viewer_window.h"
+#include "ui/common/clipboard.h"
 #include "ui/common/window_placement.h"
 #include "ui/dialogs/search_page.h"
 
@@ -52,11 +53,11 @@ struct List {
         win.w->OpenResultList();
         list = win.w->FindResultList();
     }
-    QListWidget* List1() const { return list->findChild<QListWidget*>("List1"); }
+    QListWidget* EntryList() const { return list->findChild<QListWidget*>("List1"); }
     QString Label(const char* name) const { return list->findChild<QLabel*>(name)->text(); }
     std::vector<QString> Shown() const {
         std::vector<QString> rows;
-        for (int i = 0; i < List1()->count(); ++i) rows.push_back(List1()->item(i)->text());
+        for (int i = 0; i < EntryList()->count(); ++i) rows.push_back(EntryList()->item(i)->text());
         return rows;
     }
 };
@@ -72,7 +73,7 @@ TEST(ResultList, CollectsEveryMatchingLineOnce) {
     EXPECT_EQ(l.list->findChild<QPushButton*>("Command2")->text(), "表示(&A)");
     EXPECT_EQ(l.list->findChild<QPushButton*>("Command3")->text(), "結果一覧をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ(&C)");
     EXPECT_EQ(l.list->findChild<QPushButton*>("Command1")->text(), "終了(&X)");
-    EXPECT_EQ(l.List1()->font().family(), "標準明朝");
+    EXPECT_EQ(l.EntryList()->font().family(), "標準明朝");
     EXPECT_EQ(l.list->ResultLines(), (std::vector<LineNumber>{LineNumber(1), LineNumber(3), LineNumber(5)}));
     EXPECT_EQ(l.list->Entries(), (std::vector<std::string>{"one apple\r\n", "apple apple\r\n", "last apple"}));
     // Shown without line ends.
@@ -94,7 +95,7 @@ TEST(ResultList, FoldedCaseQuotesCapitals) {
 
 TEST(ResultList, NoMatchGivesAnEmptyList) {
     List l(Lines(30, {}), "apple");
-    EXPECT_EQ(l.List1()->count(), 0);
+    EXPECT_EQ(l.EntryList()->count(), 0);
     EXPECT_EQ(l.Label("Label4"), "「apple」の検索結果は 0行発見しました。");
 }
 
@@ -107,7 +108,7 @@ TEST(ResultList, SevenHundredEntriesAtMost) {
     for (const Case& c : {Case{700, 700, false}, Case{701, 700, true}, Case{750, 700, true}}) {
         SCOPED_TRACE(c.matches);
         List l(Lines(800, Range(1, c.matches)), "apple");
-        EXPECT_EQ(l.List1()->count(), c.listed);
+        EXPECT_EQ(l.EntryList()->count(), c.listed);
         EXPECT_EQ(l.list->ResultLines().back(), LineNumber(c.listed));
         ASSERT_EQ(l.win.prompter.Records().size(), c.message ? 1u : 0u);
         if (c.message) {
@@ -127,7 +128,7 @@ TEST(ResultList, LineEndsInsideEntriesShowAsText) {
 TEST(ResultList, ClickShowsTheLineNumber) {
     List l(Lines(100, {12, 77}), "apple");
     EXPECT_EQ(l.Label("Label2"), "");
-    l.List1()->setCurrentRow(1);
+    l.EntryList()->setCurrentRow(1);
     EXPECT_EQ(l.Label("Label2"), "77");
     EXPECT_EQ(l.win.w->Page().TopLine(), LineNumber(1));  // no jump yet
 }
@@ -149,7 +150,7 @@ TEST(ResultList, JumpToResultClampsFirstThenSubtracts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "p " << c.p << " line " << c.line);
         List l(Lines(100, {c.line}), "apple", c.p);
-        l.List1()->setCurrentRow(0);
+        l.EntryList()->setCurrentRow(0);
         l.list->findChild<QPushButton*>("Command2")->click();
         EXPECT_EQ(l.win.w->Page().TopLine(), LineNumber(c.top));
         EXPECT_EQ(l.win.Label("Label1"), QString::number(c.row + c.top));
@@ -162,13 +163,13 @@ TEST(ResultList, JumpToResultClampsFirstThenSubtracts) {
 TEST(ResultList, DoubleClickJumpsAndSelectsOnTheFoundLine) {
     // Line 3 holds the text too, but the jump is to line 20's.
     List l(Lines(30, {3, 20}), "apple", 1);
-    QListWidgetItem* second = l.List1()->item(1);
-    emit l.List1()->itemDoubleClicked(second);
+    QListWidgetItem* second = l.EntryList()->item(1);
+    emit l.EntryList()->itemDoubleClicked(second);
     EXPECT_EQ(l.win.w->Page().TopLine(), LineNumber(9));  // 30 lines: at most 9
     EXPECT_EQ(l.win.w->Text1()->textCursor().block().blockNumber(), 11);
     // No entry chosen: 表示 does nothing.
     List none(Lines(30, {3}), "apple");
-    none.List1()->setCurrentRow(-1);
+    none.EntryList()->setCurrentRow(-1);
     none.list->findChild<QPushButton*>("Command2")->click();
     EXPECT_EQ(none.win.w->Page().TopLine(), LineNumber(1));
     EXPECT_FALSE(none.win.w->Text1()->textCursor().hasSelection());
@@ -180,7 +181,7 @@ TEST(ResultList, CopiesAllEntriesToTheClipboard) {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(), QString::fromUtf8("x apple\n\xEF\xBF\xBD apple\nあ apple"));
-    const QByteArray bytes = data->data("text/plain;charset=Shift_JIS");
+    const QByteArray bytes = data->data(ShiftJisClipboardFormat);
     EXPECT_EQ(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
               "x apple\r\n\x85\x40 apple\r\n\x82\xA0 apple");
 }

@@ -51,10 +51,10 @@ struct Search {
         win.Action("Menu_Sea_Sea")->trigger();
         dialog = win.w->FindSearchDialog();
     }
-    QLineEdit* Text1() const { return dialog->findChild<QLineEdit*>("Text1"); }
-    QCheckBox* Check1() const { return dialog->findChild<QCheckBox*>("Check1"); }
+    QLineEdit* SearchText() const { return dialog->findChild<QLineEdit*>("Text1"); }
+    QCheckBox* MatchCase() const { return dialog->findChild<QCheckBox*>("Check1"); }
     QPushButton* Button(const char* name) const { return dialog->findChild<QPushButton*>(name); }
-    void Type(const QString& text) const { Text1()->setText(text); }
+    void Type(const QString& text) const { SearchText()->setText(text); }
     void Click(const char* name) const { Button(name)->click(); }
     std::int32_t Top() const { return win.w->Page().TopLine().Value(); }
     QString Selected() const { return win.w->Text1()->textCursor().selectedText(); }
@@ -75,16 +75,16 @@ TEST(SearchDialog, ControlsAndPlace) {
     EXPECT_FALSE(s.dialog->isModal());
     EXPECT_EQ(s.dialog->windowTitle(), "検索");
     EXPECT_EQ(s.dialog->findChild<QLabel*>("Label1")->text(), "検索する文字列を入力してください");
-    EXPECT_EQ(s.Check1()->text(), "大文字と小文字を区別する(&C)");
+    EXPECT_EQ(s.MatchCase()->text(), "大文字と小文字を区別する(&C)");
     EXPECT_EQ(s.Button("Command1")->text(), "下方向に検索(&D)");
     EXPECT_EQ(s.Button("Command2")->text(), "上方向に検索(&U)");
     EXPECT_EQ(s.Button("Command4")->text(), "一覧作成(&L)");
     EXPECT_EQ(s.Button("Command3")->text(), "終了(&X)");
     EXPECT_TRUE(s.Button("Command1")->isDefault());
-    EXPECT_EQ(s.Text1()->font().family(), "ＭＳ 明朝");
-    EXPECT_EQ(s.Text1()->font().pointSize(), 12);
+    EXPECT_EQ(s.SearchText()->font().family(), "ＭＳ 明朝");
+    EXPECT_EQ(s.SearchText()->font().pointSize(), 12);
     // Every caption fits its control.
-    for (QWidget* c : std::initializer_list<QWidget*>{s.Check1(), s.Button("Command1"), s.Button("Command4"),
+    for (QWidget* c : std::initializer_list<QWidget*>{s.MatchCase(), s.Button("Command1"), s.Button("Command4"),
                                                       s.dialog->findChild<QLabel*>("Label1")}) {
         EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString();
     }
@@ -95,15 +95,15 @@ TEST(SearchDialog, ControlsAndPlace) {
     EXPECT_LE(std::abs(frame.top() - (screen.height() - frame.height()) / 2), 1);
 
     // The check box mirrors MatchCase both ways.
-    EXPECT_TRUE(s.Check1()->isChecked());
-    s.Check1()->click();
+    EXPECT_TRUE(s.MatchCase()->isChecked());
+    s.MatchCase()->click();
     EXPECT_EQ(s.win.app.search.MatchCase, 0);
-    s.Check1()->click();
+    s.MatchCase()->click();
     EXPECT_EQ(s.win.app.search.MatchCase, 1);
     s.win.app.search.MatchCase = 0;
     s.dialog->close();
     s.win.Action("Menu_Sea_Sea")->trigger();
-    EXPECT_FALSE(s.Check1()->isChecked());
+    EXPECT_FALSE(s.MatchCase()->isChecked());
 }
 
 TEST(SearchDialog, SearchDownAndUpWithTheirMessages) {
@@ -207,7 +207,7 @@ TEST(SearchDialog, TopLineRulesNearTheEnd) {
 
 TEST(SearchDialog, FoldedCaseSelectsWhatItFound) {
     Search s(Lines(100, {{10, " Apple"}, {20, " APPLE"}}));
-    s.Check1()->click();  // case folded
+    s.MatchCase()->click();  // case folded
     s.Type("apple");
     s.Click("Command1");
     EXPECT_EQ(s.Top(), 10);
@@ -221,7 +221,7 @@ TEST(SearchDialog, FoldedCaseSelectsWhatItFound) {
     // Distinguished again: the lower-case text finds neither.
     s.win.prompter.Clear();
     s.win.w->Page().ShowTopLine(LineNumber(1));
-    s.Check1()->click();
+    s.MatchCase()->click();
     s.Type("apple");
     s.Click("Command1");
     EXPECT_EQ(s.Messages(), std::vector<std::string>{"「apple」見つかりませんでした。"});
@@ -263,7 +263,9 @@ TEST(TypedText, ShiftJisOfTypedCharacters) {
         {"\uFFFD", false, {}, "\uFFFD"},
         {"", true, "", {}},
         // A character's JIS form is its form, as for the batch tool's TEXT.
-        {"\u301C\uFF5E\u2212", true, "\x81\x60\x81\x60\x81\x7C", {}},
+        {"\u301C\uFF5E\u2212\u2016", true, "\x81\x60\x81\x60\x81\x7C\x81\x61", {}},
+        // The bytes stop before the refused character.
+        {"a\u00E9b", false, "a", "\u00E9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -283,7 +285,7 @@ TEST(SearchDialog, SearchTextBytesSurviveTheTextBox) {
     s.dialog->close();
     s.win.app.search.SearchText = "\x85\x40z";
     s.win.Action("Menu_Sea_Sea")->trigger();
-    EXPECT_EQ(s.Text1()->text(), QString(QChar(ByteText::PairPlaceholder)) + "z");
+    EXPECT_EQ(s.SearchText()->text(), QString(QChar(ByteText::PairPlaceholder)) + "z");
     s.Click("Command1");
     EXPECT_EQ(s.Top(), 7);
     EXPECT_EQ(s.win.app.search.SearchText, "\x85\x40z");
@@ -297,7 +299,7 @@ TEST(SearchDialog, ClosingLeavesTheTextAndListOpensTheResults) {
     EXPECT_TRUE(s.win.Enabled("Menu_Sea_Down"));
 
     s.win.Action("Menu_Sea_Sea")->trigger();
-    EXPECT_EQ(s.Text1()->text(), "pear");
+    EXPECT_EQ(s.SearchText()->text(), "pear");
     s.Type("apple");
     s.Click("Command3");
     EXPECT_FALSE(s.dialog->isVisible());

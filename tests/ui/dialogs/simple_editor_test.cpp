@@ -6,6 +6,7 @@
 #include "support/faulty_file_system.h"
 #include "support/viewer_window.h"
 #include "ui/common/window_placement.h"
+#include "ui/dialogs/result_list.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -45,7 +47,7 @@ struct Editor {
         ed = std::make_unique<SimpleEditor>(win.app, LineNumber(current), win.w->Text1()->font(), win.w.get());
         ed->show();
     }
-    QPlainTextEdit* Box() const { return ed->Text1(); }
+    QPlainTextEdit* Box() const { return ed->TextBox(); }
     void Caret(int pos) {
         QTextCursor c = Box()->textCursor();
         c.setPosition(pos);
@@ -316,6 +318,22 @@ TEST(SimpleEditor, CopiesAndPastesKeepTheirBytes) {
     EXPECT_EQ(Hex(ReadFile(e.win.path)), Hex("\x1B[33m\x80x\r\nline\r\n\x1B[33m\x80x\r\n"));
 }
 
+// The search result list's copy carries its entries' own bytes: pasted into
+// the editor, a pair and a byte that have no character stay as they were.
+TEST(SimpleEditor, PastesTheResultListsCopyWithItsBytes) {
+    const std::string file = "\x85\x40 apple\x80\r\nline\r\n";
+    Editor e(file);
+    e.win.app.search.SearchText = "apple";
+    e.win.w->OpenResultList();
+    ResultList* list = e.win.w->FindResultList();
+    ASSERT_NE(list, nullptr);
+    list->findChild<QPushButton*>("Command3")->click();
+    e.Caret(static_cast<int>(e.Box()->toPlainText().size()));
+    test::ActionNamed(*e.ed, "M_E_V")->trigger();
+    e.Save();
+    EXPECT_EQ(Hex(ReadFile(e.win.path)), Hex(file + "\x85\x40 apple\x80\r\n"));
+}
+
 TEST(SimpleEditor, RefusesACharacterWithoutAShiftJisFormAndKeepsItsText) {
     for (const QString& typed : {QString::fromUtf8("€"), QString::fromUtf8("😀"), QString(QChar(0xFFFD)),
                                  QString(QChar(ByteText::BytePlaceholder))}) {
@@ -439,7 +457,7 @@ TEST(SimpleEditor, AFailingDiskIsReportedWithTheSystemsReasonAndChangesNothing) 
         ViewerWindow win(Lines(3), {}, {}, fs);
         SimpleEditor ed(win.app, LineNumber(1), win.w->Text1()->font(), win.w.get());
         ed.show();
-        ed.Text1()->insertPlainText("X");
+        ed.TextBox()->insertPlainText("X");
         const std::vector<std::string> entries = win.dir.Entries();
         fs.ResetCounts();
         fs.FailAll(op, ENOSPC);
@@ -470,11 +488,11 @@ TEST(SimpleEditor, TheMainWindowsCommandEditsAtTheCaretAndComesBackThere) {
         caption = ed->windowTitle();
         height = PixelsToTwips(ed, ed->frameGeometry().height());
         // The first character of line 102 is selected; the new line goes in front of it.
-        EXPECT_EQ(ed->Text1()->textCursor().selectedText(), "l");
-        QTextCursor c = ed->Text1()->textCursor();
+        EXPECT_EQ(ed->TextBox()->textCursor().selectedText(), "l");
+        QTextCursor c = ed->TextBox()->textCursor();
         c.setPosition(c.selectionStart());
-        ed->Text1()->setTextCursor(c);
-        ed->Text1()->insertPlainText("edited\n");
+        ed->TextBox()->setTextCursor(c);
+        ed->TextBox()->insertPlainText("edited\n");
         win.prompter.QueueAnswer(Answer::Ok);
         test::ActionNamed(*ed, "M_Line_Save")->trigger();
     });
@@ -498,7 +516,7 @@ TEST(SimpleEditor, TheCommandFillsAnEmptyFile) {
         auto* ed = qobject_cast<SimpleEditor*>(QApplication::activeModalWidget());
         ASSERT_NE(ed, nullptr);
         EXPECT_EQ(ed->windowTitle(), QString::fromUtf8("簡易エディタ <1～0行の編集>"));
-        ed->Text1()->insertPlainText(QString::fromUtf8("一行目\n二行目\n"));
+        ed->TextBox()->insertPlainText(QString::fromUtf8("一行目\n二行目\n"));
         win.prompter.QueueAnswer(Answer::Ok);
         ed->SaveAndClose();
     });

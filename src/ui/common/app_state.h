@@ -6,6 +6,7 @@
 #include "core/document/settings.h"
 #include "core/files/file_system.h"
 #include "core/search/search.h"
+#include "ui/common/display_code_model.h"
 #include "ui/common/view_options.h"
 
 #include <cstdint>
@@ -60,8 +61,10 @@ struct AppState {
     SearchState search;
     ViewState view;
     ViewOptions options;
+    // The code the page is read through (the reader's field in file).
+    DisplayCodeModel displayCode;
 
-    AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f) {}
+    AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f), displayCode(file) {}
 
     bool FileOpen() const { return file.OpenFileNumber() != 0; }
 };

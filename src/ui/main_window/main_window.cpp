@@ -29,8 +29,6 @@ MainWindow::MainWindow(AppState& app, QWidget* parent) : QMainWindow(parent), ap
     actions_ = std::make_unique<MainActions>(menuBar());
     BuildParts();
     ConnectMenus();
-    // A conversion that fails while reading switches the code off: 標準 is checked.
-    app_.file.Reader().SetDisplayCodeSwitchedOff([this] { ResetDisplayCode(); });
     ResetWindow();
     setAcceptDrops(true);
 }
@@ -38,7 +36,6 @@ MainWindow::MainWindow(AppState& app, QWidget* parent) : QMainWindow(parent), ap
 MainWindow::~MainWindow() {
     // The search windows see the page through searchPage_: they go first.
     DeleteSearchWindows();
-    app_.file.Reader().SetDisplayCodeSwitchedOff(nullptr);
 }
 
 int MainWindow::Px(int twips) const { return TwipsToPixels(this, twips); }
@@ -75,7 +72,8 @@ void MainWindow::BuildParts() {
     status_ = new StatusPanel(client_);
 
     connect(toolbar_, &ToolbarStrip::StatusText, this, &MainWindow::SetStatusDescription);
-    connect(toolbar_, &ToolbarStrip::StatusTextEnded, this, [this] { SetStatusDescription(CurrentDisplayCodeName()); });
+    connect(toolbar_, &ToolbarStrip::StatusTextEnded, this,
+            [this] { SetStatusDescription(app_.displayCode.StatusName()); });
     connect(toolbar_, &ToolbarStrip::CommandChosen, this, &MainWindow::RunToolbarCommand);
     connect(page_, &PageView::LineShown, status_, &StatusPanel::ShowLine);
     connect(page_, &PageView::LineCleared, status_, &StatusPanel::ClearLine);
@@ -115,7 +113,11 @@ void MainWindow::ConnectMenus() {
     BindAction(a.lineNumbers, app_.options, ViewOption::LineNumbers);
     BindAction(a.oneByteNewlineView, app_.options, ViewOption::OneByteNewline);
     connect(&app_.options, &ViewOptions::Changed, this, &MainWindow::ShowViewOption);
-    for (int code : MainActions::DisplayCodes) on(a.DisplayCodeItem(code), [this, code] { SetDisplayCode(code); });
+    for (int code : MainActions::DisplayCodes) {
+        BindAction(a.DisplayCodeItem(code), app_.displayCode,
+                   DisplayCodeFromNumber(code).value_or(DisplayCode::Standard));
+    }
+    connect(&app_.displayCode, &DisplayCodeModel::Changed, this, &MainWindow::ShowDisplayCode);
     on(a.autoScroll, &MainWindow::ToggleAutoScroll);
     ConnectConvertMenu();
     on(a.helpMenuBar, [this] { ShowHelp(1); });
@@ -168,9 +170,17 @@ void MainWindow::HideFloatingText() { toolbar_->HideDescription(); }
 
 void MainWindow::SetStatusDescription(const QString& text) { status_->ShowDescription(text); }
 
-QString MainWindow::CurrentDisplayCodeName() const {
-    if (!displayCodeHint_.isEmpty() && app_.file.DisplayCode() == DisplayCode::Standard) return displayCodeHint_;
-    return Q(DisplayCodeName(app_.file.DisplayCode()));
+void MainWindow::ShowDisplayCode(DisplayCodeModel::Change change) {
+    switch (change) {
+        case DisplayCodeModel::Change::Chosen:
+            page_->RefreshAtScrollBar();
+            // A code that fails while the page is read is switched off again.
+            status_->ShowDescription(app_.displayCode.StatusName());
+            break;
+        case DisplayCodeModel::Change::Reset: status_->ShowDescription({}); break;
+        case DisplayCodeModel::Change::Hint: status_->ShowDescription(app_.displayCode.StatusName()); break;
+        case DisplayCodeModel::Change::Marks: break;
+    }
 }
 
 // ---------------------------------------------------------------------

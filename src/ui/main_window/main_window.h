@@ -66,21 +66,17 @@ public:
     // After the binary display window closed: opens the dump file it wrote,
     // and prints it, when it asked for that.
     void ActOnBinaryDisplayRequest();
-    // The display code back to 標準 (check mark and DisplayCode).
-    void ResetDisplayCode();
 
     // The rewrite commands of the 変換 menu (main_window_convert.cpp).
     void RewriteOpenFile(RewriteCommand command);
     void CommandJapaneseConversion();
     void CommandDeleteLineList();
-    // The display code, the automatic scroll, help, version and the toolbar's
-    // buttons (main_window_commands.cpp).
-    void SetDisplayCode(int code);
+    // The automatic scroll, help, version and the toolbar's buttons
+    // (main_window_commands.cpp).
     void ToggleAutoScroll();
     void ShowVersion();
     void ShowHelp(int choice);
     void RunToolbarCommand(ToolbarCommand command);
-    QString CurrentDisplayCodeName() const;
     // The search commands: the search dialog, search again down and up, the result list (main_window_search.cpp).
     void CommandSearch();
     void CommandSearchDown();
@@ -102,10 +98,6 @@ public:
     // opens a file; false when it was refused or failed to open.
     void OpenDroppedFiles(const std::vector<std::string>& paths);
     bool OpenDroppedFile(const std::string& path);
-    // The display-code hint for the file just opened, and its end (main_window_hint.cpp).
-    void ShowDisplayCodeHint();
-    void ClearDisplayCodeHint();
-    const QString& DisplayCodeHint() const { return displayCodeHint_; }
     // The display attributes (main_window_attributes.cpp).
     void CommandAttributes();
     // The simple editor (main_window_editor.cpp).
@@ -166,8 +158,8 @@ private:
     // A view switch changed: the part shown or hidden, the page shown anew.
     void ShowViewOption(ViewOption option, bool on);
     bool Shown(ViewOption option) const;
-    // Checks the item of code and no other display-code item.
-    void CheckDisplayCode(int code);
+    // The page and the status bar after the display code changed.
+    void ShowDisplayCode(DisplayCodeModel::Change change);
 
     AppState& app_;
     std::unique_ptr<MainActions> actions_;
@@ -191,9 +183,6 @@ private:
     std::unique_ptr<SearchPage> searchPage_;
     QPointer<SearchDialog> searchDialog_;
     QPointer<ResultList> resultList_;
-
-    // The display-code hint shown under 標準, empty when there is none.
-    QString displayCodeHint_;
 };
 
 // A command-line argument as a file name: a file:// URI (as a desktop

@@ -47,7 +47,7 @@ void MainWindow::FileOpenedRefresh() {
     // A print window set up for the file shown before has nothing to print.
     ClosePrintWindow();
     page_->ShowNewFile();
-    ShowDisplayCodeHint();
+    app_.displayCode.HintFromFile();
     // A file longer than the index can hold says so once.
     const std::string cut = IndexCutNotice(
         app_.file.LineCount(), app_.file.LineStart(LineNumber(app_.file.LineCount() + 1)), app_.file.OpenFileLength());
@@ -60,7 +60,7 @@ void MainWindow::ResetWindow() {
     actions_->fileOpen->setEnabled(true);
     page_->Clear();
     setWindowTitle("Soramit");
-    ClearDisplayCodeHint();
+    app_.displayCode.ClearHint();
     CloseSearchWindows();
     ClosePrintWindow();
 }
@@ -134,27 +134,6 @@ void MainWindow::ShowViewOption(ViewOption option, bool on) {
 }
 
 bool MainWindow::Shown(ViewOption option) const { return app_.options.On(option); }
-
-void MainWindow::CheckDisplayCode(int code) {
-    for (int c : MainActions::DisplayCodes) actions_->DisplayCodeItem(c)->setChecked(c == code);
-}
-
-void MainWindow::SetDisplayCode(int code) {
-    // The user picked a code: the hint has had its say.
-    displayCodeHint_.clear();
-    CheckDisplayCode(code);
-    // The menu's number of the code; its items exist for the five codes only.
-    app_.file.SetDisplayCode(DisplayCodeFromNumber(code).value_or(DisplayCode::Standard));
-    page_->RefreshAtScrollBar();
-    // A code that fails while the page is read is switched off again.
-    status_->ShowDescription(CurrentDisplayCodeName());
-}
-
-void MainWindow::ResetDisplayCode() {
-    CheckDisplayCode(0);
-    app_.file.SetDisplayCode(DisplayCode::Standard);
-    status_->ShowDescription({});
-}
 
 void MainWindow::ToggleAutoScroll() {
     if (!FileOpen()) return;

@@ -21,11 +21,10 @@ class LogFileRewriteHooks final : public RewriteHooks {
 public:
     explicit LogFileRewriteHooks(MainWindow& window) : w_(window) {}
 
-    void DisplayCodeReset() override { w_.ResetDisplayCode(); }
-    void DisplayCodeUnmarked(DisplayCode code) override {
-        if (QAction* item = w_.actions_->DisplayCodeItem(DisplayCodeNumber(code))) item->setChecked(false);
-    }
-    void DisplayCodeMarked(DisplayCode code) override { w_.CheckDisplayCode(DisplayCodeNumber(code)); }
+    // The marks follow the display-code model.
+    void DisplayCodeReset() override { w_.app_.displayCode.Reset(); }
+    void DisplayCodeUnmarked(DisplayCode) override { w_.app_.displayCode.Unmark(); }
+    void DisplayCodeMarked(DisplayCode) override { w_.app_.displayCode.Mark(); }
     void Busy(bool busy) override {
         if (busy) {
             QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -73,7 +73,7 @@ void MainWindow::CommandRestore() {
     // As after every conversion the display code goes back to 標準, here
     // before the pass, so that the pairs are read as the file holds them.
     const bool codeWasSet = app_.file.DisplayCode() != DisplayCode::Standard;
-    ResetDisplayCode();
+    app_.displayCode.Reset();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const RestoreResult result = RestoreBinaryFile(app_.file, target);

@@ -420,7 +420,7 @@ TEST(SearchAgain, SelectsOnNumberedRows) {
 // in the page as shown.
 TEST(SearchAgain, FindsThroughTheDisplayCode) {
     Window win(Lines(60, {{2, " \x1B$B$\"\x1B(B"}, {45, " \x1B$B$\"$\"\x1B(B"}}));
-    win.w->SetDisplayCode(2);
+    win.app.displayCode.Choose(DisplayCode::Jis);
     win.app.search.SearchText = "\x82\xA0";  // あ
     win.Action("Menu_Sea_Down")->trigger();
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));

@@ -720,7 +720,7 @@ TEST(BinaryDisplayHandOver, AnEmptyFileIsRefusedBeforeTheWindowOpens) {
 
 struct RestoreWindow : test::ViewerWindow {
     explicit RestoreWindow(const std::string& text) : test::ViewerWindow(text) {
-        w->SetDisplayCode(1);
+        app.displayCode.Choose(DisplayCode::Euc);
         prompter.Clear();
     }
     void Restore(std::optional<std::string> typed = std::nullopt) {

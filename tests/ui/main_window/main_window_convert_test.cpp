@@ -91,7 +91,7 @@ TEST(Rewrite, CancelChangesNothing) {
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.action);
         Window win(Lines(60), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; }, {Entry("line 1", 2)});
-        win.w->SetDisplayCode(1);
+        win.app.displayCode.Choose(DisplayCode::Euc);
         win.prompter.Clear();
         win.prompter.QueueAnswer(Answer::Cancel);
         win.Action(row.action)->trigger();
@@ -111,7 +111,7 @@ TEST(Rewrite, EachRowRunsAndCompletes) {
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.action);
         Window win(Lines(60), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; }, {Entry("line 1", 2)});
-        if (std::string(row.action) == "Menu_Trans_Nippon") win.w->SetDisplayCode(1);
+        if (std::string(row.action) == "Menu_Trans_Nippon") win.app.displayCode.Choose(DisplayCode::Euc);
         win.prompter.Clear();
         win.Action(row.action)->trigger();
         ASSERT_EQ(win.prompter.Records().size(), 2u);
@@ -127,7 +127,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
     {
         // The newline commands switch the code off first: the file's own bytes.
         Window win(euc);
-        win.w->SetDisplayCode(1);
+        win.app.displayCode.Choose(DisplayCode::Euc);
         win.Action("Menu_Trans_B1")->trigger();
         EXPECT_EQ(ReadFile(win.path), "\xA4\xA2%41\n");
         EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Standard);
@@ -136,7 +136,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
     {
         // Percent decoding keeps the code: converted, then decoded.
         Window win(euc);
-        win.w->SetDisplayCode(1);
+        win.app.displayCode.Choose(DisplayCode::Euc);
         win.Action("Menu_Trans_Mm")->trigger();
         EXPECT_EQ(ReadFile(win.path),
                   "\x82\xA0"
@@ -147,7 +147,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
     {
         // The Japanese conversion writes what the page showed, then 標準.
         Window win(euc);
-        win.w->SetDisplayCode(1);
+        win.app.displayCode.Choose(DisplayCode::Euc);
         const std::string shown = win.w->Page().PageBytes().Bytes();
         win.Action("Menu_Trans_Nippon")->trigger();
         EXPECT_EQ(ReadFile(win.path), shown);
@@ -236,7 +236,7 @@ TEST(Rewrite, FailuresAreReportedAndChangeNothing) {
         for (const Op op : {Op::Create, Op::Write, Op::Flush, Op::Rename}) {
             SCOPED_TRACE(std::string(row.action) + " " + test::OpName(op));
             Window win(Lines(60), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; }, {Entry("line 1", 2)});
-            if (std::string(row.action) == "Menu_Trans_Nippon") win.w->SetDisplayCode(2);
+            if (std::string(row.action) == "Menu_Trans_Nippon") win.app.displayCode.Choose(DisplayCode::Jis);
             win.prompter.Clear();
             win.fs().ResetCounts();
             win.fs().FailAt(op, 1, op == Op::Write ? ENOSPC : EIO);

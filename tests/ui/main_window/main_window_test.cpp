@@ -55,12 +55,12 @@ TEST(LogFileWindow, PageTextInEachWay) {
     Window win(jis + NumberedLines(40, "\n"));
     EXPECT_EQ(win.FirstRow(), QString::fromUtf8("¿$B$\"¿(B"));  // ESC shown as a placeholder
 
-    win.w->SetDisplayCode(2);
+    win.app.displayCode.Choose(DisplayCode::Jis);
     EXPECT_EQ(win.FirstRow(), QString::fromUtf8("あ"));
     EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("日本語２"));
     EXPECT_TRUE(win.Action("Menu_Disp_Nippon_2")->isChecked());
     EXPECT_FALSE(win.Action("Menu_Disp_Nippon_0")->isChecked());
-    win.w->SetDisplayCode(0);
+    win.app.displayCode.Choose(DisplayCode::Standard);
 
     win.w->Actions().lineNumbers->trigger();
     EXPECT_EQ(win.FirstRow(), QString::fromUtf8("0001:¿$B$\"¿(B"));
@@ -103,7 +103,7 @@ TEST(LogFileWindow, CheckMarksAndViewFollowTheViewOptions) {
 
 TEST(LogFileWindow, FailedDisplayConversionMovesTheCheckMarkToStandard) {
     Window win("\xA1\x20\r\n");  // no EUC second byte
-    win.w->SetDisplayCode(1);
+    win.app.displayCode.Choose(DisplayCode::Euc);
     EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Standard);
     EXPECT_TRUE(win.Action("Menu_Disp_Nippon_0")->isChecked());
     EXPECT_FALSE(win.Action("Menu_Disp_Nippon_1")->isChecked());

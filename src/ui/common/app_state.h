@@ -14,7 +14,7 @@
 
 namespace soramit {
 
-// What the binary display window leaves for the main window when it closes.
+// What the binary display window asks of the main window when it closes.
 enum class DumpRequest {
     None,          // nothing to do
     OpenDumpFile,  // open the dump file it wrote
@@ -32,18 +32,15 @@ struct ViewState {
     bool AutoScrollDown = true;
     int AutoScrollInterval = 100;  // milliseconds
     ChooserMode FileChooserMode = ChooserMode::Open;
+    // Set while the file chooser's binary display runs, so that the chooser
+    // sees that it asked for its dump file to be shown.
     DumpRequest BinaryDisplayRequest = DumpRequest::None;
-    RangeDialogMode LineRangeMode = RangeDialogMode::Copy;
-    int HelpChoice = 1;
-    int ResultListReshow = 0;
     int EditorHeightTwips = 5000;
     float PrintFontSize = 8.0f;
     int FileTypeChoice = 1;
     // The binary display's layout, kept for the whole run (not stored).
     int DumpBytesPerLine = 16;   // 16 or 32
     int DumpBytesPerPage = 256;  // 256 or 512
-    // The dump file that the binary display wrote for requests 1 and 2.
-    std::string DumpFileName;
     // The face the attribute dialog gave the page, the ruler and the window
     // (UTF-8); empty until then: the page in PageFontName, the ruler in
     // WindowFontName.

@@ -111,9 +111,9 @@ void PutOnClipboard(const std::string& bytes) {
 
 }  // namespace
 
-LineRangeDialog::LineRangeDialog(AppState& app, QPlainTextEdit* text1, const ByteText& page, LineNumber topLine,
-                                 QWidget* parent)
-    : QDialog(parent), app_(app), range_(OpenRange(app, text1, page, topLine)) {
+LineRangeDialog::LineRangeDialog(AppState& app, RangeDialogMode mode, QPlainTextEdit* text1, const ByteText& page,
+                                 LineNumber topLine, QWidget* parent)
+    : QDialog(parent), app_(app), mode_(mode), range_(OpenRange(app, text1, page, topLine)) {
     setObjectName(QStringLiteral("BubunPrt"));
     setWindowTitle(Q(DesignCaption));
     setModal(true);
@@ -184,7 +184,7 @@ void LineRangeDialog::BuildControls() {
 }
 
 void LineRangeDialog::ApplyMode() {
-    const bool copy = app_.view.LineRangeMode == RangeDialogMode::Copy;
+    const bool copy = mode_ == RangeDialogMode::Copy;
     setWindowTitle(Q(copy ? CopyCaption : DeleteCaption));
     label5_->setText(Q(copy ? CopyDescription : DeleteDescription));
     command1_->setVisible(copy);

@@ -454,20 +454,19 @@ void Dump::CreateExtendedFile() { WriteFile(DumpFileKind::Extended, true); }
 void Dump::CreateAndDisplay(DumpRequest request) {
     const std::optional<std::string> written = WriteFile(DumpFileKind::Dump, false);
     if (!written) return;
-    app_.view.DumpFileName = *written;
-    app_.view.BinaryDisplayRequest = request;
+    outcome_ = DumpOutcome{request, *written};
     accept();
 }
 
 void Dump::CloseWindow() {
-    app_.view.BinaryDisplayRequest = DumpRequest::None;
+    outcome_.request = DumpRequest::None;
     close();
 }
 
 void Dump::done(int result) {
     // Only the two create commands hand something over; every other way of
     // closing the window (its menu, its close box) leaves no request.
-    if (result != QDialog::Accepted) app_.view.BinaryDisplayRequest = DumpRequest::None;
+    if (result != QDialog::Accepted) outcome_.request = DumpRequest::None;
     QDialog::done(result);
 }
 

@@ -4,9 +4,9 @@
 //
 // The page text comes from the core (PageText) and the files are written by
 // it (WriteDumpFile); the window asks the questions, keeps the page and the
-// layout, and leaves the result for the main window in ViewState
-// (BinaryDisplayRequest, DumpFileName).  The layout options live in
-// ViewState too, so they hold for the whole run.  Widgets carry the names
+// layout, and hands the main window what it asked for as its Outcome, read
+// after the window closed.  The layout options live in ViewState, so they
+// hold for the whole run.  Widgets carry the names
 // the program has always used; an indexed control gets "_N" ("Line1_2").
 #pragma once
 
@@ -32,6 +32,13 @@ class QScrollBar;
 class QWidget;
 
 namespace soramit {
+
+// What the binary display window asks of the main window when it closes.
+struct DumpOutcome {
+    DumpRequest request = DumpRequest::None;
+    // The dump file it wrote, for OpenDumpFile and OpenAndPrint.
+    std::string dumpFileName;
+};
 
 class Dump : public QDialog {
     Q_OBJECT
@@ -59,6 +66,10 @@ public:
     void CreateBinaryFile();                     // M_16_By
     void CreateExtendedFile();                   // M_16_Kaku
     void CloseWindow();                          // M_16_End
+
+    // What the window asks for; no request unless it was closed by one of
+    // the two create-and-display commands.
+    const DumpOutcome& Outcome() const { return outcome_; }
 
     // ---- access for tests ----------------------------------------------
     QPlainTextEdit* Text1() const { return text1_; }
@@ -103,6 +114,7 @@ private:
     int groupsPerLine_ = 0;  // 0 until the line option is first applied
     bool applying_ = false;  // an option command is setting the scroll bar up
     std::int32_t currentPage_ = 1;
+    DumpOutcome outcome_;
 
     QMenuBar* menuBar_ = nullptr;
     QAction* perLine16_ = nullptr;

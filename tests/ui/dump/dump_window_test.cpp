@@ -398,15 +398,13 @@ TEST(DumpWindow, CloseCommandAndCloseBoxLeaveNoRequest) {
         SCOPED_TRACE(closeBox);
         DumpWindow d(Pattern(300));
         Dump& w = d.Open();
-        // A request left from before must not survive the window.
-        d.app.view.BinaryDisplayRequest = DumpRequest::OpenAndPrint;
         if (closeBox) {
             w.close();
         } else {
             d.Trigger("M_16_End");
         }
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::None);
+        EXPECT_EQ(w.Outcome().request, DumpRequest::None);
         EXPECT_TRUE(d.dir.Entries() == std::vector<std::string>{"SRC.BIN"});
     }
 }
@@ -541,7 +539,7 @@ TEST(DumpWindow, FileCommandsWriteUnderTheirDefaultNames) {
         ExpectInput(d.prompter.Records()[0], "「" + d.path + c.prompt, "ファイル名");
         EXPECT_EQ(ReadFile(d.dir.File(c.name)), CoreText(d.path, c.kind, c.perLine));
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::None);
+        EXPECT_EQ(w.Outcome().request, DumpRequest::None);
     }
 }
 
@@ -618,7 +616,7 @@ TEST(DumpWindow, CreateAndDisplayWithoutAFileLeavesTheWindowOpen) {
     ASSERT_EQ(d.prompter.Records().size(), 1u);  // no input box: the default name is taken
     ExpectPrompt(d.prompter.Records()[0], OverwriteQuestion(dumpFile), Icon::Question, Buttons::YesNo);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::None);
+    EXPECT_EQ(w.Outcome().request, DumpRequest::None);
     EXPECT_EQ(ReadFile(dumpFile), "old");
 }
 
@@ -632,14 +630,14 @@ TEST(DumpWindow, AFailedWriteIsReportedAndNothingIsHandedOver) {
     EXPECT_EQ(d.prompter.Records()[0].icon, Icon::None);
     EXPECT_NE(d.prompter.Records()[0].text.find(d.dir.File("SRC.DMP")), std::string::npos);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::None);
+    EXPECT_EQ(w.Outcome().request, DumpRequest::None);
     EXPECT_EQ(d.dir.Entries(), std::vector<std::string>{"SRC.BIN"});
 
     faulty.ClearFaults();
     d.Trigger("M_16_disp");
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::OpenDumpFile);
-    EXPECT_EQ(d.app.view.DumpFileName, d.dir.File("SRC.DMP"));
+    EXPECT_EQ(w.Outcome().request, DumpRequest::OpenDumpFile);
+    EXPECT_EQ(w.Outcome().dumpFileName, d.dir.File("SRC.DMP"));
     EXPECT_EQ(ReadFile(d.dir.File("SRC.DMP")), CoreText(d.path, DumpFileKind::Dump));
 }
 
@@ -679,7 +677,6 @@ TEST(BinaryDisplayHandOver, TheDumpFileIsShownInTheMainWindow) {
         EXPECT_TRUE(v.w->FileOpen());
         EXPECT_TRUE(v.w->windowTitle().startsWith(Q("LOG.DMP (")));
         EXPECT_EQ(v.FirstRow(), Q("000000 48656C6C 6F2C2077 6F726C64 0D0A0000  Hello, world...."));
-        EXPECT_EQ(v.app.view.BinaryDisplayRequest, DumpRequest::None);  // acted on once
         EXPECT_TRUE(v.prompter.Records().empty());
     }
 }
@@ -702,7 +699,6 @@ TEST(BinaryDisplayHandOver, ClosingTheWindowLeavesTheMainWindowAsItWas) {
         EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
         EXPECT_EQ(v.w->windowTitle(), title);
         EXPECT_EQ(v.Text(), text);
-        EXPECT_EQ(v.app.view.BinaryDisplayRequest, DumpRequest::None);
         EXPECT_EQ(v.app.view.DumpBytesPerLine, 32);  // kept for the run
         EXPECT_TRUE(v.prompter.Records().empty());
     }

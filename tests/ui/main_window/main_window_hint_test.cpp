@@ -60,11 +60,11 @@ TEST(LogFileHint, LastsUntilACodeIsPicked) {
     EXPECT_EQ(win.Label("Label6"), "");
     EXPECT_TRUE(win.app.displayCode.Hint().isEmpty());
     // Closing the file takes a hint away.
-    win.w->ResetWindow();
+    win.w->Files().ResetWindow();
     win.app.file.SetOpenFileName(win.path);
-    ASSERT_TRUE(win.w->ReopenFile());
+    ASSERT_TRUE(win.w->Files().ReopenFile());
     EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("日本語２ ?"));
-    win.w->CommandClose();
+    win.w->Files().CommandClose();
     EXPECT_EQ(win.Label("Label6"), "");
 }
 

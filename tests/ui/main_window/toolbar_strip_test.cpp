@@ -49,7 +49,7 @@ TEST(ToolbarStripWindow, ToolbarPressDragRelease) {
     EXPECT_FALSE(strip->State().FrameShown());
     EXPECT_EQ(win.Label("Label6"), "");
     EXPECT_TRUE(win.w->Page().Timer2()->isActive());
-    win.w->ToggleAutoScroll();
+    win.w->View().ToggleAutoScroll();
 
     // Off the strip and released there: nothing runs.
     m.Move(FaceX(12), 12, false);
@@ -68,10 +68,10 @@ TEST(ToolbarStripWindow, ToolbarPressDragRelease) {
     EXPECT_TRUE(strip->State().FrameShown());
     m.Release(FaceX(12), 12);
     EXPECT_TRUE(win.w->Page().Timer2()->isActive());
-    win.w->ToggleAutoScroll();
+    win.w->View().ToggleAutoScroll();
 
     // Close (2) does nothing without a file; its status line has no note.
-    win.w->CommandClose();
+    win.w->Files().CommandClose();
     m.Move(FaceX(2), 12, false);
     m.Press(FaceX(2), 12);
     EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("ファイルを閉じる"));

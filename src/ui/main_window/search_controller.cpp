@@ -1,40 +1,43 @@
 // The search commands: the search dialog, search again down and up, the result list.
-#include "ui/main_window/main_window.h"
+#include "ui/main_window/search_controller.h"
 
 #include "core/page/page_text.h"
 #include "core/text/display_codes.h"
+#include "ui/common/app_state.h"
 #include "ui/dialogs/result_list.h"
 #include "ui/dialogs/search_dialog.h"
+#include "ui/main_window/main_actions.h"
 #include "ui/main_window/page_view.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QWidget>
 
 namespace soramit {
 
 namespace {
 
 // The page of the main window as the search windows see it.
-class LogFileSearchPage final : public SearchPage {
+class MainSearchPage final : public SearchPage {
 public:
-    explicit LogFileSearchPage(MainWindow& window) : w_(window) {}
+    MainSearchPage(AppState& app, PageView& page, QWidget* window, SearchController& search)
+        : app_(app), page_(page), window_(window), search_(search) {}
 
-    LineSource& Lines() override { return w_.App().file; }
-    std::int32_t LineCount() const override { return w_.App().file.LineCount(); }
-    LineNumber CurrentLine() const override { return w_.Page().CurrentLine(); }
-    LineNumber TopLine() const override { return w_.Page().TopLine(); }
-    LineNumber LargestTopLine() const override { return w_.Page().LargestTopLine(); }
-    void ShowTopLine(LineNumber t) override { w_.Page().ShowTopLine(t); }
-    const ByteText& PageText() const override { return w_.Page().PageBytes(); }
+    LineSource& Lines() override { return app_.file; }
+    std::int32_t LineCount() const override { return app_.file.LineCount(); }
+    LineNumber CurrentLine() const override { return page_.CurrentLine(); }
+    LineNumber TopLine() const override { return page_.TopLine(); }
+    LineNumber LargestTopLine() const override { return page_.LargestTopLine(); }
+    void ShowTopLine(LineNumber t) override { page_.ShowTopLine(t); }
+    const ByteText& PageText() const override { return page_.PageBytes(); }
 
     // The plain page is the file's bytes from the top line on; a page built
     // line by line (numbers, two-byte line ends, a display code) holds the
     // lines as the reader gives them, so the rows above n are built again
     // to count their bytes.
     std::optional<int> PageByteOfLine(LineNumber n) const override {
-        AppState& app = w_.App();
+        AppState& app = app_;
         const LineNumber top = TopLine();
         const int rows = app.settings.RowsPerPage;
         if (!app.FileOpen() || n < top || n.Value() > LineCount() || n - top >= rows) return std::nullopt;
@@ -51,41 +54,58 @@ public:
         return static_cast<int>(at);
     }
 
-    int SelectionEnd() const override { return PageText().CharacterOfWidget(w_.Text1()->textCursor().selectionEnd()); }
+    int SelectionEnd() const override {
+        return PageText().CharacterOfWidget(page_.Text1()->textCursor().selectionEnd());
+    }
     void Select(int start, int length) override {
         const ByteText& page = PageText();
-        QTextCursor c = w_.Text1()->textCursor();
+        QTextCursor c = page_.Text1()->textCursor();
         c.setPosition(page.WidgetOfCharacter(start));
         c.setPosition(page.WidgetOfCharacter(start + length), QTextCursor::KeepAnchor);
-        w_.Text1()->setTextCursor(c);
+        page_.Text1()->setTextCursor(c);
         // The current-line field follows the caret at once.
-        w_.Page().Timer1Tick();
+        page_.Timer1Tick();
     }
-    bool PageEnabled() const override { return w_.FileOpen(); }
-    void FocusPage() override { w_.Page().FocusText(); }
-    bool Minimized() const override { return w_.isMinimized(); }
-    void OpenResultList() override { w_.OpenResultList(); }
-    void SearchTextChanged() override { w_.UpdateSearchAgainEnabled(); }
+    bool PageEnabled() const override { return app_.FileOpen(); }
+    void FocusPage() override { page_.FocusText(); }
+    bool Minimized() const override { return window_->isMinimized(); }
+    void OpenResultList() override { search_.OpenResultList(); }
+    void SearchTextChanged() override { search_.UpdateSearchAgainEnabled(); }
 
 private:
-    MainWindow& w_;
+    AppState& app_;
+    PageView& page_;
+    QWidget* window_;
+    SearchController& search_;
 };
 
 constexpr const char* NotFound = "」は見つかりませんでした。";
 
 }  // namespace
 
-void MainWindow::CommandSearch() {
-    if (!FileOpen()) return;
-    if (!searchPage_) searchPage_ = std::make_unique<LogFileSearchPage>(*this);
-    if (!searchDialog_) searchDialog_ = new SearchDialog(app_, *searchPage_, this);
+SearchController::SearchController(AppState& app, const MainActions& actions, PageView& page, QWidget* window)
+    : app_(app), actions_(actions), page_(page), window_(window) {}
+
+SearchController::~SearchController() {
+    // The search windows see the page through searchPage_: they go first.
+    delete resultList_;
+    delete searchDialog_;
+}
+
+SearchPage& SearchController::Page() {
+    if (!searchPage_) searchPage_ = std::make_unique<MainSearchPage>(app_, page_, window_, *this);
+    return *searchPage_;
+}
+
+void SearchController::CommandSearch() {
+    if (!app_.FileOpen()) return;
+    if (!searchDialog_) searchDialog_ = new SearchDialog(app_, Page(), window_);
     searchDialog_->ShowWithSearchText();
 }
 
-void MainWindow::CommandSearchDown() {
-    if (!FileOpen() || app_.search.SearchText.empty()) return;
-    if (!searchPage_) searchPage_ = std::make_unique<LogFileSearchPage>(*this);
-    SearchPage& page = *searchPage_;
+void SearchController::CommandSearchDown() {
+    if (!app_.FileOpen() || app_.search.SearchText.empty()) return;
+    SearchPage& page = Page();
     const bool fold = app_.search.MatchCase != 1;
     // First the rest of the current page, after the selection.
     const ByteText& text = page.PageText();
@@ -105,10 +125,9 @@ void MainWindow::CommandSearchDown() {
     ShowFoundLine(page, app_, *found, true);
 }
 
-void MainWindow::CommandSearchUp() {
-    if (!FileOpen() || app_.search.SearchText.empty()) return;
-    if (!searchPage_) searchPage_ = std::make_unique<LogFileSearchPage>(*this);
-    SearchPage& page = *searchPage_;
+void SearchController::CommandSearchUp() {
+    if (!app_.FileOpen() || app_.search.SearchText.empty()) return;
+    SearchPage& page = Page();
     const LineNumber current = page.CurrentLine();
     if (current.Value() <= 1) return;
     const std::optional<LineNumber> found = RunSearch(page, app_.search, current - 1, false);
@@ -120,59 +139,73 @@ void MainWindow::CommandSearchUp() {
     ShowFoundLine(page, app_, *found, false);
 }
 
-void MainWindow::ReportNotFound() {
-    HideFloatingText();
-    page_->FocusText();
+void SearchController::ReportNotFound() {
+    emit Reporting();
+    page_.FocusText();
     app_.prompter.Message("「" + QuotedSearchText(app_.search) + NotFound, Icon::None, Buttons::Ok);
 }
 
-void MainWindow::OpenResultList() {
-    if (!searchPage_) searchPage_ = std::make_unique<LogFileSearchPage>(*this);
+void SearchController::OpenResultList() {
+    SearchPage& page = Page();
     if (resultList_) {
         resultList_->close();
         delete resultList_;
     }
-    app_.view.ResultListReshow = 0;
-    resultList_ = new ResultList(app_, *searchPage_, this);
+    reshowList_ = false;
+    resultList_ = new ResultList(app_, page, window_);
     resultList_->show();
     resultList_->raise();
     resultList_->activateWindow();
     UpdateSearchAgainEnabled();
 }
 
-SearchDialog* MainWindow::FindSearchDialog() const { return searchDialog_; }
+SearchDialog* SearchController::FindSearchDialog() const { return searchDialog_; }
 
-ResultList* MainWindow::FindResultList() const { return resultList_; }
+ResultList* SearchController::FindResultList() const { return resultList_; }
 
-void MainWindow::changeEvent(QEvent* e) {
-    QMainWindow::changeEvent(e);
-    if (e->type() != QEvent::WindowStateChange) return;
-    if (isMinimized()) {
+void SearchController::WindowMinimized(bool minimized) {
+    if (minimized) {
         const bool shown = resultList_ && resultList_->isVisible();
-        app_.view.ResultListReshow = shown ? 1 : 0;
+        reshowList_ = shown;
         if (shown) resultList_->hide();
-    } else if (app_.view.ResultListReshow == 1 && resultList_) {
+    } else if (reshowList_ && resultList_) {
         resultList_->show();
     }
 }
 
-void MainWindow::CloseSearchWindows() {
+void SearchController::CloseSearchWindows() {
     if (resultList_) resultList_->close();
     if (searchDialog_) searchDialog_->close();
-    app_.view.ResultListReshow = 0;
+    reshowList_ = false;
 }
 
-void MainWindow::DeleteSearchWindows() {
-    delete resultList_;
-    delete searchDialog_;
+void SearchController::CloseResultList() {
+    if (resultList_) resultList_->close();
+    reshowList_ = false;
+}
+
+void SearchController::LinesDeleted() { CloseResultList(); }
+
+void SearchController::LinesCopied() {
+    if (reshowList_) CloseResultList();
+}
+
+void SearchController::FileEdited() {
+    if (reshowList_ && resultList_ && resultList_->isVisible()) resultList_->close();
 }
 
 // The Edit menu sets the state when it drops down; a search that changed
 // the text sets it too, so that F3 and F4 work at once.
-void MainWindow::UpdateSearchAgainEnabled() {
-    const bool on = FileOpen() && !app_.search.SearchText.empty();
-    actions_->searchDown->setEnabled(on);
-    actions_->searchUp->setEnabled(on);
+void SearchController::UpdateSearchAgainEnabled() {
+    const bool on = app_.FileOpen() && !app_.search.SearchText.empty();
+    actions_.searchDown->setEnabled(on);
+    actions_.searchUp->setEnabled(on);
+}
+
+void SearchController::EditMenuShown() {
+    const bool haveText = !app_.search.SearchText.empty();
+    actions_.searchDown->setEnabled(haveText);
+    actions_.searchUp->setEnabled(haveText);
 }
 
 }  // namespace soramit

@@ -41,9 +41,9 @@ public:
     };
 
     // mode says whether the lines are copied or deleted.  page is the page
-    // text that text1 shows, whose first row is line topLine; text1's
+    // text that pageText shows, whose first row is line topLine; pageText's
     // selection gives the range and is widened to its whole lines.
-    LineRangeDialog(AppState& app, RangeDialogMode mode, QPlainTextEdit* text1, const ByteText& page,
+    LineRangeDialog(AppState& app, RangeDialogMode mode, QPlainTextEdit* pageText, const ByteText& page,
                     LineNumber topLine, QWidget* parent = nullptr);
 
     // The most bytes a copy collects (RangeCopyLimit unless set).
@@ -76,16 +76,16 @@ private:
     Outcome outcome_ = Outcome::Cancelled;
     FileError error_;
 
-    QLabel* label5_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QLabel* label4_ = nullptr;
-    QScrollBar* hscroll1_ = nullptr;
-    QScrollBar* hscroll2_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QPushButton* command2_ = nullptr;
+    QLabel* description_ = nullptr;
+    QLabel* startCaption_ = nullptr;
+    QLabel* rangeStart_ = nullptr;
+    QLabel* endCaption_ = nullptr;
+    QLabel* rangeEnd_ = nullptr;
+    QScrollBar* startScrollBar_ = nullptr;
+    QScrollBar* endScrollBar_ = nullptr;
+    QPushButton* copyButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace soramit

@@ -72,8 +72,8 @@ public:
     const DumpOutcome& Outcome() const { return outcome_; }
 
     // ---- access for tests ----------------------------------------------
-    QPlainTextEdit* Text1() const { return text1_; }
-    QScrollBar* HScroll1() const { return hscroll1_; }
+    QPlainTextEdit* DumpText() const { return dumpText_; }
+    QScrollBar* PageScrollBar() const { return pageScrollBar_; }
     std::int32_t CurrentPage() const { return currentPage_; }
     const DumpLayout& Layout() const { return layout_; }
     // Pixels for a length in twips, through the screen's logical DPI.
@@ -122,11 +122,11 @@ private:
     QAction* perPage256_ = nullptr;
     QAction* perPage512_ = nullptr;
     QWidget* client_ = nullptr;
-    QScrollBar* hscroll1_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QPlainTextEdit* text1_ = nullptr;
+    QScrollBar* pageScrollBar_ = nullptr;
+    QLabel* pageNumberLabel_ = nullptr;
+    QLabel* pageSizeLabel_ = nullptr;
+    QLabel* pageCountLabel_ = nullptr;
+    QPlainTextEdit* dumpText_ = nullptr;
 };
 
 }  // namespace soramit

@@ -93,7 +93,7 @@ void DumpController::CommandRestore() {
         return;
     }
     app_.prompter.Message(CreatedText(target), Icon::Information, Buttons::Ok);
-    page_.Timer1()->start();
+    page_.CaretTimer()->start();
 }
 
 }  // namespace soramit

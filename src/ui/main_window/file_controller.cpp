@@ -93,7 +93,7 @@ bool FileController::ShowReopened(const FileError& err) {
         return false;
     }
     FileOpenedRefresh();
-    page_.Timer1()->start();
+    page_.CaretTimer()->start();
     return true;
 }
 
@@ -153,9 +153,9 @@ void FileController::OpenCommandLineFile(const std::string& commandLinePath) {
 // Close, delete, quit
 
 void FileController::CommandClose() {
-    page_.Timer2()->stop();
+    page_.AutoScrollTimer()->stop();
     app_.file.Close();
-    page_.Timer1()->stop();
+    page_.CaretTimer()->stop();
     ResetWindow();
 }
 
@@ -185,8 +185,8 @@ void FileController::CommandQuit() {
 
 void FileController::ShowChosenFile() {
     const bool open = app_.FileOpen();
-    page_.Timer2()->stop();
-    page_.Timer1()->stop();
+    page_.AutoScrollTimer()->stop();
+    page_.CaretTimer()->stop();
     ResetWindow();
     if (open && ShowReopened({})) page_.Refresh();
 }

@@ -256,8 +256,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    page_->Timer1()->stop();
-    page_->Timer2()->stop();
+    page_->CaretTimer()->stop();
+    page_->AutoScrollTimer()->stop();
     SaveSettingsAtExit();
     search_->CloseSearchWindows();
     print_->CloseForExit();

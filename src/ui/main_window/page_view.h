@@ -87,16 +87,16 @@ public:
     // ---- the timers ----------------------------------------------------
     // The caret tracker: the line and column shown, the ruler's marker, and
     // the text box disabled while `covered` says it is covered.
-    void Timer1Tick();
-    void Timer2Tick();
+    void CaretTick();
+    void AutoScrollTick();
     void SetCoveredWhen(std::function<bool()> covered) { covered_ = std::move(covered); }
-    QTimer* Timer1() { return &timer1_; }
-    QTimer* Timer2() { return &timer2_; }
+    QTimer* CaretTimer() { return &caretTimer_; }
+    QTimer* AutoScrollTimer() { return &autoScrollTimer_; }
     void ToggleAutoScroll();
 
     // ---- access for the window and for tests ---------------------------
-    QPlainTextEdit* Text1() const { return text1_; }
-    QScrollBar* VScroll1() const { return vscroll1_; }
+    QPlainTextEdit* PageText() const { return pageText_; }
+    QScrollBar* ScrollBar() const { return scrollBar_; }
     const ByteText& PageBytes() const { return page_; }
 
 signals:
@@ -125,13 +125,13 @@ private:
     PageNavigator nav_;
     ByteText page_;
 
-    QLabel* label9_ = nullptr;  // ruler
-    QFrame* line3_ = nullptr;
-    QFrame* line5_ = nullptr;
-    QPlainTextEdit* text1_ = nullptr;
-    QScrollBar* vscroll1_ = nullptr;
-    QTimer timer1_;
-    QTimer timer2_;
+    QLabel* ruler_ = nullptr;  // ruler
+    QFrame* rulerLine_ = nullptr;
+    QFrame* caretMarker_ = nullptr;
+    QPlainTextEdit* pageText_ = nullptr;
+    QScrollBar* scrollBar_ = nullptr;
+    QTimer caretTimer_;
+    QTimer autoScrollTimer_;
     std::function<bool()> covered_;
 
     bool inScrollHandler_ = false;

@@ -43,7 +43,7 @@ void RangeController::RunLineRange(RangeDialogMode mode) {
     LineRangeDialog::Outcome outcome = LineRangeDialog::Outcome::Cancelled;
     FileError error;
     {
-        LineRangeDialog dialog(app_, mode, page_.Text1(), page_.PageBytes(), topLine, window_);
+        LineRangeDialog dialog(app_, mode, page_.PageText(), page_.PageBytes(), topLine, window_);
         dialog.exec();
         outcome = dialog.Result();
         error = dialog.Error();
@@ -55,7 +55,7 @@ void RangeController::RunLineRange(RangeDialogMode mode) {
             if (RecoverFromProbe(app_.file, app_.prompter, error)) files_.CommandClose();
             return;
         case LineRangeDialog::Outcome::Deleted: {
-            page_.Timer2()->stop();
+            page_.AutoScrollTimer()->stop();
             app_.file.Close();
             // The file was replaced: when it cannot be opened again, nothing
             // shown can be trusted any more and the program ends.
@@ -82,12 +82,12 @@ void RangeController::CommandEditor() {
         if (RecoverFromProbe(app_.file, app_.prompter, err)) files_.CommandClose();
         return;
     }
-    app_.view.EditorHeightTwips = PixelsToTwips(window_, page_.Text1()->height()) + 735;
+    app_.view.EditorHeightTwips = PixelsToTwips(window_, page_.PageText()->height()) + 735;
     const LineNumber current = page_.CurrentLine();
     bool saved = false;
     LineNumber returnTo = current;
     {
-        SimpleEditor editor(app_, current, page_.Text1()->font(), window_);
+        SimpleEditor editor(app_, current, page_.PageText()->font(), window_);
         if (editor.Loaded()) {
             editor.exec();
             saved = editor.Saved();
@@ -100,7 +100,7 @@ void RangeController::CommandEditor() {
     }
     // The file was rewritten: its lines are found anew, and the page goes
     // back to the line the editor started at, or as far as it can.
-    page_.Timer2()->stop();
+    page_.AutoScrollTimer()->stop();
     if (!files_.ReopenFile()) {
         // Reported; the program cannot go on without the file it rewrote.
         window_->close();

@@ -55,16 +55,16 @@ public:
     }
 
     int SelectionEnd() const override {
-        return PageText().CharacterOfWidget(page_.Text1()->textCursor().selectionEnd());
+        return PageText().CharacterOfWidget(page_.PageText()->textCursor().selectionEnd());
     }
     void Select(int start, int length) override {
         const ByteText& page = PageText();
-        QTextCursor c = page_.Text1()->textCursor();
+        QTextCursor c = page_.PageText()->textCursor();
         c.setPosition(page.WidgetOfCharacter(start));
         c.setPosition(page.WidgetOfCharacter(start + length), QTextCursor::KeepAnchor);
-        page_.Text1()->setTextCursor(c);
+        page_.PageText()->setTextCursor(c);
         // The current-line field follows the caret at once.
-        page_.Timer1Tick();
+        page_.CaretTick();
     }
     bool PageEnabled() const override { return app_.FileOpen(); }
     void FocusPage() override { page_.FocusText(); }

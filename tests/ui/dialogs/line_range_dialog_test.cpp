@@ -53,13 +53,13 @@ struct Window : FaultyHolder, test::ViewerWindow {
     // Selects from (row, column) to (row, column) of the page, in widget
     // positions of the rows.
     void Select(int fromRow, int fromColumn, int toRow, int toColumn) const {
-        QTextDocument* doc = w->Page().Text1()->document();
-        QTextCursor c = w->Page().Text1()->textCursor();
+        QTextDocument* doc = w->Page().PageText()->document();
+        QTextCursor c = w->Page().PageText()->textCursor();
         c.setPosition(doc->findBlockByNumber(fromRow).position() + fromColumn);
         c.setPosition(doc->findBlockByNumber(toRow).position() + toColumn, QTextCursor::KeepAnchor);
-        w->Page().Text1()->setTextCursor(c);
+        w->Page().PageText()->setTextCursor(c);
     }
-    int RowStart(int row) const { return w->Page().Text1()->document()->findBlockByNumber(row).position(); }
+    int RowStart(int row) const { return w->Page().PageText()->document()->findBlockByNumber(row).position(); }
 
     // Runs the menu item and `act` on the line-range window while it is
     // shown; the window is closed afterwards when act left it open.
@@ -150,7 +150,7 @@ TEST(LineRangeDialog, TheRangeComesFromTheSelection) {
         ASSERT_TRUE(win.Run(CopyItem, [&](LineRangeDialog& d) {
             EXPECT_EQ(LabelOf(d, "Label2"), "3");
             EXPECT_EQ(LabelOf(d, "Label4"), "3");
-            const QTextCursor c = win.w->Page().Text1()->textCursor();
+            const QTextCursor c = win.w->Page().PageText()->textCursor();
             EXPECT_EQ(c.selectionStart(), win.RowStart(2));
             EXPECT_EQ(c.selectionEnd(), win.RowStart(3));
             Press(d, "Command1");
@@ -176,7 +176,7 @@ TEST(LineRangeDialog, TheRangeComesFromTheSelection) {
             EXPECT_EQ(start->value(), 4);
             EXPECT_EQ(end->minimum(), 4);
             EXPECT_EQ(end->value(), 6);
-            const QTextCursor c = win.w->Page().Text1()->textCursor();
+            const QTextCursor c = win.w->Page().PageText()->textCursor();
             EXPECT_EQ(c.selectionStart(), win.RowStart(2));
             EXPECT_EQ(c.selectionEnd(), win.RowStart(5));
 
@@ -196,7 +196,7 @@ TEST(LineRangeDialog, TheRangeComesFromTheSelection) {
         EXPECT_EQ(ClipboardBytes(), test::NumberedLines(23).substr(NumberedLines(2).size()));
         // The page stays where it was, the widened selection on it.
         EXPECT_EQ(win.FirstRow(), "line 3");
-        EXPECT_EQ(win.w->Page().Text1()->textCursor().selectionStart(), win.RowStart(2));
+        EXPECT_EQ(win.w->Page().PageText()->textCursor().selectionStart(), win.RowStart(2));
     }
 }
 
@@ -298,7 +298,7 @@ TEST(LineRangeDialog, AfterADeleteThePageStaysWhereItWasWithinTheFile) {
     // 30 lines are left: the largest top line of 22 rows is 9.
     EXPECT_EQ(win.app.file.LineCount(), 30);
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(9));
-    EXPECT_EQ(win.w->Page().VScroll1()->value(), 9);
+    EXPECT_EQ(win.w->Page().ScrollBar()->value(), 9);
     EXPECT_EQ(win.FirstRow(), "line 9");
 }
 

@@ -153,7 +153,7 @@ TEST(ResultList, JumpToResultClampsFirstThenSubtracts) {
         l.list->findChild<QPushButton*>("Command2")->click();
         EXPECT_EQ(l.win.w->Page().TopLine(), LineNumber(c.top));
         EXPECT_EQ(l.win.Label("Label1"), QString::number(c.row + c.top));
-        const QTextCursor cursor = l.win.w->Page().Text1()->textCursor();
+        const QTextCursor cursor = l.win.w->Page().PageText()->textCursor();
         EXPECT_EQ(cursor.selectedText(), "apple");
         EXPECT_EQ(cursor.block().blockNumber(), c.row);
     }
@@ -165,13 +165,13 @@ TEST(ResultList, DoubleClickJumpsAndSelectsOnTheFoundLine) {
     QListWidgetItem* second = l.List1()->item(1);
     emit l.List1()->itemDoubleClicked(second);
     EXPECT_EQ(l.win.w->Page().TopLine(), LineNumber(9));  // 30 lines: at most 9
-    EXPECT_EQ(l.win.w->Page().Text1()->textCursor().block().blockNumber(), 11);
+    EXPECT_EQ(l.win.w->Page().PageText()->textCursor().block().blockNumber(), 11);
     // No entry chosen: 表示 does nothing.
     List none(Lines(30, {3}), "apple");
     none.List1()->setCurrentRow(-1);
     none.list->findChild<QPushButton*>("Command2")->click();
     EXPECT_EQ(none.win.w->Page().TopLine(), LineNumber(1));
-    EXPECT_FALSE(none.win.w->Page().Text1()->textCursor().hasSelection());
+    EXPECT_FALSE(none.win.w->Page().PageText()->textCursor().hasSelection());
 }
 
 TEST(ResultList, CopiesAllEntriesToTheClipboard) {

@@ -57,8 +57,8 @@ struct Search {
     void Type(const QString& text) const { Text1()->setText(text); }
     void Click(const char* name) const { Button(name)->click(); }
     std::int32_t Top() const { return win.w->Page().TopLine().Value(); }
-    QString Selected() const { return win.w->Page().Text1()->textCursor().selectedText(); }
-    int SelectedRow() const { return win.w->Page().Text1()->textCursor().block().blockNumber(); }
+    QString Selected() const { return win.w->Page().PageText()->textCursor().selectedText(); }
+    int SelectedRow() const { return win.w->Page().PageText()->textCursor().block().blockNumber(); }
     // Puts the caret on the page's row, as a click there does.
     void Caret(int row) { win.CaretToRow(row); }
     std::vector<std::string> Messages() const {
@@ -321,7 +321,7 @@ TEST(SearchAgain, DownLooksOnThePageFirst) {
     Window win(Lines(100, {{3, " xyz"}, {5, " xyz xyz"}, {40, " xyz"}}));
     win.app.search.SearchText = "xyz";
     auto selection = [&win] {
-        const QTextCursor c = win.w->Page().Text1()->textCursor();
+        const QTextCursor c = win.w->Page().PageText()->textCursor();
         return std::make_pair(c.block().blockNumber(), c.selectedText());
     };
     using Sel = std::pair<int, QString>;
@@ -329,10 +329,10 @@ TEST(SearchAgain, DownLooksOnThePageFirst) {
     EXPECT_EQ(selection(), Sel(2, "xyz"));
     win.Action("Menu_Sea_Down")->trigger();
     EXPECT_EQ(selection(), Sel(4, "xyz"));
-    const int firstOnFive = win.w->Page().Text1()->textCursor().selectionStart();
+    const int firstOnFive = win.w->Page().PageText()->textCursor().selectionStart();
     win.Action("Menu_Sea_Down")->trigger();
     EXPECT_EQ(selection(), Sel(4, "xyz"));
-    EXPECT_EQ(win.w->Page().Text1()->textCursor().selectionStart(), firstOnFive + 4);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().selectionStart(), firstOnFive + 4);
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));
 
     win.Action("Menu_Sea_Down")->trigger();  // below the page
@@ -342,7 +342,7 @@ TEST(SearchAgain, DownLooksOnThePageFirst) {
     ASSERT_EQ(win.prompter.Records().size(), 1u);
     EXPECT_EQ(win.prompter.Records()[0].text, "「xyz」は見つかりませんでした。");
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(40));
-    EXPECT_TRUE(win.w->Page().Text1()->isEnabled());
+    EXPECT_TRUE(win.w->Page().PageText()->isEnabled());
 }
 
 TEST(SearchAgain, DownStopsAtTheLastFullPage) {
@@ -350,8 +350,8 @@ TEST(SearchAgain, DownStopsAtTheLastFullPage) {
     win.app.search.SearchText = "xyz";
     win.Action("Menu_Sea_Down")->trigger();
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(79));
-    EXPECT_EQ(win.w->Page().Text1()->textCursor().selectedText(), "xyz");
-    EXPECT_EQ(win.w->Page().Text1()->textCursor().block().blockNumber(), 18);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().selectedText(), "xyz");
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().block().blockNumber(), 18);
 }
 
 TEST(SearchAgain, UpFromTheCurrentLine) {
@@ -361,7 +361,7 @@ TEST(SearchAgain, UpFromTheCurrentLine) {
     win.CaretToRow(3);  // line 73
     win.Action("Menu_Sea_Up")->trigger();
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(2));  // line 60 is "Xyz": case counts
-    EXPECT_EQ(win.w->Page().Text1()->textCursor().block().blockNumber(), 1);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().block().blockNumber(), 1);
     EXPECT_EQ(win.Label("Label1"), "3");
 
     win.Action("Menu_Sea_Up")->trigger();
@@ -374,7 +374,7 @@ TEST(SearchAgain, UpFromTheCurrentLine) {
     win.w->Page().ShowTopLine(LineNumber(70));
     win.Action("Menu_Sea_Up")->trigger();
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(59));
-    EXPECT_EQ(win.w->Page().Text1()->textCursor().selectedText(), "Xyz");
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().selectedText(), "Xyz");
     EXPECT_EQ(win.app.search.SearchText, "XYZ");
 
     // From line 1, and with no text, nothing happens.
@@ -406,14 +406,14 @@ TEST(SearchAgain, SelectsOnNumberedRows) {
     win.app.search.SearchText = "0040:";
     win.w->Page().ShowTopLine(LineNumber(30));
     win.Action("Menu_Sea_Down")->trigger();  // on the page
-    EXPECT_EQ(win.w->Page().Text1()->textCursor().block().blockNumber(), 10);
-    EXPECT_EQ(win.w->Page().Text1()->textCursor().selectionStart(),
-              win.w->Page().Text1()->document()->findBlockByNumber(10).position());
-    win.w->Page().Text1()->moveCursor(QTextCursor::Start);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().block().blockNumber(), 10);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().selectionStart(),
+              win.w->Page().PageText()->document()->findBlockByNumber(10).position());
+    win.w->Page().PageText()->moveCursor(QTextCursor::Start);
     win.w->Page().ShowTopLine(LineNumber(1));
     win.Action("Menu_Sea_Down")->trigger();  // below the page; "0040:" in line 40's own text
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(40));
-    EXPECT_EQ(win.w->Page().Text1()->textCursor().selectionStart(), 5 + 8);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().selectionStart(), 5 + 8);
 }
 
 // Through 日本語２ the JIS line reads as Shift-JIS: found there and selected
@@ -424,13 +424,13 @@ TEST(SearchAgain, FindsThroughTheDisplayCode) {
     win.app.search.SearchText = "\x82\xA0";  // あ
     win.Action("Menu_Sea_Down")->trigger();
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));
-    EXPECT_EQ(win.w->Page().Text1()->textCursor().selectedText(), "あ");
-    EXPECT_EQ(win.w->Page().Text1()->textCursor().block().blockNumber(), 1);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().selectedText(), "あ");
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().block().blockNumber(), 1);
     win.Action("Menu_Sea_Down")->trigger();
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(39));  // the last full page
-    EXPECT_EQ(win.w->Page().Text1()->textCursor().block().blockNumber(), 6);
-    EXPECT_EQ(win.w->Page().Text1()->textCursor().selectionStart(),
-              win.w->Page().Text1()->document()->findBlockByNumber(6).position() + 8);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().block().blockNumber(), 6);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().selectionStart(),
+              win.w->Page().PageText()->document()->findBlockByNumber(6).position() + 8);
 }
 
 }  // namespace

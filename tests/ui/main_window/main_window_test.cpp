@@ -46,7 +46,7 @@ TEST(LogFileWindow, StartShowsTheFileAndItsCounts) {
     EXPECT_EQ(win.Label("Label7"), QString::fromStdString(std::to_string(NumberedLines(1234).size())).insert(2, ','));
     EXPECT_EQ(win.Label("Label1"), "1");
     EXPECT_EQ(win.FirstRow(), "line 1");
-    EXPECT_EQ(win.w->Page().Text1()->document()->blockCount(), 22);
+    EXPECT_EQ(win.w->Page().PageText()->document()->blockCount(), 22);
 }
 
 TEST(LogFileWindow, PageTextInEachWay) {
@@ -64,7 +64,7 @@ TEST(LogFileWindow, PageTextInEachWay) {
 
     win.w->Actions().lineNumbers->trigger();
     EXPECT_EQ(win.FirstRow(), QString::fromUtf8("0001:¿$B$\"¿(B"));
-    EXPECT_EQ(win.w->Page().Text1()->document()->findBlockByNumber(1).text(), "0002:line 1");
+    EXPECT_EQ(win.w->Page().PageText()->document()->findBlockByNumber(1).text(), "0002:line 1");
     win.w->Actions().lineNumbers->trigger();
 
     win.w->Actions().oneByteNewlineView->trigger();
@@ -120,7 +120,7 @@ TEST(LogFileWindow, EnabledSetsForOpenAndClosedFile) {
     Window win(NumberedLines(5), [](SettingsRecord& r) { r.DeleteEntryCount = 1; });
     for (const char* name : fileCommands) EXPECT_TRUE(win.Enabled(name)) << name;
     EXPECT_TRUE(win.w->Actions().editMenu->menuAction()->isEnabled());
-    EXPECT_TRUE(win.w->Page().VScroll1()->isEnabled());
+    EXPECT_TRUE(win.w->Page().ScrollBar()->isEnabled());
     emit win.w->Actions().convertMenu->aboutToShow();
     EXPECT_TRUE(win.Enabled("Menu_Trans_Nif"));
     emit win.w->Actions().editMenu->aboutToShow();
@@ -131,8 +131,8 @@ TEST(LogFileWindow, EnabledSetsForOpenAndClosedFile) {
     for (const char* name : fileCommands) EXPECT_FALSE(win.Enabled(name)) << name;
     for (const char* name : always) EXPECT_TRUE(win.Enabled(name)) << name;
     EXPECT_FALSE(win.w->Actions().editMenu->menuAction()->isEnabled());
-    EXPECT_FALSE(win.w->Page().Text1()->isEnabled());
-    EXPECT_FALSE(win.w->Page().VScroll1()->isEnabled());
+    EXPECT_FALSE(win.w->Page().PageText()->isEnabled());
+    EXPECT_FALSE(win.w->Page().ScrollBar()->isEnabled());
     EXPECT_EQ(win.w->windowTitle(), "Soramit");
     EXPECT_EQ(win.Label("Label4"), "");
     emit win.w->Actions().convertMenu->aboutToShow();
@@ -160,7 +160,7 @@ TEST(LogFileWindow, ThePageBoxHoldsItsRowsAndTheWindowEndsWithIt) {
     for (const int rows : {22, 32}) {
         SCOPED_TRACE(rows);
         Window win(NumberedLines(100), [rows](SettingsRecord& r) { r.RowsPerPage = static_cast<std::int16_t>(rows); });
-        QPlainTextEdit* text = win.w->Page().Text1();
+        QPlainTextEdit* text = win.w->Page().PageText();
         QTextDocument* doc = text->document();
         const qreal row = doc->documentLayout()->blockBoundingRect(doc->firstBlock()).height();
         const int rowsHeight = static_cast<int>(std::lround(row * rows));
@@ -277,10 +277,10 @@ TEST(LogFileWindow, CopyGivesTheSelectedBytes) {
     Window win(
         "ab\x82\xA0\x80"
         "cd\r\nxy\r\n");
-    QTextCursor c = win.w->Page().Text1()->textCursor();
+    QTextCursor c = win.w->Page().PageText()->textCursor();
     c.setPosition(1);
     c.setPosition(6, QTextCursor::KeepAnchor);  // b あ <80> c d
-    win.w->Page().Text1()->setTextCursor(c);
+    win.w->Page().PageText()->setTextCursor(c);
     win.w->View().CommandCopy();
     EXPECT_EQ(win.app.search.SearchText,
               "b\x82\xA0\x80"

@@ -1,7 +1,6 @@
 #include "ui/main_window/page_view.h"
 
 #include "core/page/page_text.h"
-#include "core/text/line_buffer.h"
 #include "ui/common/app_state.h"
 #include "ui/common/fonts.h"
 #include "ui/common/palette.h"
@@ -9,9 +8,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
-#include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
@@ -26,31 +23,8 @@ namespace soramit {
 
 namespace {
 
-const QColor LightYellow = QColor::fromRgb(0xFFFF80);
-
 // The text box's horizontal scroll bar, as the page's height counts it (twips).
 constexpr int TextScrollBarTwips = 255;
-
-// "----+----1----+----2 …": the 300 columns of the scale, and on in the
-// same way to the longest line a page row can hold, for a page scrolled
-// sideways.
-const QString& RulerText() {
-    static const QString text = [] {
-        QString t;
-        for (int i = 1; i <= (ReadSize + 9) / 10 + 1; ++i) t += QStringLiteral("----+----") + QString::number(i % 10);
-        return t;
-    }();
-    return text;
-}
-
-QFrame* MakeLine(QWidget* parent, const char* name, QFrame::Shape shape) {
-    auto* line = new QFrame(parent);
-    line->setObjectName(name);
-    line->setFrameShape(shape);
-    line->setFrameShadow(QFrame::Plain);
-    line->setLineWidth(1);
-    return line;
-}
 
 PageKey PageKeyOf(int key) {
     switch (key) {
@@ -68,8 +42,7 @@ PageKey PageKeyOf(int key) {
 
 }  // namespace
 
-PageView::PageView(AppState& app, QWidget* area) : QObject(area), app_(app), area_(area) {
-    BuildRuler();
+PageView::PageView(AppState& app, QWidget* area) : QObject(area), app_(app), area_(area), ruler_(area) {
     BuildText();
     caretTimer_.setInterval(100);
     connect(&caretTimer_, &QTimer::timeout, this, &PageView::CaretTick);
@@ -79,21 +52,6 @@ PageView::PageView(AppState& app, QWidget* area) : QObject(area), app_(app), are
 int PageView::Px(int twips) const { return TwipsToPixels(area_, twips); }
 
 int PageView::Twips(int pixels) const { return PixelsToTwips(area_, pixels); }
-
-void PageView::BuildRuler() {
-    ruler_ = new QLabel(RulerText(), area_);
-    ruler_->setObjectName("Label9");
-    ruler_->setAutoFillBackground(true);
-    QPalette yellow = ruler_->palette();
-    yellow.setColor(QPalette::Window, LightYellow);
-    yellow.setColor(QPalette::WindowText, Qt::black);
-    ruler_->setPalette(yellow);
-    ruler_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ruler_->setVisible(false);
-    rulerLine_ = MakeLine(area_, "Line3", QFrame::HLine);
-    rulerLine_->setVisible(false);
-    caretMarker_ = MakeLine(ruler_, "Line5", QFrame::VLine);
-}
 
 void PageView::BuildText() {
     pageText_ = new QPlainTextEdit(area_);
@@ -155,7 +113,7 @@ void PageView::ApplySettings() {
     const qreal pageColumn = QFontMetricsF(pageFont).horizontalAdvance(QLatin1Char('0'));
     const qreal rulerColumn = QFontMetricsF(rulerFont).horizontalAdvance(QLatin1Char('-'));
     rulerFont.setLetterSpacing(QFont::AbsoluteSpacing, pageColumn - rulerColumn);
-    ruler_->setFont(rulerFont);
+    rulerHeightTwips_ = Twips(ruler_.SetFont(rulerFont));
 
     // A row is as high as the text box lays out one line of the page font.
     // Measured on the first of two lines: the last line of a text also
@@ -166,8 +124,6 @@ void PageView::ApplySettings() {
         pageText_->document()->documentLayout()->blockBoundingRect(pageText_->document()->firstBlock()).height()));
     pageText_->clear();
     lineHeightTwips_ = Twips(std::max(1, rowPixels));
-    const QFontMetrics ruler(rulerFont);
-    rulerHeightTwips_ = Twips(ruler.height() + 2);
 }
 
 void PageView::ApplyRows() {
@@ -187,39 +143,17 @@ int PageView::TextExtraPixels() const {
 }
 
 void PageView::SetRulerShown(bool shown) {
-    ruler_->setVisible(shown);
-    rulerLine_->setVisible(shown);
+    ruler_.SetShown(shown);
     AlignRuler();
 }
 
-void PageView::AlignRuler() {
-    // Where the text's first column stands in the ruler, after the text box's
-    // frame and margin and its sideways scrolling; columns scrolled out of
-    // sight are left out of the ruler's text, so that its margin stays
-    // positive.
-    const int margin = static_cast<int>(std::lround(pageText_->document()->documentMargin()));
-    const int start =
-        pageText_->x() + pageText_->viewport()->x() + margin - pageText_->horizontalScrollBar()->value() - ruler_->x();
-    // The ruler's columns are as wide as the text's (ApplySettings).
-    const double column = QFontMetricsF(pageText_->font()).horizontalAdvance(QLatin1Char('0'));
-    const int hidden = start >= 0 || column <= 0 ? 0 : static_cast<int>(std::ceil(-start / column));
-    // Only a change of the hidden columns changes the text.
-    if (hidden != rulerHidden_) {
-        ruler_->setText(RulerText().mid(hidden));
-        rulerHidden_ = hidden;
-    }
-    ruler_->setContentsMargins(start + static_cast<int>(std::lround(hidden * column)), 0, 0, 0);
-    // The marker stands where the caret is drawn.
-    const int caret = pageText_->x() + pageText_->viewport()->x() + pageText_->cursorRect().x() - ruler_->x();
-    caretMarker_->move(std::max(0, caret), 0);
-}
+void PageView::AlignRuler() { ruler_.Align(*pageText_); }
 
 int PageView::LayOut(int width, int topTwips, bool rulerShown) {
     if (rulerShown) {
-        ruler_->setGeometry(0, Px(topTwips), width, Px(rulerHeightTwips_));
+        const int rulerTop = Px(topTwips);
         topTwips += rulerHeightTwips_;
-        rulerLine_->setGeometry(0, Px(topTwips - 10), width, 1);
-        caretMarker_->setGeometry(caretMarker_->x(), 0, 1, ruler_->height());
+        ruler_.LayOut(width, rulerTop, Px(rulerHeightTwips_), Px(topTwips - 10));
     }
     const int barWidth = area_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int textTop = Px(topTwips);

@@ -1,5 +1,4 @@
-// The page view of the main window: the ruler (Label9, with the line Line3
-// under it and the caret marker Line5 in it), the page text box Text1 and
+// The page view of the main window: the ruler (PageRuler), the page text box Text1 and
 // its scroll bar VScroll1, the caret tracker (Timer1) and the automatic
 // scroll (Timer2).
 //
@@ -16,6 +15,7 @@
 
 #include "core/page/page_navigator.h"
 #include "ui/common/byte_text.h"
+#include "ui/main_window/page_ruler.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,9 +23,7 @@
 #include <string>
 
 class QEvent;
-class QFrame;
 class QKeyEvent;
-class QLabel;
 class QPlainTextEdit;
 class QScrollBar;
 class QWidget;
@@ -111,7 +109,6 @@ protected:
 private:
     int Px(int twips) const;
     int Twips(int pixels) const;
-    void BuildRuler();
     void BuildText();
     void OnScrollValueChanged(int value);
     void ApplyScrollState(const ScrollState& s);
@@ -125,9 +122,7 @@ private:
     PageNavigator nav_;
     ByteText page_;
 
-    QLabel* ruler_ = nullptr;  // ruler
-    QFrame* rulerLine_ = nullptr;
-    QFrame* caretMarker_ = nullptr;
+    PageRuler ruler_;
     QPlainTextEdit* pageText_ = nullptr;
     QScrollBar* scrollBar_ = nullptr;
     QTimer caretTimer_;
@@ -137,7 +132,6 @@ private:
     bool inScrollHandler_ = false;
     std::int32_t lastShownLine_ = -1;  // a line number's value
     int lastShownColumn_ = -1;
-    int rulerHidden_ = 0;  // the scale's columns left out of the ruler's text
     int lineHeightTwips_ = 0;
     int rulerHeightTwips_ = 0;
 };

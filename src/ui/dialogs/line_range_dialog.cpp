@@ -142,21 +142,21 @@ void LineRangeDialog::BuildControls() {
     const QFont labelFont = FontOf(MinchoName, 9.75);
     description_ =
         label("Label5", QString(), FontOf(WindowFontName, 10.5), DescriptionLeft, DescriptionTop, DescriptionWidth);
-    startCaption_ = label("Label1", Q(StartCaption), labelFont, CaptionLeft, StartRowTop, CaptionWidth);
+    const QLabel* startCaption = label("Label1", Q(StartCaption), labelFont, CaptionLeft, StartRowTop, CaptionWidth);
     rangeStart_ = label("Label2", QString(), labelFont, NumberLeft, StartRowTop, NumberWidth);
-    endCaption_ = label("Label3", Q(EndCaption), labelFont, CaptionLeft, EndRowTop, CaptionWidth);
+    label("Label3", Q(EndCaption), labelFont, CaptionLeft, EndRowTop, CaptionWidth);
     rangeEnd_ = label("Label4", QString(), labelFont, NumberLeft, EndRowTop, NumberWidth);
     rangeStart_->setAlignment(Qt::AlignCenter);
     rangeEnd_->setAlignment(Qt::AlignCenter);
 
-    auto scrollBar = [this, &px](const char* name, int top) {
+    auto scrollBar = [this, &px, startCaption](const char* name, int top) {
         auto* s = new QScrollBar(Qt::Horizontal, this);
         s->setObjectName(QString::fromLatin1(name));
         s->setSingleStep(SmallStep);
         s->setPageStep(LargeStep);
         const int height = s->sizeHint().height();
         // Centred on its row's label.
-        s->setGeometry(px(ScrollLeft), px(top) + std::max(0, (startCaption_->height() - height) / 2), px(ScrollWidth),
+        s->setGeometry(px(ScrollLeft), px(top) + std::max(0, (startCaption->height() - height) / 2), px(ScrollWidth),
                        height);
         return s;
     };

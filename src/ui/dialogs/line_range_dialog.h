@@ -77,9 +77,7 @@ private:
     FileError error_;
 
     QLabel* description_ = nullptr;
-    QLabel* startCaption_ = nullptr;
     QLabel* rangeStart_ = nullptr;
-    QLabel* endCaption_ = nullptr;
     QLabel* rangeEnd_ = nullptr;
     QScrollBar* startScrollBar_ = nullptr;
     QScrollBar* endScrollBar_ = nullptr;

@@ -153,15 +153,15 @@ void Dump::BuildMenus() {
     on(build.Item(page, "M_Page_Bp", "前頁(&B)", QKeySequence(Qt::Key_F1)), [this] { PreviousPage(); });
 
     QMenu* options = build.Menu("M_O", "ｵﾌﾟｼｮﾝ(&O)");
-    perLine16_ = build.Check(options, "M_O_16", "１６ﾊﾞｲﾄ／行(&1)", true);
-    perLine32_ = build.Check(options, "M_O_32", "３２ﾊﾞｲﾄ／行(&3)", false);
+    layoutItems_.perLine16 = build.Check(options, "M_O_16", "１６ﾊﾞｲﾄ／行(&1)", true);
+    layoutItems_.perLine32 = build.Check(options, "M_O_32", "３２ﾊﾞｲﾄ／行(&3)", false);
     build.Separator(options, "M_O_A");
-    perPage256_ = build.Check(options, "M_O_256", "256ﾊﾞｲﾄ／頁(&2)", true);
-    perPage512_ = build.Check(options, "M_O_512", "512ﾊﾞｲﾄ／頁(&5)", false);
-    on(perLine16_, [this] { SetBytesPerLine(16); });
-    on(perLine32_, [this] { SetBytesPerLine(32); });
-    on(perPage256_, [this] { SetBytesPerPage(256); });
-    on(perPage512_, [this] { SetBytesPerPage(512); });
+    layoutItems_.perPage256 = build.Check(options, "M_O_256", "256ﾊﾞｲﾄ／頁(&2)", true);
+    layoutItems_.perPage512 = build.Check(options, "M_O_512", "512ﾊﾞｲﾄ／頁(&5)", false);
+    on(layoutItems_.perLine16, [this] { SetBytesPerLine(16); });
+    on(layoutItems_.perLine32, [this] { SetBytesPerLine(32); });
+    on(layoutItems_.perPage256, [this] { SetBytesPerPage(256); });
+    on(layoutItems_.perPage512, [this] { SetBytesPerPage(512); });
 }
 
 void Dump::BuildControls() {
@@ -178,9 +178,9 @@ void Dump::BuildControls() {
         l->setGeometry(Px(left), Px(top), Px(width), std::max(Px(height), QFontMetrics(l->font()).height()));
         return l;
     };
-    pageNumberLabel_ = label("Label1", "1", 1995, 20, 645, 225, true);
-    pageSizeLabel_ = label("Label2", "1頁256ﾊﾞｲﾄ表示", 210, 45, 1695, 225, false);
-    pageCountLabel_ = label("Label3", "1", 5670, 40, 1380, 225, true);
+    strip_.pageNumber = label("Label1", "1", 1995, 20, 645, 225, true);
+    strip_.pageSize = label("Label2", "1頁256ﾊﾞｲﾄ表示", 210, 45, 1695, 225, false);
+    strip_.pageCount = label("Label3", "1", 5670, 40, 1380, 225, true);
 
     BuildFrameLines();
 
@@ -277,7 +277,7 @@ QString Dump::ShownText(const std::string& pageBytes) { return ByteText(pageByte
 void Dump::OnScrollValueChanged(int value) {
     if (groupsPerLine_ < 4) return;  // the options are not applied yet
     currentPage_ = value;
-    pageNumberLabel_->setText(QString::number(value));
+    strip_.pageNumber->setText(QString::number(value));
     if (!applying_) Render();
 }
 
@@ -319,8 +319,8 @@ void Dump::ApplyLineOption(int bytes) {
     layout_.bytesPerLine = wide ? 32 : 16;
     app_.view.DumpBytesPerLine = layout_.bytesPerLine;
     groupsPerLine_ = layout_.bytesPerLine / 4;
-    perLine16_->setChecked(!wide);
-    perLine32_->setChecked(wide);
+    layoutItems_.perLine16->setChecked(!wide);
+    layoutItems_.perLine32->setChecked(wide);
     const bool twoBlocks = layout_.bytesPerPage == 512;
     if (wide) {
         SizeWindow(10300, twoBlocks ? 4200 : 2600, 9);
@@ -333,15 +333,15 @@ void Dump::ApplyPageOption(int bytes) {
     const bool twoBlocks = bytes == 512;
     layout_.bytesPerPage = twoBlocks ? 512 : 256;
     app_.view.DumpBytesPerPage = layout_.bytesPerPage;
-    perPage256_->setChecked(!twoBlocks);
-    perPage512_->setChecked(twoBlocks);
+    layoutItems_.perPage256->setChecked(!twoBlocks);
+    layoutItems_.perPage512->setChecked(twoBlocks);
     const bool wide = layout_.bytesPerLine == 32;
     if (twoBlocks) {
         SizeWindow(wide ? 10300 : 7600, wide ? 4200 : 7000, 9);
     } else {
         SizeWindow(wide ? 10300 : 7600, wide ? 2600 : 5000, wide ? 9 : 12);
     }
-    pageSizeLabel_->setText(Q("1頁 ") + QString::number(layout_.bytesPerPage) + Q("ﾊﾞｲﾄ表示"));
+    strip_.pageSize->setText(Q("1頁 ") + QString::number(layout_.bytesPerPage) + Q("ﾊﾞｲﾄ表示"));
     if (!loaded_) return;
     // The page number is kept; when the new maximum is below it the scroll
     // bar falls to the maximum, which makes that page current.
@@ -350,7 +350,7 @@ void Dump::ApplyPageOption(int bytes) {
         ScopedFlag quiet(applying_);
         pageScrollBar_->setMaximum(pages);
     }
-    pageCountLabel_->setText(Q("全頁: ") + QString::number(pages));
+    strip_.pageCount->setText(Q("全頁: ") + QString::number(pages));
 }
 
 // The window as the option asks for it, made larger where this platform's

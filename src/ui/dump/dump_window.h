@@ -117,15 +117,21 @@ private:
     DumpOutcome outcome_;
 
     QMenuBar* menuBar_ = nullptr;
-    QAction* perLine16_ = nullptr;
-    QAction* perLine32_ = nullptr;
-    QAction* perPage256_ = nullptr;
-    QAction* perPage512_ = nullptr;
+    // The ｵﾌﾟｼｮﾝ menu's layout items, checked as the layout is.
+    struct LayoutItems {
+        QAction* perLine16 = nullptr;
+        QAction* perLine32 = nullptr;
+        QAction* perPage256 = nullptr;
+        QAction* perPage512 = nullptr;
+    } layoutItems_;
     QWidget* client_ = nullptr;
     QScrollBar* pageScrollBar_ = nullptr;
-    QLabel* pageNumberLabel_ = nullptr;
-    QLabel* pageSizeLabel_ = nullptr;
-    QLabel* pageCountLabel_ = nullptr;
+    // The strip above the page: the page shown, the page's size, the count.
+    struct Strip {
+        QLabel* pageNumber = nullptr;
+        QLabel* pageSize = nullptr;
+        QLabel* pageCount = nullptr;
+    } strip_;
     QPlainTextEdit* dumpText_ = nullptr;
 };
 

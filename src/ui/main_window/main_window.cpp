@@ -66,7 +66,7 @@ void MainWindow::BuildParts() {
     setCentralWidget(client_);
 
     toolbar_ = new ToolbarStrip(
-        app_.settings, [this] { return FileOpen(); }, client_);
+        app_.settings, [this] { return app_.FileOpen(); }, client_);
     page_ = new PageView(app_, client_);
     status_ = new StatusPanel(client_);
 
@@ -154,7 +154,7 @@ void MainWindow::ShowViewOption(ViewOption option, bool on) {
             break;
         case ViewOption::LineNumbers:
         case ViewOption::OneByteNewline:
-            if (FileOpen()) page_->RefreshAtScrollBar();
+            if (app_.FileOpen()) page_->RefreshAtScrollBar();
             return;
     }
     search_->ForgetReshow();

@@ -43,7 +43,6 @@ public:
     // Start: settings applied to the window, the file named on the command
     // line (empty: none) opened, the opening animation, the stored switches.
     void Start(const std::string& commandLinePath, bool animate = true);
-    bool FileOpen() const { return app_.FileOpen(); }
 
     // ---- the parts and the controllers, for tests ----------------------
     AppState& App() { return app_; }
@@ -51,8 +50,6 @@ public:
     PageView& Page() { return *page_; }
     FileController& Files() { return *files_; }
     SearchController& Search() { return *search_; }
-    ConversionController& Conversions() { return *conversions_; }
-    RangeController& Ranges() { return *ranges_; }
     PrintController& Print() { return *print_; }
     DumpController& Dumps() { return *dumps_; }
     ViewController& View() { return *view_; }

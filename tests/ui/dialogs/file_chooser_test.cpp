@@ -489,7 +489,7 @@ TEST(FileMenu, NewOpensTheEmptyFile) {
     poll.stop();
     EXPECT_EQ(editorCaption, Q("簡易エディタ <1～0行の編集>"));
     EXPECT_EQ(ReadFile(v.dir.File("fresh.log")), "");
-    EXPECT_TRUE(v.w->FileOpen());
+    EXPECT_TRUE(v.w->App().FileOpen());
     EXPECT_TRUE(v.w->windowTitle().startsWith(Q("FRESH.LOG (")));
     EXPECT_TRUE(v.Enabled("Menu_File_Close"));
 }

@@ -277,7 +277,7 @@ TEST(LineRangeDialog, DeletesTheRangeWithTheBackupRule) {
             EXPECT_EQ(ReadFile(win.dir.File("LOG.bak")), ten);
         }
         // Opened again: the index, the counts and the page are the new file's.
-        EXPECT_TRUE(win.w->FileOpen());
+        EXPECT_TRUE(win.w->App().FileOpen());
         EXPECT_EQ(win.app.file.OpenFileLength(), static_cast<std::int64_t>(c.after.size()));
         EXPECT_EQ(win.FirstRow(), c.firstRow);
         // Shared again: another program may read it.
@@ -331,7 +331,7 @@ TEST(LineRangeDialog, AFailedDeleteIsReportedAndLeavesTheFile) {
         EXPECT_NE(win.prompter.Records()[0].text.find(c.message), std::string::npos) << win.prompter.Records()[0].text;
         EXPECT_EQ(ReadFile(win.path), ten);
         EXPECT_EQ(win.dir.Entries(), (std::vector<std::string>{"LOG.TXT", "SORAMIT.DAT"}));
-        EXPECT_TRUE(win.w->FileOpen());
+        EXPECT_TRUE(win.w->App().FileOpen());
         EXPECT_EQ(win.FirstRow(), "line 1");
     }
 }
@@ -347,7 +347,7 @@ TEST(LineRangeDialog, AFileInUseIsNotOffered) {
         EXPECT_EQ(win.prompter.Records()[0].text, "「LOG.TXT」は、他のアプリケーションで使用中のため更新できません。");
         EXPECT_EQ(win.prompter.Records()[0].icon, Icon::Exclamation);
         EXPECT_EQ(ReadFile(win.path), NumberedLines(10));
-        EXPECT_TRUE(win.w->FileOpen());
+        EXPECT_TRUE(win.w->App().FileOpen());
         ::close(other);
     }
 }

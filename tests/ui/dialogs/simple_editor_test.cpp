@@ -520,7 +520,7 @@ TEST(SimpleEditor, TheCommandRefusesAFileHeldByAnotherProgram) {
     EXPECT_EQ(win.prompter.Records()[0].text,
               "「" + win.app.file.OpenFileName() + "」は、他のアプリケーションで使用中のため更新できません。");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(win.w->FileOpen());
+    EXPECT_TRUE(win.w->App().FileOpen());
 }
 
 }  // namespace

@@ -674,7 +674,7 @@ TEST(BinaryDisplayHandOver, TheDumpFileIsShownInTheMainWindow) {
         // The viewer runs in the file's directory and names it as it was named.
         ASSERT_EQ(v.app.file.OpenFileName(), "LOG.DMP");
         EXPECT_EQ(ReadFile(v.dir.File("LOG.DMP")), "000000 48656C6C 6F2C2077 6F726C64 0D0A0000  Hello, world....");
-        EXPECT_TRUE(v.w->FileOpen());
+        EXPECT_TRUE(v.w->App().FileOpen());
         EXPECT_TRUE(v.w->windowTitle().startsWith(Q("LOG.DMP (")));
         EXPECT_EQ(v.FirstRow(), Q("000000 48656C6C 6F2C2077 6F726C64 0D0A0000  Hello, world...."));
         EXPECT_TRUE(v.prompter.Records().empty());
@@ -742,7 +742,7 @@ TEST(Restoration, BinaryAndExtendedFilesGiveBackTheExactBytes) {
         EXPECT_TRUE(v.CodeReset());
         // The open file stays open and unchanged.
         EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
-        EXPECT_TRUE(v.w->FileOpen());
+        EXPECT_TRUE(v.w->App().FileOpen());
     }
 }
 

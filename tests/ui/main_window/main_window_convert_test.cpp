@@ -117,7 +117,7 @@ TEST(Rewrite, EachRowRunsAndCompletes) {
         ASSERT_EQ(win.prompter.Records().size(), 2u);
         EXPECT_EQ(win.prompter.Records()[1].text, "LOG.TXTを変換しました。");
         EXPECT_EQ(win.prompter.Records()[1].icon, row.completionIcon);
-        EXPECT_TRUE(win.w->FileOpen());
+        EXPECT_TRUE(win.w->App().FileOpen());
         EXPECT_EQ(win.dir.Entries(), (std::vector<std::string>{"LOG.TXT", "SORAMIT.DAT"}));
     }
 }
@@ -225,7 +225,7 @@ TEST(Rewrite, LineDeletionRefusesAFileInUse) {
     EXPECT_EQ(win.prompter.Records()[1].text, "「LOG.TXT」は、他のアプリケーションで使用中のため更新できません。");
     EXPECT_EQ(win.prompter.Records()[1].icon, Icon::Exclamation);
     EXPECT_EQ(ReadFile(win.path), Lines(30));
-    EXPECT_TRUE(win.w->FileOpen());
+    EXPECT_TRUE(win.w->App().FileOpen());
     EXPECT_EQ(win.FirstRow(), "line 1");
     ::close(other);
 }
@@ -246,7 +246,7 @@ TEST(Rewrite, FailuresAreReportedAndChangeNothing) {
                       std::string::npos)
                 << win.prompter.Records()[1].text;
             EXPECT_EQ(ReadFile(win.path), Lines(60));
-            EXPECT_TRUE(win.w->FileOpen());
+            EXPECT_TRUE(win.w->App().FileOpen());
             EXPECT_EQ(win.FirstRow(), "line 1");
             EXPECT_EQ(win.dir.Entries(), (std::vector<std::string>{"LOG.TXT", "SORAMIT.DAT"}));
             if (std::string(row.action) == "Menu_Trans_Nippon") {
@@ -273,7 +273,7 @@ TEST(Rewrite, LineDeletionOnAFileThatCannotBeOpenedAgainLeavesNoFileOpen) {
         EXPECT_EQ(win.prompter.Records()[1].text,
                   removed ? std::string("「LOG.TXT」が見つかりません。")
                           : std::string("「LOG.TXT」を開けません: ") + std::strerror(EACCES));
-        EXPECT_FALSE(win.w->FileOpen());
+        EXPECT_FALSE(win.w->App().FileOpen());
         EXPECT_EQ(win.app.file.RawHandle(), -1);
         EXPECT_EQ(win.w->windowTitle(), "Soramit");
         EXPECT_EQ(win.Text(), "");
@@ -301,7 +301,7 @@ TEST(Rewrite, AFileNamedLikeTheOldWorkFileIsRewritten) {
         ASSERT_EQ(prompter.Records().size(), 2u);
         EXPECT_EQ(prompter.Records()[1].text, "Temp.logを変換しました。");
         EXPECT_EQ(ReadFile(path), Lines(5));
-        EXPECT_TRUE(w.FileOpen());
+        EXPECT_TRUE(w.App().FileOpen());
         EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"SORAMIT.DAT", "Temp.log"}));
     }
     std::filesystem::current_path(startDir);

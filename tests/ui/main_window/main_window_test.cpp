@@ -260,7 +260,7 @@ TEST(LogFileWindow, DeleteAskedTwice) {
         if (cancelAt != 0) {
             EXPECT_EQ(r.size(), static_cast<std::size_t>(cancelAt));
             EXPECT_EQ(ReadFile(win.path), NumberedLines(3));
-            EXPECT_TRUE(win.w->FileOpen());
+            EXPECT_TRUE(win.w->App().FileOpen());
             EXPECT_EQ(win.FirstRow(), "line 1");
             continue;
         }
@@ -269,7 +269,7 @@ TEST(LogFileWindow, DeleteAskedTwice) {
         EXPECT_EQ(r[2].text, "LOG.TXTを削除した。");
         EXPECT_EQ(r[2].icon, Icon::Information);
         EXPECT_FALSE(test::FileExists(win.path));
-        EXPECT_FALSE(win.w->FileOpen());
+        EXPECT_FALSE(win.w->App().FileOpen());
     }
 }
 

@@ -221,7 +221,7 @@ void PageView::ShowTopLine(LineNumber t) {
     }
 }
 
-int PageView::ScrollValue() const { return scrollBar_->value(); }
+int PageView::ScrollValue() const { return nav_.Scroll().value; }
 
 void PageView::ApplyScrollState(const ScrollState& s) {
     const bool blocked = scrollBar_->blockSignals(true);

@@ -6,6 +6,7 @@
 #include "ui/common/app_state.h"
 #include "ui/dialogs/print_window.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/print_controller.h"
 
 #include <benchmark/benchmark.h>
 #include <QAction>
@@ -58,12 +59,12 @@ void BM_PrintToPdf_Log60k(benchmark::State& state) {
     const long idle = PeakKiB();
     for (auto _ : state) {
         window.Actions().filePrint->trigger();
-        PrintWindow* print = window.FindPrintWindow();
+        PrintWindow* print = window.Print().FindPrintWindow();
         print->findChild<QCheckBox*>("Check1_1")->setChecked(true);
         print->Print();
     }
     state.counters["peak_MiB_over_idle"] = static_cast<double>(PeakKiB() - idle) / 1024.0;
-    state.counters["lines_per_page"] = window.FindPrintWindow()->LinesPerPage();
+    state.counters["lines_per_page"] = window.Print().FindPrintWindow()->LinesPerPage();
     state.counters["pdf_MiB"] = static_cast<double>(std::filesystem::file_size(pdf)) / (1024.0 * 1024.0);
     std::filesystem::remove(pdf);
 }

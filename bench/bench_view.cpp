@@ -55,7 +55,7 @@ void Refresh(benchmark::State& state, int way, const std::string& path = bench::
         bytes += static_cast<std::int64_t>(window.Page().PageBytes().Bytes().size());
     }
     state.SetBytesProcessed(bytes);
-    state.counters["rows"] = window.Text1()->document()->blockCount();
+    state.counters["rows"] = window.Page().PageText()->document()->blockCount();
 }
 
 void BM_RefreshPage_Plain(benchmark::State& s) { Refresh(s, 0); }

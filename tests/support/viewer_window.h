@@ -7,8 +7,17 @@
 #include "support/named.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "ui/common/window_placement.h"
+#include "ui/dump/dump_window.h"
+#include "ui/main_window/conversion_controller.h"
+#include "ui/main_window/dump_controller.h"
+#include "ui/main_window/file_controller.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/page_view.h"
+#include "ui/main_window/print_controller.h"
+#include "ui/main_window/range_controller.h"
+#include "ui/main_window/search_controller.h"
+#include "ui/main_window/view_controller.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -66,21 +75,21 @@ struct ViewerWindow {
         std::filesystem::current_path(startDir);
     }
 
-    QString Text() const { return w->Text1()->toPlainText(); }
-    QString FirstRow() const { return w->Text1()->document()->firstBlock().text(); }
+    QString Text() const { return w->Page().PageText()->toPlainText(); }
+    QString FirstRow() const { return w->Page().PageText()->document()->firstBlock().text(); }
     QString Label(const char* name) const { return w->findChild<QLabel*>(name)->text(); }
     QAction* Action(const char* name) const { return ActionNamed(*w, name); }
     bool Enabled(const char* action) const { return Action(action)->isEnabled(); }
     bool Checked(int code) const { return ActionNamed(*w, QString("Menu_Disp_Nippon_%1").arg(code))->isChecked(); }
     void Key(int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(w->Text1(), &press);
+        QApplication::sendEvent(w->Page().PageText(), &press);
     }
     void CaretToRow(int row) {
-        QTextCursor c = w->Text1()->textCursor();
-        c.setPosition(w->Text1()->document()->findBlockByNumber(row).position());
-        w->Text1()->setTextCursor(c);
-        w->Page().Timer1Tick();
+        QTextCursor c = w->Page().PageText()->textCursor();
+        c.setPosition(w->Page().PageText()->document()->findBlockByNumber(row).position());
+        w->Page().PageText()->setTextCursor(c);
+        w->Page().CaretTick();
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/document/settings.h"
 #include "core/files/file_system.h"
 #include "core/search/search.h"
+#include "ui/common/display_code_model.h"
 #include "ui/common/view_options.h"
 
 #include <cstdint>
@@ -13,7 +14,8 @@
 
 namespace soramit {
 
-// What the binary display window leaves for the main window when it closes.
+// What the binary display window asks of the main window when it closes
+// (its outcome).
 enum class DumpRequest {
     None,          // nothing to do
     OpenDumpFile,  // open the dump file it wrote
@@ -27,18 +29,12 @@ enum class RangeDialogMode { Copy, Delete };
 struct ViewState {
     bool AutoScrollDown = true;
     int AutoScrollInterval = 100;  // milliseconds
-    DumpRequest BinaryDisplayRequest = DumpRequest::None;
-    RangeDialogMode LineRangeMode = RangeDialogMode::Copy;
-    int HelpChoice = 1;
-    int ResultListReshow = 0;
     int EditorHeightTwips = 5000;
     float PrintFontSize = 8.0f;
     int FileTypeChoice = 1;
     // The binary display's layout, kept for the whole run (not stored).
     int DumpBytesPerLine = 16;   // 16 or 32
     int DumpBytesPerPage = 256;  // 256 or 512
-    // The dump file that the binary display wrote for requests 1 and 2.
-    std::string DumpFileName;
     // The face the attribute dialog gave the page, the ruler and the window
     // (UTF-8); empty until then: the page in PageFontName, the ruler in
     // WindowFontName.
@@ -56,8 +52,10 @@ struct AppState {
     SearchState search;
     ViewState view;
     ViewOptions options;
+    // The code the page is read through (the reader's field in file).
+    DisplayCodeModel displayCode;
 
-    AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f) {}
+    AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f), displayCode(file) {}
 
     bool FileOpen() const { return file.OpenFileNumber() != 0; }
 };

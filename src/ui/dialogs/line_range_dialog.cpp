@@ -71,17 +71,17 @@ QFont FontOf(const QString& name, double points) {
     return font;
 }
 
-// The range the selection of text1 stands for; the selection is widened
+// The range the selection of pageText stands for; the selection is widened
 // to its whole lines.
-LineRangeWindow OpenRange(AppState& app, QPlainTextEdit* text1, const ByteText& page, LineNumber topLine) {
-    QTextCursor cursor = text1->textCursor();
+LineRangeWindow OpenRange(AppState& app, QPlainTextEdit* pageText, const ByteText& page, LineNumber topLine) {
+    QTextCursor cursor = pageText->textCursor();
     const int from = page.CharacterOfWidget(cursor.selectionStart());
     const int to = page.CharacterOfWidget(cursor.selectionEnd());
     const DefaultRange range = DefaultRangeFromSelection(page.Bytes(), app.file.LineEndChar(), topLine,
                                                          app.file.LineCount(), PageSelection{from, to - from});
     cursor.setPosition(page.WidgetOfCharacter(range.widened.start));
     cursor.setPosition(page.WidgetOfCharacter(range.widened.start + range.widened.length), QTextCursor::KeepAnchor);
-    text1->setTextCursor(cursor);
+    pageText->setTextCursor(cursor);
     return LineRangeWindow(range.startLine, range.endLine, app.file.LineCount());
 }
 
@@ -107,9 +107,9 @@ void PutOnClipboard(const std::string& bytes) {
 
 }  // namespace
 
-LineRangeDialog::LineRangeDialog(AppState& app, QPlainTextEdit* text1, const ByteText& page, LineNumber topLine,
-                                 QWidget* parent)
-    : QDialog(parent), app_(app), range_(OpenRange(app, text1, page, topLine)) {
+LineRangeDialog::LineRangeDialog(AppState& app, RangeDialogMode mode, QPlainTextEdit* pageText, const ByteText& page,
+                                 LineNumber topLine, QWidget* parent)
+    : QDialog(parent), app_(app), mode_(mode), range_(OpenRange(app, pageText, page, topLine)) {
     setObjectName(QStringLiteral("BubunPrt"));
     setWindowTitle(Q(DesignCaption));
     setModal(true);
@@ -136,31 +136,31 @@ void LineRangeDialog::BuildControls() {
         return l;
     };
     const QFont labelFont = FontOf(MinchoName, 9.75);
-    label5_ =
+    description_ =
         label("Label5", QString(), FontOf(WindowFontName, 10.5), DescriptionLeft, DescriptionTop, DescriptionWidth);
-    label1_ = label("Label1", Q(StartCaption), labelFont, CaptionLeft, StartRowTop, CaptionWidth);
-    label2_ = label("Label2", QString(), labelFont, NumberLeft, StartRowTop, NumberWidth);
-    label3_ = label("Label3", Q(EndCaption), labelFont, CaptionLeft, EndRowTop, CaptionWidth);
-    label4_ = label("Label4", QString(), labelFont, NumberLeft, EndRowTop, NumberWidth);
-    label2_->setAlignment(Qt::AlignCenter);
-    label4_->setAlignment(Qt::AlignCenter);
+    const QLabel* startCaption = label("Label1", Q(StartCaption), labelFont, CaptionLeft, StartRowTop, CaptionWidth);
+    rangeStart_ = label("Label2", QString(), labelFont, NumberLeft, StartRowTop, NumberWidth);
+    label("Label3", Q(EndCaption), labelFont, CaptionLeft, EndRowTop, CaptionWidth);
+    rangeEnd_ = label("Label4", QString(), labelFont, NumberLeft, EndRowTop, NumberWidth);
+    rangeStart_->setAlignment(Qt::AlignCenter);
+    rangeEnd_->setAlignment(Qt::AlignCenter);
 
-    auto scrollBar = [this, &px](const char* name, int top) {
+    auto scrollBar = [this, &px, startCaption](const char* name, int top) {
         auto* s = new QScrollBar(Qt::Horizontal, this);
         s->setObjectName(QString::fromLatin1(name));
         s->setSingleStep(SmallStep);
         s->setPageStep(LargeStep);
         const int height = s->sizeHint().height();
         // Centred on its row's label.
-        s->setGeometry(px(ScrollLeft), px(top) + std::max(0, (label1_->height() - height) / 2), px(ScrollWidth),
+        s->setGeometry(px(ScrollLeft), px(top) + std::max(0, (startCaption->height() - height) / 2), px(ScrollWidth),
                        height);
         return s;
     };
-    hscroll1_ = scrollBar("HScroll1", StartRowTop);
-    hscroll2_ = scrollBar("HScroll2", EndRowTop);
+    startScrollBar_ = scrollBar("HScroll1", StartRowTop);
+    endScrollBar_ = scrollBar("HScroll2", EndRowTop);
     // A scroll movement acts like a change: valueChanged comes with both.
-    connect(hscroll1_, &QScrollBar::valueChanged, this, &LineRangeDialog::OnStartChanged);
-    connect(hscroll2_, &QScrollBar::valueChanged, this, &LineRangeDialog::OnEndChanged);
+    connect(startScrollBar_, &QScrollBar::valueChanged, this, &LineRangeDialog::OnStartChanged);
+    connect(endScrollBar_, &QScrollBar::valueChanged, this, &LineRangeDialog::OnEndChanged);
 
     auto button = [this, &px](const char* name, const char* caption, const QString& fontName, int left, int top) {
         auto* b = new QPushButton(Q(caption), this);
@@ -171,34 +171,35 @@ void LineRangeDialog::BuildControls() {
                        std::max(px(ButtonHeight), b->sizeHint().height()));
         return b;
     };
-    command1_ = button("Command1", CopyButton, WindowFontName, FirstButtonLeft, ButtonTop);
-    command3_ = button("Command3", DeleteButton, MinchoName, FirstButtonLeft, 1080);
-    command2_ = button("Command2", CancelButton, MinchoName, CancelButtonLeft, ButtonTop);
-    connect(command1_, &QPushButton::clicked, this, &LineRangeDialog::Copy);
-    connect(command3_, &QPushButton::clicked, this, &LineRangeDialog::Delete);
-    connect(command2_, &QPushButton::clicked, this, &QDialog::reject);
+    copyButton_ = button("Command1", CopyButton, WindowFontName, FirstButtonLeft, ButtonTop);
+    deleteButton_ = button("Command3", DeleteButton, MinchoName, FirstButtonLeft, 1080);
+    cancelButton_ = button("Command2", CancelButton, MinchoName, CancelButtonLeft, ButtonTop);
+    connect(copyButton_, &QPushButton::clicked, this, &LineRangeDialog::Copy);
+    connect(deleteButton_, &QPushButton::clicked, this, &LineRangeDialog::Delete);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void LineRangeDialog::ApplyMode() {
-    const bool copy = app_.view.LineRangeMode == RangeDialogMode::Copy;
+    const bool copy = mode_ == RangeDialogMode::Copy;
     setWindowTitle(Q(copy ? CopyCaption : DeleteCaption));
-    label5_->setText(Q(copy ? CopyDescription : DeleteDescription));
-    command1_->setVisible(copy);
-    command3_->setVisible(!copy);
-    if (!copy) command3_->move(command3_->x(), command1_->y());
-    (copy ? command1_ : command3_)->setDefault(true);
+    description_->setText(Q(copy ? CopyDescription : DeleteDescription));
+    copyButton_->setVisible(copy);
+    deleteButton_->setVisible(!copy);
+    if (!copy) deleteButton_->move(deleteButton_->x(), copyButton_->y());
+    (copy ? copyButton_ : deleteButton_)->setDefault(true);
 }
 
 // The scroll bars and the two numbers as the range has them.
 void LineRangeDialog::ShowRange() {
-    for (const auto& [bar, state] : {std::pair{hscroll1_, range_.Start()}, std::pair{hscroll2_, range_.End()}}) {
+    for (const auto& [bar, state] :
+         {std::pair{startScrollBar_, range_.Start()}, std::pair{endScrollBar_, range_.End()}}) {
         const bool blocked = bar->blockSignals(true);
         bar->setRange(state.minimum, state.maximum);
         bar->setValue(state.value);
         bar->blockSignals(blocked);
     }
-    label2_->setText(QString::number(range_.StartLine().Value()));
-    label4_->setText(QString::number(range_.EndLine().Value()));
+    rangeStart_->setText(QString::number(range_.StartLine().Value()));
+    rangeEnd_->setText(QString::number(range_.EndLine().Value()));
 }
 
 void LineRangeDialog::OnStartChanged(int value) {

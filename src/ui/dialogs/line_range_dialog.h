@@ -37,15 +37,16 @@ public:
         Failed,     // the delete failed (Error()); the file is as it was
     };
 
-    // The mode is app.view.LineRangeMode.  page is the page text that text1
-    // shows, whose first row is line topLine; text1's selection gives the
-    // range and is widened to its whole lines.
-    LineRangeDialog(AppState& app, QPlainTextEdit* text1, const ByteText& page, LineNumber topLine,
-                    QWidget* parent = nullptr);
+    // mode says whether the lines are copied or deleted.  page is the page
+    // text that pageText shows, whose first row is line topLine; pageText's
+    // selection gives the range and is widened to its whole lines.
+    LineRangeDialog(AppState& app, RangeDialogMode mode, QPlainTextEdit* pageText, const ByteText& page,
+                    LineNumber topLine, QWidget* parent = nullptr);
 
     // The most bytes a copy collects (RangeCopyLimit unless set).
     void SetCollectLimit(std::size_t bytes) { collectLimit_ = bytes; }
 
+    RangeDialogMode Mode() const { return mode_; }
     const LineRangeWindow& Range() const { return range_; }
     Outcome Result() const { return outcome_; }
     const FileError& Error() const { return error_; }
@@ -66,21 +67,20 @@ private:
     void OnEndChanged(int value);
 
     AppState& app_;
+    RangeDialogMode mode_;
     LineRangeWindow range_;
     std::size_t collectLimit_ = RangeCopyLimit;
     Outcome outcome_ = Outcome::Cancelled;
     FileError error_;
 
-    QLabel* label5_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QLabel* label4_ = nullptr;
-    QScrollBar* hscroll1_ = nullptr;
-    QScrollBar* hscroll2_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QPushButton* command2_ = nullptr;
+    QLabel* description_ = nullptr;
+    QLabel* rangeStart_ = nullptr;
+    QLabel* rangeEnd_ = nullptr;
+    QScrollBar* startScrollBar_ = nullptr;
+    QScrollBar* endScrollBar_ = nullptr;
+    QPushButton* copyButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace soramit

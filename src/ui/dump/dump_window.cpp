@@ -153,15 +153,15 @@ void Dump::BuildMenus() {
     on(build.Item(page, "M_Page_Bp", "前頁(&B)", QKeySequence(Qt::Key_F1)), [this] { PreviousPage(); });
 
     QMenu* options = build.Menu("M_O", "ｵﾌﾟｼｮﾝ(&O)");
-    perLine16_ = build.Check(options, "M_O_16", "１６ﾊﾞｲﾄ／行(&1)", true);
-    perLine32_ = build.Check(options, "M_O_32", "３２ﾊﾞｲﾄ／行(&3)", false);
+    layoutItems_.perLine16 = build.Check(options, "M_O_16", "１６ﾊﾞｲﾄ／行(&1)", true);
+    layoutItems_.perLine32 = build.Check(options, "M_O_32", "３２ﾊﾞｲﾄ／行(&3)", false);
     build.Separator(options, "M_O_A");
-    perPage256_ = build.Check(options, "M_O_256", "256ﾊﾞｲﾄ／頁(&2)", true);
-    perPage512_ = build.Check(options, "M_O_512", "512ﾊﾞｲﾄ／頁(&5)", false);
-    on(perLine16_, [this] { SetBytesPerLine(16); });
-    on(perLine32_, [this] { SetBytesPerLine(32); });
-    on(perPage256_, [this] { SetBytesPerPage(256); });
-    on(perPage512_, [this] { SetBytesPerPage(512); });
+    layoutItems_.perPage256 = build.Check(options, "M_O_256", "256ﾊﾞｲﾄ／頁(&2)", true);
+    layoutItems_.perPage512 = build.Check(options, "M_O_512", "512ﾊﾞｲﾄ／頁(&5)", false);
+    on(layoutItems_.perLine16, [this] { SetBytesPerLine(16); });
+    on(layoutItems_.perLine32, [this] { SetBytesPerLine(32); });
+    on(layoutItems_.perPage256, [this] { SetBytesPerPage(256); });
+    on(layoutItems_.perPage512, [this] { SetBytesPerPage(512); });
 }
 
 void Dump::BuildControls() {
@@ -178,31 +178,31 @@ void Dump::BuildControls() {
         l->setGeometry(Px(left), Px(top), Px(width), std::max(Px(height), QFontMetrics(l->font()).height()));
         return l;
     };
-    label1_ = label("Label1", "1", 1995, 20, 645, 225, true);
-    label2_ = label("Label2", "1頁256ﾊﾞｲﾄ表示", 210, 45, 1695, 225, false);
-    label3_ = label("Label3", "1", 5670, 40, 1380, 225, true);
+    strip_.pageNumber = label("Label1", "1", 1995, 20, 645, 225, true);
+    strip_.pageSize = label("Label2", "1頁256ﾊﾞｲﾄ表示", 210, 45, 1695, 225, false);
+    strip_.pageCount = label("Label3", "1", 5670, 40, 1380, 225, true);
 
     BuildFrameLines();
 
-    hscroll1_ = new QScrollBar(Qt::Horizontal, client_);
-    hscroll1_->setObjectName(QStringLiteral("HScroll1"));
-    hscroll1_->setGeometry(Px(2625), Px(0), Px(2955), Px(270));
-    hscroll1_->setRange(1, 1);
-    hscroll1_->setSingleStep(1);
-    hscroll1_->setPageStep(10);
-    hscroll1_->setValue(1);
+    pageScrollBar_ = new QScrollBar(Qt::Horizontal, client_);
+    pageScrollBar_->setObjectName(QStringLiteral("HScroll1"));
+    pageScrollBar_->setGeometry(Px(2625), Px(0), Px(2955), Px(270));
+    pageScrollBar_->setRange(1, 1);
+    pageScrollBar_->setSingleStep(1);
+    pageScrollBar_->setPageStep(10);
+    pageScrollBar_->setValue(1);
     // Tracking is on: dragging renders every page the thumb passes.
-    hscroll1_->setTracking(true);
-    connect(hscroll1_, &QScrollBar::valueChanged, this, &Dump::OnScrollValueChanged);
+    pageScrollBar_->setTracking(true);
+    connect(pageScrollBar_, &QScrollBar::valueChanged, this, &Dump::OnScrollValueChanged);
 
-    text1_ = new QPlainTextEdit(client_);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setReadOnly(true);
-    text1_->setUndoRedoEnabled(false);
-    text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1_->setFont(GothicFont(12));
+    dumpText_ = new QPlainTextEdit(client_);
+    dumpText_->setObjectName(QStringLiteral("Text1"));
+    dumpText_->setReadOnly(true);
+    dumpText_->setUndoRedoEnabled(false);
+    dumpText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    dumpText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dumpText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dumpText_->setFont(GothicFont(12));
 }
 
 // Frame lines: the top and left edges black, the bottom and right edges
@@ -253,8 +253,8 @@ void Dump::Load() {
     }
     if (loaded_) {
         ScopedFlag quiet(applying_);
-        hscroll1_->setRange(1, source_.blockCount);
-        hscroll1_->setValue(1);
+        pageScrollBar_->setRange(1, source_.blockCount);
+        pageScrollBar_->setValue(1);
     }
     currentPage_ = 1;
     // The options as last chosen in this run (16 and 256 the first time);
@@ -264,7 +264,7 @@ void Dump::Load() {
     if (!loaded_) return;
     {
         ScopedFlag quiet(applying_);
-        hscroll1_->setValue(currentPage_);
+        pageScrollBar_->setValue(currentPage_);
     }
     Render();
 }
@@ -277,7 +277,7 @@ QString Dump::ShownText(const std::string& pageBytes) { return ByteText(pageByte
 void Dump::OnScrollValueChanged(int value) {
     if (groupsPerLine_ < 4) return;  // the options are not applied yet
     currentPage_ = value;
-    label1_->setText(QString::number(value));
+    strip_.pageNumber->setText(QString::number(value));
     if (!applying_) Render();
 }
 
@@ -285,20 +285,20 @@ void Dump::Render() {
     if (!loaded_) return;
     std::string text;
     if (FileError err = PageText(app_.fs, source_, currentPage_, layout_, &text)) {
-        text1_->clear();
+        dumpText_->clear();
         FileInUseReport(app_.prompter, fileToDump_, ReportMode::Reference, err);
         return;
     }
-    text1_->setPlainText(ShownText(text));
-    text1_->moveCursor(QTextCursor::Start);
+    dumpText_->setPlainText(ShownText(text));
+    dumpText_->moveCursor(QTextCursor::Start);
 }
 
 void Dump::NextPage() {
-    if (currentPage_ + 1 <= hscroll1_->maximum()) hscroll1_->setValue(currentPage_ + 1);
+    if (currentPage_ + 1 <= pageScrollBar_->maximum()) pageScrollBar_->setValue(currentPage_ + 1);
 }
 
 void Dump::PreviousPage() {
-    if (currentPage_ - 1 > 0) hscroll1_->setValue(currentPage_ - 1);
+    if (currentPage_ - 1 > 0) pageScrollBar_->setValue(currentPage_ - 1);
 }
 
 // ---------------------------------------------------------------------
@@ -319,8 +319,8 @@ void Dump::ApplyLineOption(int bytes) {
     layout_.bytesPerLine = wide ? 32 : 16;
     app_.view.DumpBytesPerLine = layout_.bytesPerLine;
     groupsPerLine_ = layout_.bytesPerLine / 4;
-    perLine16_->setChecked(!wide);
-    perLine32_->setChecked(wide);
+    layoutItems_.perLine16->setChecked(!wide);
+    layoutItems_.perLine32->setChecked(wide);
     const bool twoBlocks = layout_.bytesPerPage == 512;
     if (wide) {
         SizeWindow(10300, twoBlocks ? 4200 : 2600, 9);
@@ -333,36 +333,36 @@ void Dump::ApplyPageOption(int bytes) {
     const bool twoBlocks = bytes == 512;
     layout_.bytesPerPage = twoBlocks ? 512 : 256;
     app_.view.DumpBytesPerPage = layout_.bytesPerPage;
-    perPage256_->setChecked(!twoBlocks);
-    perPage512_->setChecked(twoBlocks);
+    layoutItems_.perPage256->setChecked(!twoBlocks);
+    layoutItems_.perPage512->setChecked(twoBlocks);
     const bool wide = layout_.bytesPerLine == 32;
     if (twoBlocks) {
         SizeWindow(wide ? 10300 : 7600, wide ? 4200 : 7000, 9);
     } else {
         SizeWindow(wide ? 10300 : 7600, wide ? 2600 : 5000, wide ? 9 : 12);
     }
-    label2_->setText(Q("1頁 ") + QString::number(layout_.bytesPerPage) + Q("ﾊﾞｲﾄ表示"));
+    strip_.pageSize->setText(Q("1頁 ") + QString::number(layout_.bytesPerPage) + Q("ﾊﾞｲﾄ表示"));
     if (!loaded_) return;
     // The page number is kept; when the new maximum is below it the scroll
     // bar falls to the maximum, which makes that page current.
     const std::int32_t pages = PageCount(source_.blockCount, layout_.bytesPerPage);
     {
         ScopedFlag quiet(applying_);
-        hscroll1_->setMaximum(pages);
+        pageScrollBar_->setMaximum(pages);
     }
-    label3_->setText(Q("全頁: ") + QString::number(pages));
+    strip_.pageCount->setText(Q("全頁: ") + QString::number(pages));
 }
 
 // The window as the option asks for it, made larger where this platform's
 // face needs more room: one page always fits the text box unscrolled.
 void Dump::SizeWindow(int widthTwips, int heightTwips, double textPoints) {
-    text1_->setFont(GothicFont(textPoints));
+    dumpText_->setFont(GothicFont(textPoints));
     const int lines = layout_.bytesPerPage / layout_.bytesPerLine;
     // The document's margin and the box's frame on both sides, and the caret.
-    const int margin = static_cast<int>(std::ceil(text1_->document()->documentMargin()));
-    const int edges = 2 * (margin + text1_->frameWidth()) + 2;
-    const int textWidth = LineWidth(text1_->font(), layout_.bytesPerLine) + edges;
-    const int textHeight = lines * LineHeight(text1_->font()) + edges;
+    const int margin = static_cast<int>(std::ceil(dumpText_->document()->documentMargin()));
+    const int edges = 2 * (margin + dumpText_->frameWidth()) + 2;
+    const int textWidth = LineWidth(dumpText_->font(), layout_.bytesPerLine) + edges;
+    const int textHeight = lines * LineHeight(dumpText_->font()) + edges;
     const int barHeight = menuBar_->sizeHint().height();
     resize(std::max(Px(widthTwips), textWidth), std::max(Px(heightTwips), barHeight + Px(StripTwips) + textHeight));
     LayOut();
@@ -381,7 +381,7 @@ void Dump::LayOut() {
     const int barHeight = menuBar_->sizeHint().height();
     menuBar_->setGeometry(0, 0, width(), barHeight);
     client_->setGeometry(0, barHeight, width(), std::max(0, height() - barHeight));
-    text1_->setGeometry(0, Px(StripTwips), client_->width(), std::max(0, client_->height() - Px(StripTwips)));
+    dumpText_->setGeometry(0, Px(StripTwips), client_->width(), std::max(0, client_->height() - Px(StripTwips)));
 }
 
 void Dump::keyPressEvent(QKeyEvent* e) {
@@ -454,20 +454,19 @@ void Dump::CreateExtendedFile() { WriteFile(DumpFileKind::Extended, true); }
 void Dump::CreateAndDisplay(DumpRequest request) {
     const std::optional<std::string> written = WriteFile(DumpFileKind::Dump, false);
     if (!written) return;
-    app_.view.DumpFileName = *written;
-    app_.view.BinaryDisplayRequest = request;
+    outcome_ = DumpOutcome{request, *written};
     accept();
 }
 
 void Dump::CloseWindow() {
-    app_.view.BinaryDisplayRequest = DumpRequest::None;
+    outcome_.request = DumpRequest::None;
     close();
 }
 
 void Dump::done(int result) {
     // Only the two create commands hand something over; every other way of
     // closing the window (its menu, its close box) leaves no request.
-    if (result != QDialog::Accepted) app_.view.BinaryDisplayRequest = DumpRequest::None;
+    if (result != QDialog::Accepted) outcome_.request = DumpRequest::None;
     QDialog::done(result);
 }
 

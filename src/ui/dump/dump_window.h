@@ -4,9 +4,9 @@
 //
 // The page text comes from the core (PageText) and the files are written by
 // it (WriteDumpFile); the window asks the questions, keeps the page and the
-// layout, and leaves the result for the main window in ViewState
-// (BinaryDisplayRequest, DumpFileName).  The layout options live in
-// ViewState too, so they hold for the whole run.  Widgets carry the names
+// layout, and hands the main window what it asked for as its Outcome, read
+// after the window closed.  The layout options live in ViewState, so they
+// hold for the whole run.  Widgets carry the names
 // the program has always used; an indexed control gets "_N" ("Line1_2").
 #pragma once
 
@@ -32,6 +32,13 @@ class QScrollBar;
 class QWidget;
 
 namespace soramit {
+
+// What the binary display window asks of the main window when it closes.
+struct DumpOutcome {
+    DumpRequest request = DumpRequest::None;
+    // The dump file it wrote, for OpenDumpFile and OpenAndPrint.
+    std::string dumpFileName;
+};
 
 class Dump : public QDialog {
     Q_OBJECT
@@ -60,9 +67,13 @@ public:
     void CreateExtendedFile();                   // M_16_Kaku
     void CloseWindow();                          // M_16_End
 
+    // What the window asks for; no request unless it was closed by one of
+    // the two create-and-display commands.
+    const DumpOutcome& Outcome() const { return outcome_; }
+
     // ---- access for tests ----------------------------------------------
-    QPlainTextEdit* Text1() const { return text1_; }
-    QScrollBar* HScroll1() const { return hscroll1_; }
+    QPlainTextEdit* DumpText() const { return dumpText_; }
+    QScrollBar* PageScrollBar() const { return pageScrollBar_; }
     std::int32_t CurrentPage() const { return currentPage_; }
     const DumpLayout& Layout() const { return layout_; }
     // Pixels for a length in twips, through the screen's logical DPI.
@@ -103,18 +114,25 @@ private:
     int groupsPerLine_ = 0;  // 0 until the line option is first applied
     bool applying_ = false;  // an option command is setting the scroll bar up
     std::int32_t currentPage_ = 1;
+    DumpOutcome outcome_;
 
     QMenuBar* menuBar_ = nullptr;
-    QAction* perLine16_ = nullptr;
-    QAction* perLine32_ = nullptr;
-    QAction* perPage256_ = nullptr;
-    QAction* perPage512_ = nullptr;
+    // The ｵﾌﾟｼｮﾝ menu's layout items, checked as the layout is.
+    struct LayoutItems {
+        QAction* perLine16 = nullptr;
+        QAction* perLine32 = nullptr;
+        QAction* perPage256 = nullptr;
+        QAction* perPage512 = nullptr;
+    } layoutItems_;
     QWidget* client_ = nullptr;
-    QScrollBar* hscroll1_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QPlainTextEdit* text1_ = nullptr;
+    QScrollBar* pageScrollBar_ = nullptr;
+    // The strip above the page: the page shown, the page's size, the count.
+    struct Strip {
+        QLabel* pageNumber = nullptr;
+        QLabel* pageSize = nullptr;
+        QLabel* pageCount = nullptr;
+    } strip_;
+    QPlainTextEdit* dumpText_ = nullptr;
 };
 
 }  // namespace soramit

@@ -1,24 +1,28 @@
 #include "ui/main_window/main_window.h"
 
-#include "core/page/start_path.h"
-#include "core/text/display_codes.h"
 #include "ui/common/palette.h"
-#include "ui/common/utf8.h"
 #include "ui/common/window_placement.h"
 #include "ui/dialogs/print_window.h"
+#include "ui/main_window/conversion_controller.h"
+#include "ui/main_window/dump_controller.h"
+#include "ui/main_window/file_controller.h"
 #include "ui/main_window/opening_animation.h"
 #include "ui/main_window/page_view.h"
+#include "ui/main_window/print_controller.h"
+#include "ui/main_window/range_controller.h"
+#include "ui/main_window/search_controller.h"
 #include "ui/main_window/status_panel.h"
 #include "ui/main_window/toolbar_strip.h"
+#include "ui/main_window/view_controller.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMenu>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 
-#include <unistd.h>
 #include <algorithm>
 
 namespace soramit {
@@ -28,29 +32,21 @@ MainWindow::MainWindow(AppState& app, QWidget* parent) : QMainWindow(parent), ap
     setWindowTitle("Soramit");
     actions_ = std::make_unique<MainActions>(menuBar());
     BuildParts();
+    BuildControllers();
     ConnectMenus();
-    // A conversion that fails while reading switches the code off: 標準 is checked.
-    app_.file.Reader().SetDisplayCodeSwitchedOff([this] { ResetDisplayCode(); });
-    ResetWindow();
+    ConnectControllers();
+    files_->ResetWindow();
     setAcceptDrops(true);
 }
 
-MainWindow::~MainWindow() {
-    // The search windows see the page through searchPage_: they go first.
-    DeleteSearchWindows();
-    app_.file.Reader().SetDisplayCodeSwitchedOff(nullptr);
-}
+// The controllers (members) go first, the search windows with them, while
+// the parts they were handed still exist.
+MainWindow::~MainWindow() = default;
 
 int MainWindow::Px(int twips) const { return TwipsToPixels(this, twips); }
 
-int MainWindow::Twips(int pixels) const { return PixelsToTwips(this, pixels); }
-
-QPlainTextEdit* MainWindow::Text1() const { return page_->Text1(); }
-
-QScrollBar* MainWindow::VScroll1() const { return page_->VScroll1(); }
-
 // ---------------------------------------------------------------------
-// The parts and how they are wired
+// The parts
 
 void MainWindow::BuildParts() {
     client_ = new QWidget(this);
@@ -70,13 +66,13 @@ void MainWindow::BuildParts() {
     setCentralWidget(client_);
 
     toolbar_ = new ToolbarStrip(
-        app_.settings, [this] { return FileOpen(); }, client_);
+        app_.settings, [this] { return app_.FileOpen(); }, client_);
     page_ = new PageView(app_, client_);
     status_ = new StatusPanel(client_);
 
-    connect(toolbar_, &ToolbarStrip::StatusText, this, &MainWindow::SetStatusDescription);
-    connect(toolbar_, &ToolbarStrip::StatusTextEnded, this, [this] { SetStatusDescription(CurrentDisplayCodeName()); });
-    connect(toolbar_, &ToolbarStrip::CommandChosen, this, &MainWindow::RunToolbarCommand);
+    connect(toolbar_, &ToolbarStrip::StatusText, status_, &StatusPanel::ShowDescription);
+    connect(toolbar_, &ToolbarStrip::StatusTextEnded, this,
+            [this] { status_->ShowDescription(app_.displayCode.StatusName()); });
     connect(page_, &PageView::LineShown, status_, &StatusPanel::ShowLine);
     connect(page_, &PageView::LineCleared, status_, &StatusPanel::ClearLine);
     connect(page_, &PageView::ColumnShown, status_, &StatusPanel::ShowColumn);
@@ -84,79 +80,32 @@ void MainWindow::BuildParts() {
     page_->SetCoveredWhen([this] { return toolbar_->DescriptionShown(); });
 }
 
-void MainWindow::ConnectMenus() {
+void MainWindow::BuildControllers() {
     const MainActions& a = *actions_;
-    // Every command first hides the floating description.
-    for (QAction* item : a.Commands()) connect(item, &QAction::triggered, this, &MainWindow::HideFloatingText);
-    auto on = [this](QAction* item, auto slot) { connect(item, &QAction::triggered, this, slot); };
-    on(a.fileClose, &MainWindow::CommandClose);
-    on(a.fileDelete, &MainWindow::CommandDelete);
-    on(a.fileQuit, &MainWindow::CommandQuit);
-    on(a.copy, &MainWindow::CommandCopy);
-    on(a.fileOpen, &MainWindow::CommandOpen);
-    on(a.fileNew, &MainWindow::CommandNew);
-    on(a.fileSave, &MainWindow::CommandSaveAs);
-    on(a.filePrint, &MainWindow::CommandPrint);
-    on(a.lineCopy, &MainWindow::CommandLineCopy);
-    on(a.lineDelete, &MainWindow::CommandLineDelete);
-    on(a.editor, &MainWindow::CommandEditor);
-    on(a.search, &MainWindow::CommandSearch);
-    on(a.searchDown, &MainWindow::CommandSearchDown);
-    on(a.searchUp, &MainWindow::CommandSearchUp);
-    on(a.attributes, &MainWindow::CommandAttributes);
-    connect(a.editMenu, &QMenu::aboutToShow, this, [this] {
-        const bool haveText = !app_.search.SearchText.empty();
-        actions_->searchDown->setEnabled(haveText);
-        actions_->searchUp->setEnabled(haveText);
-    });
-    BindAction(a.toolbar, app_.options, ViewOption::Toolbar);
-    BindAction(a.ruler, app_.options, ViewOption::Ruler);
-    BindAction(a.statusBar, app_.options, ViewOption::StatusBar);
-    BindAction(a.lineNumbers, app_.options, ViewOption::LineNumbers);
-    BindAction(a.oneByteNewlineView, app_.options, ViewOption::OneByteNewline);
-    connect(&app_.options, &ViewOptions::Changed, this, &MainWindow::ShowViewOption);
-    for (int code : MainActions::DisplayCodes) on(a.DisplayCodeItem(code), [this, code] { SetDisplayCode(code); });
-    on(a.autoScroll, &MainWindow::ToggleAutoScroll);
-    ConnectConvertMenu();
-    on(a.helpMenuBar, [this] { ShowHelp(1); });
-    on(a.helpLimitations, [this] { ShowHelp(2); });
-    on(a.version, &MainWindow::ShowVersion);
+    files_ = std::make_unique<FileController>(app_, a, *page_, *status_, this);
+    search_ = std::make_unique<SearchController>(app_, a, *page_, this);
+    conversions_ = std::make_unique<ConversionController>(app_, *page_, *files_, this);
+    ranges_ = std::make_unique<RangeController>(app_, *page_, *files_, this);
+    print_ = std::make_unique<PrintController>(app_, a, *page_, this);
+    dumps_ = std::make_unique<DumpController>(app_, a, *page_, *files_, this);
+    view_ = std::make_unique<ViewController>(app_, a, *page_, *status_, this);
 }
 
-void MainWindow::ConnectConvertMenu() {
-    const MainActions& a = *actions_;
-    auto on = [this](QAction* item, auto slot) { connect(item, &QAction::triggered, this, slot); };
-    const std::pair<QAction*, RewriteCommand> rewrites[] = {
-        {a.boardCleanUp, RewriteCommand::BoardCleanUp},
-        {a.runDeleteLines, RewriteCommand::DeleteLines},
-        {a.twoByteNewline, RewriteCommand::TwoByteNewline},
-        {a.mimeDecode, RewriteCommand::MimeDecode},
-        {a.wordWrap, RewriteCommand::WordWrap},
-        {a.oneByteNewline, RewriteCommand::OneByteNewline},
-    };
-    for (const auto& rewrite : rewrites) {
-        const RewriteCommand command = rewrite.second;
-        on(rewrite.first, [this, command] { RewriteOpenFile(command); });
-    }
-    on(a.deleteLineList, &MainWindow::CommandDeleteLineList);
-    on(a.japanese, &MainWindow::CommandJapaneseConversion);
-    on(a.binaryDisplay, &MainWindow::CommandBinaryDisplay);
-    on(a.restore, &MainWindow::CommandRestore);
-    connect(a.convertMenu, &QMenu::aboutToShow, this, [this] {
-        actions_->runDeleteLines->setEnabled(app_.settings.DeleteEntryCount > 0 &&
-                                             actions_->editMenu->menuAction()->isEnabled());
-    });
-}
-
-void MainWindow::SetFileCommandsEnabled(bool enabled) {
-    for (QAction* a : actions_->FileCommands()) a->setEnabled(enabled);
-    // A disabled menu also keeps the shortcuts of its items from running.
-    for (QMenu* menu : {actions_->editMenu, actions_->displayCodeMenu}) {
-        menu->menuAction()->setEnabled(enabled);
-        for (QAction* a : menu->actions()) a->setEnabled(enabled);
-    }
-    page_->SetEnabled(enabled);
-    status_->SetCaptionsEnabled(enabled);
+void MainWindow::ConnectControllers() {
+    // A file closed or replaced: the windows that showed the old one close.
+    connect(files_.get(), &FileController::FileClosed, search_.get(), &SearchController::CloseSearchWindows);
+    connect(files_.get(), &FileController::FileClosed, print_.get(), &PrintController::ClosePrintWindow);
+    connect(files_.get(), &FileController::FileShown, print_.get(), &PrintController::ClosePrintWindow);
+    connect(files_.get(), &FileController::NewFileShown, ranges_.get(), &RangeController::CommandEditor);
+    connect(files_.get(), &FileController::DumpAsked, dumps_.get(), &DumpController::ActOn);
+    // Lines deleted or rewritten: the result list's line numbers no longer hold.
+    connect(ranges_.get(), &RangeController::LinesDeleted, search_.get(), &SearchController::LinesDeleted);
+    connect(ranges_.get(), &RangeController::LinesCopied, search_.get(), &SearchController::LinesCopied);
+    connect(ranges_.get(), &RangeController::FileEdited, search_.get(), &SearchController::FileEdited);
+    connect(search_.get(), &SearchController::Reporting, this, &MainWindow::HideFloatingText);
+    connect(view_.get(), &ViewController::HeightsChanged, this, &MainWindow::RecomputeHeights);
+    connect(&app_.displayCode, &DisplayCodeModel::Changed, view_.get(), &ViewController::ShowDisplayCode);
+    connect(toolbar_, &ToolbarStrip::CommandChosen, view_.get(), &ViewController::RunToolbarCommand);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -166,11 +115,50 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void MainWindow::HideFloatingText() { toolbar_->HideDescription(); }
 
-void MainWindow::SetStatusDescription(const QString& text) { status_->ShowDescription(text); }
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls() && !LocalFiles(e->mimeData()->urls()).empty() && actions_->fileOpen->isEnabled()) {
+        e->acceptProposedAction();
+    }
+}
 
-QString MainWindow::CurrentDisplayCodeName() const {
-    if (!displayCodeHint_.isEmpty() && app_.file.DisplayCode() == DisplayCode::Standard) return displayCodeHint_;
-    return Q(DisplayCodeName(app_.file.DisplayCode()));
+void MainWindow::dropEvent(QDropEvent* e) {
+    const std::vector<std::string> paths = LocalFiles(e->mimeData()->urls());
+    if (paths.empty() || !actions_->fileOpen->isEnabled()) return;
+    e->acceptProposedAction();
+    HideFloatingText();
+    files_->OpenDroppedFiles(paths);
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) search_->WindowMinimized(isMinimized());
+}
+
+// ---------------------------------------------------------------------
+// The view
+
+void MainWindow::ShowViewOption(ViewOption option, bool on) {
+    const std::int16_t stored = on ? TrueValue : FalseValue;
+    switch (option) {
+        case ViewOption::Toolbar:
+            toolbar_->setVisible(on);
+            app_.settings.ToolbarShown = stored;
+            break;
+        case ViewOption::Ruler:
+            page_->SetRulerShown(on);
+            app_.settings.RulerShown = stored;
+            break;
+        case ViewOption::StatusBar:
+            status_->SetShown(on);
+            app_.settings.StatusBarShown = stored;
+            break;
+        case ViewOption::LineNumbers:
+        case ViewOption::OneByteNewline:
+            if (app_.FileOpen()) page_->RefreshAtScrollBar();
+            return;
+    }
+    search_->ForgetReshow();
+    RecomputeHeights();
 }
 
 // ---------------------------------------------------------------------
@@ -183,7 +171,7 @@ void MainWindow::Start(const std::string& commandLinePath, bool animate) {
     app_.settings = LoadSettings(app_.fs, app_.settingsPath);
     page_->ApplySettings();
     PlaceOnScreen();
-    if (!commandLinePath.empty()) OpenCommandLineFile(commandLinePath);
+    if (!commandLinePath.empty()) files_->OpenCommandLineFile(commandLinePath);
     app_.search = SearchState{};
     if (animate) {
         OpeningAnimation(this, true);
@@ -203,18 +191,6 @@ void MainWindow::PlaceOnScreen() {
         move(area.x() + (area.width() - frameGeometry().width()) / 2,
              area.y() + (area.height() - frameGeometry().height()) / 2);
     }
-}
-
-void MainWindow::OpenCommandLineFile(const std::string& commandLinePath) {
-    const StartPath start = SplitStartPath(LocalPathOfArgument(commandLinePath));
-    std::string name = start.name;
-    if (!start.directory.empty() && ::chdir(start.directory.c_str()) != 0) {
-        // The directory is not there: keep the whole text, so that the
-        // report names what the user typed.
-        name = commandLinePath;
-    }
-    app_.file.SetOpenFileName(name);
-    if (ReopenFile()) page_->Refresh();
 }
 
 void MainWindow::ApplyStoredSwitches() {
@@ -266,7 +242,7 @@ void MainWindow::SaveSettingsAtExit() {
     if (settingsSaved_) return;
     settingsSaved_ = true;
     if (!isMinimized()) {
-        app_.settings.WindowWidth = static_cast<std::int16_t>(std::clamp(Twips(width()), 1, 32767));
+        app_.settings.WindowWidth = static_cast<std::int16_t>(std::clamp(PixelsToTwips(this, width()), 1, 32767));
     }
     if (FileError err = SaveSettings(app_.fs, app_.settingsPath, app_.settings)) {
         app_.prompter.Message("設定を保存できませんでした。\n" + err.text, Icon::Exclamation, Buttons::Ok);
@@ -274,17 +250,17 @@ void MainWindow::SaveSettingsAtExit() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    if (Printing()) {
+    if (print_->Printing()) {
         // The print stops before its next line; the window stays.
-        FindPrintWindow()->close();
+        print_->FindPrintWindow()->close();
         e->ignore();
         return;
     }
-    page_->Timer1()->stop();
-    page_->Timer2()->stop();
+    page_->CaretTimer()->stop();
+    page_->AutoScrollTimer()->stop();
     SaveSettingsAtExit();
-    CloseSearchWindows();
-    if (printWindow_ != nullptr) printWindow_->close();
+    search_->CloseSearchWindows();
+    print_->CloseForExit();
     e->accept();
 }
 

@@ -1,7 +1,6 @@
 #include "ui/main_window/page_view.h"
 
 #include "core/page/page_text.h"
-#include "core/text/line_buffer.h"
 #include "ui/common/app_state.h"
 #include "ui/common/fonts.h"
 #include "ui/common/palette.h"
@@ -9,9 +8,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
-#include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
@@ -26,31 +23,8 @@ namespace soramit {
 
 namespace {
 
-const QColor LightYellow = QColor::fromRgb(0xFFFF80);
-
 // The text box's horizontal scroll bar, as the page's height counts it (twips).
 constexpr int TextScrollBarTwips = 255;
-
-// "----+----1----+----2 …": the 300 columns of the scale, and on in the
-// same way to the longest line a page row can hold, for a page scrolled
-// sideways.
-const QString& RulerText() {
-    static const QString text = [] {
-        QString t;
-        for (int i = 1; i <= (ReadSize + 9) / 10 + 1; ++i) t += QStringLiteral("----+----") + QString::number(i % 10);
-        return t;
-    }();
-    return text;
-}
-
-QFrame* MakeLine(QWidget* parent, const char* name, QFrame::Shape shape) {
-    auto* line = new QFrame(parent);
-    line->setObjectName(name);
-    line->setFrameShape(shape);
-    line->setFrameShadow(QFrame::Plain);
-    line->setLineWidth(1);
-    return line;
-}
 
 PageKey PageKeyOf(int key) {
     switch (key) {
@@ -68,59 +42,43 @@ PageKey PageKeyOf(int key) {
 
 }  // namespace
 
-PageView::PageView(AppState& app, QWidget* area) : QObject(area), app_(app), area_(area) {
-    BuildRuler();
+PageView::PageView(AppState& app, QWidget* area) : QObject(area), app_(app), area_(area), ruler_(area) {
     BuildText();
-    timer1_.setInterval(100);
-    connect(&timer1_, &QTimer::timeout, this, &PageView::Timer1Tick);
-    connect(&timer2_, &QTimer::timeout, this, &PageView::Timer2Tick);
+    caretTimer_.setInterval(100);
+    connect(&caretTimer_, &QTimer::timeout, this, &PageView::CaretTick);
+    connect(&autoScrollTimer_, &QTimer::timeout, this, &PageView::AutoScrollTick);
 }
 
 int PageView::Px(int twips) const { return TwipsToPixels(area_, twips); }
 
 int PageView::Twips(int pixels) const { return PixelsToTwips(area_, pixels); }
 
-void PageView::BuildRuler() {
-    label9_ = new QLabel(RulerText(), area_);
-    label9_->setObjectName("Label9");
-    label9_->setAutoFillBackground(true);
-    QPalette yellow = label9_->palette();
-    yellow.setColor(QPalette::Window, LightYellow);
-    yellow.setColor(QPalette::WindowText, Qt::black);
-    label9_->setPalette(yellow);
-    label9_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label9_->setVisible(false);
-    line3_ = MakeLine(area_, "Line3", QFrame::HLine);
-    line3_->setVisible(false);
-    line5_ = MakeLine(label9_, "Line5", QFrame::VLine);
-}
-
 void PageView::BuildText() {
-    text1_ = new QPlainTextEdit(area_);
-    text1_->setObjectName("Text1");
-    text1_->setReadOnly(true);
-    text1_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text1_->setContextMenuPolicy(Qt::NoContextMenu);
-    text1_->setUndoRedoEnabled(false);
-    text1_->installEventFilter(this);
+    pageText_ = new QPlainTextEdit(area_);
+    pageText_->setObjectName("Text1");
+    pageText_->setReadOnly(true);
+    pageText_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    pageText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    pageText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pageText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pageText_->setContextMenuPolicy(Qt::NoContextMenu);
+    pageText_->setUndoRedoEnabled(false);
+    pageText_->installEventFilter(this);
     // The wheel over the text moves the page as the scroll bar does.
-    text1_->viewport()->installEventFilter(this);
+    pageText_->viewport()->installEventFilter(this);
     // The ruler moves with the text when it is scrolled sideways.
-    connect(text1_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &PageView::AlignRuler);
+    connect(pageText_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &PageView::AlignRuler);
     // The current line follows the caret at once; only its display waits
     // for the tracker's tick.
-    connect(text1_, &QPlainTextEdit::cursorPositionChanged, this,
-            [this] { nav_.SetCaretRow(text1_->textCursor().blockNumber()); });
+    connect(pageText_, &QPlainTextEdit::cursorPositionChanged, this,
+            [this] { nav_.SetCaretRow(pageText_->textCursor().blockNumber()); });
 
-    vscroll1_ = new QScrollBar(Qt::Vertical, area_);
-    vscroll1_->setObjectName("VScroll1");
-    vscroll1_->setFocusPolicy(Qt::StrongFocus);
-    vscroll1_->setSingleStep(1);
-    vscroll1_->setPageStep(20);
-    connect(vscroll1_, &QScrollBar::valueChanged, this, &PageView::OnScrollValueChanged);
+    scrollBar_ = new QScrollBar(Qt::Vertical, area_);
+    scrollBar_->setObjectName("VScroll1");
+    scrollBar_->setFocusPolicy(Qt::StrongFocus);
+    scrollBar_->setSingleStep(1);
+    scrollBar_->setPageStep(20);
+    connect(scrollBar_, &QScrollBar::valueChanged, this, &PageView::OnScrollValueChanged);
 }
 
 // ---------------------------------------------------------------------
@@ -138,13 +96,13 @@ void PageView::ApplySettings() {
     // laying out a page of long lines two to three times faster.
     pageFont.setStyleStrategy(QFont::PreferNoShaping);
     pageFont.setKerning(false);
-    text1_->setFont(pageFont);
+    pageText_->setFont(pageFont);
     // Tab stops every eight half-width columns, as the ruler counts them.
-    text1_->setTabStopDistance(ByteText::TabColumns * QFontMetricsF(pageFont).horizontalAdvance(QLatin1Char('0')));
-    QPalette p = text1_->palette();
+    pageText_->setTabStopDistance(ByteText::TabColumns * QFontMetricsF(pageFont).horizontalAdvance(QLatin1Char('0')));
+    QPalette p = pageText_->palette();
     p.setColor(QPalette::Base, PaletteColour(settings.BackColor));
     p.setColor(QPalette::Text, PaletteColour(settings.TextColor));
-    text1_->setPalette(p);
+    pageText_->setPalette(p);
 
     QFont rulerFont(chosenFace.isEmpty() ? WindowFontName : chosenFace);
     rulerFont.setPointSizeF(settings.PageFontSize);
@@ -155,19 +113,17 @@ void PageView::ApplySettings() {
     const qreal pageColumn = QFontMetricsF(pageFont).horizontalAdvance(QLatin1Char('0'));
     const qreal rulerColumn = QFontMetricsF(rulerFont).horizontalAdvance(QLatin1Char('-'));
     rulerFont.setLetterSpacing(QFont::AbsoluteSpacing, pageColumn - rulerColumn);
-    label9_->setFont(rulerFont);
+    rulerHeightTwips_ = Twips(ruler_.SetFont(rulerFont));
 
     // A row is as high as the text box lays out one line of the page font.
     // Measured on the first of two lines: the last line of a text also
     // holds the document's bottom margin.
-    text1_->document()->setDocumentMargin(2);
-    text1_->setPlainText(QStringLiteral("1\n1"));
-    const int rowPixels = static_cast<int>(
-        std::ceil(text1_->document()->documentLayout()->blockBoundingRect(text1_->document()->firstBlock()).height()));
-    text1_->clear();
+    pageText_->document()->setDocumentMargin(2);
+    pageText_->setPlainText(QStringLiteral("1\n1"));
+    const int rowPixels = static_cast<int>(std::ceil(
+        pageText_->document()->documentLayout()->blockBoundingRect(pageText_->document()->firstBlock()).height()));
+    pageText_->clear();
     lineHeightTwips_ = Twips(std::max(1, rowPixels));
-    const QFontMetrics ruler(rulerFont);
-    rulerHeightTwips_ = Twips(ruler.height() + 2);
 }
 
 void PageView::ApplyRows() {
@@ -180,54 +136,32 @@ void PageView::ApplyRows() {
 int PageView::TextHeightTwips() const { return lineHeightTwips_ * app_.settings.RowsPerPage + TextScrollBarTwips; }
 
 int PageView::TextExtraPixels() const {
-    const int frame = text1_->frameWidth();
-    const int margin = static_cast<int>(std::ceil(text1_->document()->documentMargin()));
-    const int bar = text1_->horizontalScrollBar()->sizeHint().height();
+    const int frame = pageText_->frameWidth();
+    const int margin = static_cast<int>(std::ceil(pageText_->document()->documentMargin()));
+    const int bar = pageText_->horizontalScrollBar()->sizeHint().height();
     return 2 * frame + 2 * margin + std::max(0, bar - Px(TextScrollBarTwips));
 }
 
 void PageView::SetRulerShown(bool shown) {
-    label9_->setVisible(shown);
-    line3_->setVisible(shown);
+    ruler_.SetShown(shown);
     AlignRuler();
 }
 
-void PageView::AlignRuler() {
-    // Where the text's first column stands in the ruler, after the text box's
-    // frame and margin and its sideways scrolling; columns scrolled out of
-    // sight are left out of the ruler's text, so that its margin stays
-    // positive.
-    const int margin = static_cast<int>(std::lround(text1_->document()->documentMargin()));
-    const int start =
-        text1_->x() + text1_->viewport()->x() + margin - text1_->horizontalScrollBar()->value() - label9_->x();
-    // The ruler's columns are as wide as the text's (ApplySettings).
-    const double column = QFontMetricsF(text1_->font()).horizontalAdvance(QLatin1Char('0'));
-    const int hidden = start >= 0 || column <= 0 ? 0 : static_cast<int>(std::ceil(-start / column));
-    // Only a change of the hidden columns changes the text.
-    if (hidden != rulerHidden_) {
-        label9_->setText(RulerText().mid(hidden));
-        rulerHidden_ = hidden;
-    }
-    label9_->setContentsMargins(start + static_cast<int>(std::lround(hidden * column)), 0, 0, 0);
-    // The marker stands where the caret is drawn.
-    const int caret = text1_->x() + text1_->viewport()->x() + text1_->cursorRect().x() - label9_->x();
-    line5_->move(std::max(0, caret), 0);
-}
+void PageView::AlignRuler() { ruler_.Align(*pageText_); }
 
 int PageView::LayOut(int width, int topTwips, bool rulerShown) {
     if (rulerShown) {
-        label9_->setGeometry(0, Px(topTwips), width, Px(rulerHeightTwips_));
+        const int rulerTop = Px(topTwips);
         topTwips += rulerHeightTwips_;
-        line3_->setGeometry(0, Px(topTwips - 10), width, 1);
-        line5_->setGeometry(line5_->x(), 0, 1, label9_->height());
+        ruler_.LayOut(width, rulerTop, Px(rulerHeightTwips_), Px(topTwips - 10));
     }
     const int barWidth = area_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int textTop = Px(topTwips);
     // The box's frame and margins come on top of its rows and its
     // horizontal scroll bar.
     const int textHeight = Px(TextHeightTwips()) + TextExtraPixels();
-    text1_->setGeometry(0, textTop, std::max(1, width - barWidth), textHeight);
-    vscroll1_->setGeometry(std::max(0, width - barWidth), textTop, barWidth, std::max(1, textHeight - barWidth));
+    pageText_->setGeometry(0, textTop, std::max(1, width - barWidth), textHeight);
+    scrollBar_->setGeometry(std::max(0, width - barWidth), textTop, barWidth, std::max(1, textHeight - barWidth));
     AlignRuler();
     return textTop + textHeight;
 }
@@ -246,13 +180,13 @@ void PageView::ShowNewFile() {
 
 void PageView::Clear() {
     page_ = ByteText();
-    text1_->clear();
-    text1_->setEnabled(false);
+    pageText_->clear();
+    pageText_->setEnabled(false);
 }
 
 void PageView::SetEnabled(bool enabled) {
-    vscroll1_->setEnabled(enabled);
-    text1_->setEnabled(enabled);
+    scrollBar_->setEnabled(enabled);
+    pageText_->setEnabled(enabled);
 }
 
 void PageView::Refresh() {
@@ -264,21 +198,22 @@ void PageView::Refresh() {
     const PageOptions options{app_.options.On(ViewOption::LineNumbers) ? 1 : 0,
                               app_.options.On(ViewOption::OneByteNewline)};
     page_ = ByteText(BuildPageText(app_.file, nav_.TopLine(), nav_.Rows(), options));
-    text1_->setPlainText(page_.Text());
-    text1_->moveCursor(QTextCursor::Start);
+    pageText_->setPlainText(page_.Text());
+    pageText_->moveCursor(QTextCursor::Start);
     nav_.SetCaretRow(0);
 }
 
 void PageView::RefreshAtScrollBar() {
-    nav_.ShowTopLine(nav_.TopLineOfScrollValue(vscroll1_->value()));
+    // The navigator holds the top line the scroll bar stands for.
+    nav_.ShowTopLine(nav_.TopLine());
     Refresh();
 }
 
 void PageView::ShowTopLine(LineNumber t) {
     const std::int32_t value = nav_.ShowTopLine(t);
     emit LineShown(nav_.TopLine().Value());
-    if (vscroll1_->value() != value) {
-        vscroll1_->setValue(value);
+    if (scrollBar_->value() != value) {
+        scrollBar_->setValue(value);
     } else {
         // A value the scroll bar already has does not move the page by
         // itself (in bank 2 it may still have to switch the bank).
@@ -286,13 +221,13 @@ void PageView::ShowTopLine(LineNumber t) {
     }
 }
 
-int PageView::ScrollValue() const { return vscroll1_->value(); }
+int PageView::ScrollValue() const { return nav_.Scroll().value; }
 
 void PageView::ApplyScrollState(const ScrollState& s) {
-    const bool blocked = vscroll1_->blockSignals(true);
-    vscroll1_->setRange(s.minimum, s.maximum);
-    vscroll1_->setValue(s.value);
-    vscroll1_->blockSignals(blocked);
+    const bool blocked = scrollBar_->blockSignals(true);
+    scrollBar_->setRange(s.minimum, s.maximum);
+    scrollBar_->setValue(s.value);
+    scrollBar_->blockSignals(blocked);
 }
 
 void PageView::OnScrollValueChanged(int value) {
@@ -305,7 +240,7 @@ void PageView::OnScrollValueChanged(int value) {
 }
 
 std::optional<PageView::Selection> PageView::TakeSelection() {
-    const QTextCursor cursor = text1_->textCursor();
+    const QTextCursor cursor = pageText_->textCursor();
     if (!cursor.hasSelection()) return std::nullopt;
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
@@ -313,23 +248,23 @@ std::optional<PageView::Selection> PageView::TakeSelection() {
 }
 
 void PageView::FocusText() {
-    text1_->setEnabled(true);
-    text1_->setFocus();
+    pageText_->setEnabled(true);
+    pageText_->setFocus();
 }
 
 // ---------------------------------------------------------------------
 // Keys and timers
 
 bool PageView::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == text1_->viewport() && e->type() == QEvent::Wheel) {
+    if (watched == pageText_->viewport() && e->type() == QEvent::Wheel) {
         // Up and down go to the scroll bar, which steps through the banks by
         // the desktop's lines a notch; sideways stays with the text box.
         const auto* wheel = static_cast<QWheelEvent*>(e);
         if (std::abs(wheel->angleDelta().y()) <= std::abs(wheel->angleDelta().x())) return false;
-        if (vscroll1_->isEnabled()) QCoreApplication::sendEvent(vscroll1_, e);
+        if (scrollBar_->isEnabled()) QCoreApplication::sendEvent(scrollBar_, e);
         return true;
     }
-    if (watched == text1_) {
+    if (watched == pageText_) {
         // The menu shortcuts win over the text box's own keys (its copy would
         // not go through the program's bytes).
         if (e->type() == QEvent::ShortcutOverride) return true;
@@ -345,53 +280,53 @@ bool PageView::HandleKey(QKeyEvent* e) {
         case KeyStep::Kind::Nothing: return true;
         case KeyStep::Kind::FocusScrollBar:
             // Page keys and typing act on the scroll bar from now on.
-            vscroll1_->setFocus();
+            scrollBar_->setFocus();
             return true;
         case KeyStep::Kind::Scroll: break;
     }
-    vscroll1_->setValue(step.scrollValue);
+    scrollBar_->setValue(step.scrollValue);
     if (step.caretToLastRow) {
-        QTextCursor cursor = text1_->textCursor();
+        QTextCursor cursor = pageText_->textCursor();
         cursor.setPosition(page_.WidgetOfByte(page_.RowStartByte(nav_.Rows() - 1)));
-        text1_->setTextCursor(cursor);
+        pageText_->setTextCursor(cursor);
     }
     return true;
 }
 
-void PageView::Timer1Tick() {
+void PageView::CaretTick() {
     if (!app_.FileOpen()) return;
     const std::int32_t line = nav_.CurrentLine().Value();
     if (line != lastShownLine_) {
         emit LineShown(line);
         lastShownLine_ = line;
     }
-    const int column = page_.DisplayColumn(text1_->textCursor().position());
+    const int column = page_.DisplayColumn(pageText_->textCursor().position());
     if (column != lastShownColumn_) {
         emit ColumnShown(column);
         AlignRuler();
         lastShownColumn_ = column;
     }
-    text1_->setEnabled(!(covered_ && covered_()));
+    pageText_->setEnabled(!(covered_ && covered_()));
 }
 
-void PageView::Timer2Tick() {
+void PageView::AutoScrollTick() {
     if (!app_.FileOpen()) {
-        timer2_.stop();
+        autoScrollTimer_.stop();
         return;
     }
     if (const std::optional<std::int32_t> value = nav_.AutoScrollValue(app_.view.AutoScrollDown)) {
-        vscroll1_->setValue(*value);
+        scrollBar_->setValue(*value);
     } else {
-        timer2_.stop();
+        autoScrollTimer_.stop();
     }
 }
 
 void PageView::ToggleAutoScroll() {
     FocusText();
-    if (timer2_.isActive()) {
-        timer2_.stop();
+    if (autoScrollTimer_.isActive()) {
+        autoScrollTimer_.stop();
     } else {
-        timer2_.start(app_.view.AutoScrollInterval);
+        autoScrollTimer_.start(app_.view.AutoScrollInterval);
     }
 }
 

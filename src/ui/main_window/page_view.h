@@ -1,5 +1,4 @@
-// The page view of the main window: the ruler (Label9, with the line Line3
-// under it and the caret marker Line5 in it), the page text box Text1 and
+// The page view of the main window: the ruler (PageRuler), the page text box Text1 and
 // its scroll bar VScroll1, the caret tracker (Timer1) and the automatic
 // scroll (Timer2).
 //
@@ -16,6 +15,7 @@
 
 #include "core/page/page_navigator.h"
 #include "ui/common/byte_text.h"
+#include "ui/main_window/page_ruler.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,9 +23,7 @@
 #include <string>
 
 class QEvent;
-class QFrame;
 class QKeyEvent;
-class QLabel;
 class QPlainTextEdit;
 class QScrollBar;
 class QWidget;
@@ -87,16 +85,16 @@ public:
     // ---- the timers ----------------------------------------------------
     // The caret tracker: the line and column shown, the ruler's marker, and
     // the text box disabled while `covered` says it is covered.
-    void Timer1Tick();
-    void Timer2Tick();
+    void CaretTick();
+    void AutoScrollTick();
     void SetCoveredWhen(std::function<bool()> covered) { covered_ = std::move(covered); }
-    QTimer* Timer1() { return &timer1_; }
-    QTimer* Timer2() { return &timer2_; }
+    QTimer* CaretTimer() { return &caretTimer_; }
+    QTimer* AutoScrollTimer() { return &autoScrollTimer_; }
     void ToggleAutoScroll();
 
     // ---- access for the window and for tests ---------------------------
-    QPlainTextEdit* Text1() const { return text1_; }
-    QScrollBar* VScroll1() const { return vscroll1_; }
+    QPlainTextEdit* PageText() const { return pageText_; }
+    QScrollBar* ScrollBar() const { return scrollBar_; }
     const ByteText& PageBytes() const { return page_; }
 
 signals:
@@ -111,7 +109,6 @@ protected:
 private:
     int Px(int twips) const;
     int Twips(int pixels) const;
-    void BuildRuler();
     void BuildText();
     void OnScrollValueChanged(int value);
     void ApplyScrollState(const ScrollState& s);
@@ -125,19 +122,16 @@ private:
     PageNavigator nav_;
     ByteText page_;
 
-    QLabel* label9_ = nullptr;  // ruler
-    QFrame* line3_ = nullptr;
-    QFrame* line5_ = nullptr;
-    QPlainTextEdit* text1_ = nullptr;
-    QScrollBar* vscroll1_ = nullptr;
-    QTimer timer1_;
-    QTimer timer2_;
+    PageRuler ruler_;
+    QPlainTextEdit* pageText_ = nullptr;
+    QScrollBar* scrollBar_ = nullptr;
+    QTimer caretTimer_;
+    QTimer autoScrollTimer_;
     std::function<bool()> covered_;
 
     bool inScrollHandler_ = false;
     std::int32_t lastShownLine_ = -1;  // a line number's value
     int lastShownColumn_ = -1;
-    int rulerHidden_ = 0;  // the scale's columns left out of the ruler's text
     int lineHeightTwips_ = 0;
     int rulerHeightTwips_ = 0;
 };

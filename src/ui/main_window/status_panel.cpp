@@ -35,26 +35,26 @@ QLabel* MakeValue(QWidget* parent, const char* name) {
 }  // namespace
 
 StatusPanel::StatusPanel(QWidget* area) : QObject(area), area_(area) {
-    picture1_ = new QFrame(area);
-    picture1_->setObjectName("Picture1");
-    picture1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label6_ = new QLabel(picture1_);
-    label6_->setObjectName("Label6");
+    descriptionPanel_ = new QFrame(area);
+    descriptionPanel_->setObjectName("Picture1");
+    descriptionPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    descriptionLabel_ = new QLabel(descriptionPanel_);
+    descriptionLabel_->setObjectName("Label6");
 
-    picture2_ = new QFrame(area);
-    picture2_->setObjectName("Picture2");
+    valuesPanel_ = new QFrame(area);
+    valuesPanel_->setObjectName("Picture2");
     QFont font(WindowFontName);
     font.setPixelSize(12);
-    picture2_->setFont(font);
-    picture2_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    lineCaption_ = MakeCaption(picture2_, "Label5_1", "行");
-    label1_ = MakeValue(picture2_, "Label1");
-    columnCaption_ = MakeCaption(picture2_, "Label5_2", "列");
-    label2_ = MakeValue(picture2_, "Label2");
-    countCaption_ = MakeCaption(picture2_, "Label5_0", "行数");
-    label4_ = MakeValue(picture2_, "Label4");
-    sizeCaption_ = MakeCaption(picture2_, "Label3", "ｻｲｽﾞ");
-    label7_ = MakeValue(picture2_, "Label7");
+    valuesPanel_->setFont(font);
+    valuesPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    lineCaption_ = MakeCaption(valuesPanel_, "Label5_1", "行");
+    lineLabel_ = MakeValue(valuesPanel_, "Label1");
+    columnCaption_ = MakeCaption(valuesPanel_, "Label5_2", "列");
+    columnLabel_ = MakeValue(valuesPanel_, "Label2");
+    countCaption_ = MakeCaption(valuesPanel_, "Label5_0", "行数");
+    lineCountLabel_ = MakeValue(valuesPanel_, "Label4");
+    sizeCaption_ = MakeCaption(valuesPanel_, "Label3", "ｻｲｽﾞ");
+    sizeLabel_ = MakeValue(valuesPanel_, "Label7");
 }
 
 int StatusPanel::Px(int twips) const { return TwipsToPixels(area_, twips); }
@@ -67,9 +67,9 @@ void StatusPanel::LayOut(int width, int top) {
     // has its designed width unless a value needs more: every figure is
     // shown whole, the description panel on the left giving way.
     const int h = height - 6;
-    const int unit = std::max(5, picture2_->fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    const int unit = std::max(5, valuesPanel_->fontMetrics().horizontalAdvance(QLatin1Char('0')));
     auto fit = [&](QLabel* value, int digits) {
-        const int text = picture2_->fontMetrics().horizontalAdvance(value->text());
+        const int text = valuesPanel_->fontMetrics().horizontalAdvance(value->text());
         return std::max(unit * digits, text) + 8;
     };
     struct Field {
@@ -78,19 +78,19 @@ void StatusPanel::LayOut(int width, int top) {
         int width;
     };
     Field fields[] = {
-        {lineCaption_, label1_, fit(label1_, 5)},
-        {columnCaption_, label2_, fit(label2_, 4)},
-        {countCaption_, label4_, fit(label4_, 5)},
-        {sizeCaption_, label7_, fit(label7_, 7)},
+        {lineCaption_, lineLabel_, fit(lineLabel_, 5)},
+        {columnCaption_, columnLabel_, fit(columnLabel_, 4)},
+        {countCaption_, lineCountLabel_, fit(lineCountLabel_, 5)},
+        {sizeCaption_, sizeLabel_, fit(sizeLabel_, 7)},
     };
     int needed = 4;
     for (const Field& f : fields) needed += f.caption->sizeHint().width() + 2 + f.width + 4;
     const int panelWidth = std::max(Px(Picture2WidthTwips), needed);
     // The size field takes what is left of the designed width.
     fields[3].width += panelWidth - needed;
-    picture2_->setGeometry(width - panelWidth, top, panelWidth, height);
-    picture1_->setGeometry(0, top, std::max(0, std::min(Px(Picture1WidthTwips), width - panelWidth)), height);
-    label6_->setGeometry(4, 2, std::max(0, picture1_->width() - 8), picture1_->height() - 4);
+    valuesPanel_->setGeometry(width - panelWidth, top, panelWidth, height);
+    descriptionPanel_->setGeometry(0, top, std::max(0, std::min(Px(Picture1WidthTwips), width - panelWidth)), height);
+    descriptionLabel_->setGeometry(4, 2, std::max(0, descriptionPanel_->width() - 8), descriptionPanel_->height() - 4);
     int x = 4;
     for (const Field& f : fields) {
         const int cw = f.caption->sizeHint().width();
@@ -106,27 +106,27 @@ void StatusPanel::Relayout() {
 }
 
 void StatusPanel::SetShown(bool shown) {
-    picture1_->setVisible(shown);
-    picture2_->setVisible(shown);
+    descriptionPanel_->setVisible(shown);
+    valuesPanel_->setVisible(shown);
 }
 
-void StatusPanel::ShowLine(std::int32_t line) { label1_->setText(QString::number(line)); }
+void StatusPanel::ShowLine(std::int32_t line) { lineLabel_->setText(QString::number(line)); }
 
-void StatusPanel::ShowColumn(int column) { label2_->setText(QString::number(column)); }
+void StatusPanel::ShowColumn(int column) { columnLabel_->setText(QString::number(column)); }
 
 void StatusPanel::ShowFile(std::int32_t lineCount, std::int64_t bytes) {
-    label4_->setText(QString::number(lineCount));
-    label7_->setText(Q(FormatThousands(bytes)));
+    lineCountLabel_->setText(QString::number(lineCount));
+    sizeLabel_->setText(Q(FormatThousands(bytes)));
     Relayout();
 }
 
-void StatusPanel::ShowDescription(const QString& text) { label6_->setText(text); }
+void StatusPanel::ShowDescription(const QString& text) { descriptionLabel_->setText(text); }
 
 void StatusPanel::ClearValues() {
-    for (QLabel* value : {label1_, label2_, label4_, label7_}) value->clear();
+    for (QLabel* value : {lineLabel_, columnLabel_, lineCountLabel_, sizeLabel_}) value->clear();
 }
 
-void StatusPanel::ClearLine() { label1_->clear(); }
+void StatusPanel::ClearLine() { lineLabel_->clear(); }
 
 void StatusPanel::SetCaptionsEnabled(bool enabled) {
     for (QLabel* caption : {countCaption_, lineCaption_, columnCaption_, sizeCaption_}) caption->setEnabled(enabled);

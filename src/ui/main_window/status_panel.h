@@ -49,17 +49,17 @@ private:
     QWidget* area_;
     int width_ = 0;
     int top_ = 0;
-    QFrame* picture1_ = nullptr;
-    QLabel* label6_ = nullptr;
-    QFrame* picture2_ = nullptr;
-    QLabel* lineCaption_ = nullptr;    // Label5_1
-    QLabel* columnCaption_ = nullptr;  // Label5_2
-    QLabel* countCaption_ = nullptr;   // Label5_0
-    QLabel* sizeCaption_ = nullptr;    // Label3
-    QLabel* label1_ = nullptr;         // line
-    QLabel* label2_ = nullptr;         // column
-    QLabel* label4_ = nullptr;         // line count
-    QLabel* label7_ = nullptr;         // size
+    QFrame* descriptionPanel_ = nullptr;
+    QLabel* descriptionLabel_ = nullptr;
+    QFrame* valuesPanel_ = nullptr;
+    QLabel* lineCaption_ = nullptr;     // Label5_1
+    QLabel* columnCaption_ = nullptr;   // Label5_2
+    QLabel* countCaption_ = nullptr;    // Label5_0
+    QLabel* sizeCaption_ = nullptr;     // Label3
+    QLabel* lineLabel_ = nullptr;       // line
+    QLabel* columnLabel_ = nullptr;     // column
+    QLabel* lineCountLabel_ = nullptr;  // line count
+    QLabel* sizeLabel_ = nullptr;       // size
 };
 
 }  // namespace soramit

@@ -289,7 +289,7 @@ void RunAttributes(Window& win, const std::function<void(DisplayAttributesDialog
         acted = true;
         if (dialog->isVisible()) dialog->reject();
     });
-    win.w->CommandAttributes();
+    win.w->View().CommandAttributes();
     EXPECT_TRUE(acted);
 }
 
@@ -305,7 +305,7 @@ struct Shown {
 };
 
 Shown Look(Window& win) {
-    QPlainTextEdit* box = win.w->Text1();
+    QPlainTextEdit* box = win.w->Page().PageText();
     return {box->toPlainText(),
             box->font().family(),
             box->font().pointSizeF(),
@@ -314,15 +314,15 @@ Shown Look(Window& win) {
             box->geometry(),
             win.w->findChild<QLabel*>("Label9")->geometry(),
             win.w->height(),
-            win.w->VScroll1()->maximum(),
+            win.w->Page().ScrollBar()->maximum(),
             EncodeSettings(win.app.settings)};
 }
 
 TEST(HyoujiWindow, OkShowsThePageIn32Rows) {
     Window win(NumberedLines(100), [](SettingsRecord& r) { r.RulerShown = TrueValue; });
     const Shown before = Look(win);
-    ASSERT_EQ(win.w->Text1()->document()->blockCount(), 22);
-    win.w->VScroll1()->setValue(75);
+    ASSERT_EQ(win.w->Page().PageText()->document()->blockCount(), 22);
+    win.w->Page().ScrollBar()->setValue(75);
     ASSERT_EQ(win.FirstRow(), "line 75");
 
     RunAttributes(win, [](DisplayAttributesDialog& d) {
@@ -338,14 +338,14 @@ TEST(HyoujiWindow, OkShowsThePageIn32Rows) {
     EXPECT_EQ(win.app.settings.RowsPerPage, 32);
     EXPECT_EQ(win.app.settings.PageFontSize, 12.0f);
     EXPECT_EQ(page.TextHeightTwips(), 32 * page.LineHeightTwips() + 255);
-    EXPECT_EQ(win.w->Text1()->height(), win.w->Px(page.TextHeightTwips()) + page.TextExtraPixels());
+    EXPECT_EQ(win.w->Page().PageText()->height(), win.w->Px(page.TextHeightTwips()) + page.TextExtraPixels());
     // 32 rows of the new font fill the rows the box has.
-    QPlainTextEdit* box = win.w->Text1();
+    QPlainTextEdit* box = win.w->Page().PageText();
     const int rowPixels =
         static_cast<int>(box->document()->documentLayout()->blockBoundingRect(box->document()->firstBlock()).height());
     EXPECT_NEAR(win.w->Px(page.LineHeightTwips()), rowPixels, 1);
     // The page at the same top line, as far as the new range lets it be.
-    EXPECT_EQ(win.w->VScroll1()->maximum(), 100 - 31);
+    EXPECT_EQ(win.w->Page().ScrollBar()->maximum(), 100 - 31);
     EXPECT_EQ(win.FirstRow(), "line 69");
     // Lines 69 … 100, the last one's line end included: the page reaches
     // the end of the file.
@@ -371,7 +371,7 @@ TEST(HyoujiWindow, OkShowsThePageIn32Rows) {
 
 TEST(HyoujiWindow, CancelLeavesEverything) {
     Window win(NumberedLines(100));
-    win.w->VScroll1()->setValue(40);
+    win.w->Page().ScrollBar()->setValue(40);
     const Shown before = Look(win);
     const ViewState view = win.app.view;
     RunAttributes(win, [](DisplayAttributesDialog& d) {
@@ -408,7 +408,7 @@ TEST(HyoujiWindow, CancelLeavesEverything) {
 
 TEST(HyoujiWindow, OkWithoutAFile) {
     Window win(NumberedLines(3));
-    win.w->CommandClose();
+    win.w->Files().CommandClose();
     RunAttributes(win, [](DisplayAttributesDialog& d) {
         Child<QComboBox>(d, "Combo3")->setCurrentIndex(2);
         Child<QPushButton>(d, "Command1")->click();
@@ -416,7 +416,7 @@ TEST(HyoujiWindow, OkWithoutAFile) {
     EXPECT_EQ(win.app.settings.RowsPerPage, 26);
     EXPECT_EQ(win.w->Page().TextHeightTwips(), 26 * win.w->Page().LineHeightTwips() + 255);
     EXPECT_TRUE(win.Text().isEmpty());
-    EXPECT_FALSE(win.w->Text1()->isEnabled());
+    EXPECT_FALSE(win.w->Page().PageText()->isEnabled());
 }
 
 }  // namespace

@@ -534,7 +534,7 @@ TEST(FileMenu, NewOpensTheEmptyFile) {
     poll.stop();
     EXPECT_EQ(editorCaption, Q("簡易エディタ <1～0行の編集>"));
     EXPECT_EQ(ReadFile(v.dir.File("fresh.log")), "");
-    EXPECT_TRUE(v.w->FileOpen());
+    EXPECT_TRUE(v.w->App().FileOpen());
     EXPECT_TRUE(v.w->windowTitle().startsWith(Q("FRESH.LOG (")));
     EXPECT_TRUE(v.Enabled("Menu_File_Close"));
 }
@@ -573,7 +573,6 @@ TEST(FileMenu, BinaryDisplayFromTheChooserShowsTheDumpFile) {
     EXPECT_EQ(dumped.substr(dumped.size() - 7), "Hello..");
     EXPECT_TRUE(v.w->windowTitle().startsWith(Q("DATA.DMP (")));
     EXPECT_EQ(v.FirstRow(), Q(dumped));
-    EXPECT_EQ(v.app.view.BinaryDisplayRequest, DumpRequest::None);
     EXPECT_TRUE(v.prompter.Records().empty());
 }
 

@@ -7,6 +7,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/viewer_window.h"
+#include "ui/dialogs/result_list.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -52,13 +53,13 @@ struct Window : FaultyHolder, test::ViewerWindow {
     // Selects from (row, column) to (row, column) of the page, in widget
     // positions of the rows.
     void Select(int fromRow, int fromColumn, int toRow, int toColumn) const {
-        QTextDocument* doc = w->Text1()->document();
-        QTextCursor c = w->Text1()->textCursor();
+        QTextDocument* doc = w->Page().PageText()->document();
+        QTextCursor c = w->Page().PageText()->textCursor();
         c.setPosition(doc->findBlockByNumber(fromRow).position() + fromColumn);
         c.setPosition(doc->findBlockByNumber(toRow).position() + toColumn, QTextCursor::KeepAnchor);
-        w->Text1()->setTextCursor(c);
+        w->Page().PageText()->setTextCursor(c);
     }
-    int RowStart(int row) const { return w->Text1()->document()->findBlockByNumber(row).position(); }
+    int RowStart(int row) const { return w->Page().PageText()->document()->findBlockByNumber(row).position(); }
 
     // Runs the menu item and `act` on the line-range window while it is
     // shown; the window is closed afterwards when act left it open.
@@ -131,10 +132,10 @@ TEST(LineRangeDialog, TheTwoModes) {
             EXPECT_EQ(copy->isVisible(), c.copyButton);
             EXPECT_EQ(del->isVisible(), !c.copyButton);
             EXPECT_EQ((c.copyButton ? copy : del)->y(), cancel->y());
+            EXPECT_EQ(d.Mode(), c.copyButton ? RangeDialogMode::Copy : RangeDialogMode::Delete);
             Press(d, "Command2");
             EXPECT_FALSE(d.isVisible());
         }));
-        EXPECT_EQ(win.app.view.LineRangeMode, c.copyButton ? RangeDialogMode::Copy : RangeDialogMode::Delete);
         EXPECT_EQ(ReadFile(win.path), NumberedLines(10));
         EXPECT_TRUE(win.prompter.Records().empty());
     }
@@ -149,7 +150,7 @@ TEST(LineRangeDialog, TheRangeComesFromTheSelection) {
         ASSERT_TRUE(win.Run(CopyItem, [&](LineRangeDialog& d) {
             EXPECT_EQ(LabelOf(d, "Label2"), "3");
             EXPECT_EQ(LabelOf(d, "Label4"), "3");
-            const QTextCursor c = win.w->Text1()->textCursor();
+            const QTextCursor c = win.w->Page().PageText()->textCursor();
             EXPECT_EQ(c.selectionStart(), win.RowStart(2));
             EXPECT_EQ(c.selectionEnd(), win.RowStart(3));
             Press(d, "Command1");
@@ -175,7 +176,7 @@ TEST(LineRangeDialog, TheRangeComesFromTheSelection) {
             EXPECT_EQ(start->value(), 4);
             EXPECT_EQ(end->minimum(), 4);
             EXPECT_EQ(end->value(), 6);
-            const QTextCursor c = win.w->Text1()->textCursor();
+            const QTextCursor c = win.w->Page().PageText()->textCursor();
             EXPECT_EQ(c.selectionStart(), win.RowStart(2));
             EXPECT_EQ(c.selectionEnd(), win.RowStart(5));
 
@@ -195,7 +196,7 @@ TEST(LineRangeDialog, TheRangeComesFromTheSelection) {
         EXPECT_EQ(ClipboardBytes(), test::NumberedLines(23).substr(NumberedLines(2).size()));
         // The page stays where it was, the widened selection on it.
         EXPECT_EQ(win.FirstRow(), "line 3");
-        EXPECT_EQ(win.w->Text1()->textCursor().selectionStart(), win.RowStart(2));
+        EXPECT_EQ(win.w->Page().PageText()->textCursor().selectionStart(), win.RowStart(2));
     }
 }
 
@@ -276,7 +277,7 @@ TEST(LineRangeDialog, DeletesTheRangeWithTheBackupRule) {
             EXPECT_EQ(ReadFile(win.dir.File("LOG.bak")), ten);
         }
         // Opened again: the index, the counts and the page are the new file's.
-        EXPECT_TRUE(win.w->FileOpen());
+        EXPECT_TRUE(win.w->App().FileOpen());
         EXPECT_EQ(win.app.file.OpenFileLength(), static_cast<std::int64_t>(c.after.size()));
         EXPECT_EQ(win.FirstRow(), c.firstRow);
         // Shared again: another program may read it.
@@ -297,7 +298,7 @@ TEST(LineRangeDialog, AfterADeleteThePageStaysWhereItWasWithinTheFile) {
     // 30 lines are left: the largest top line of 22 rows is 9.
     EXPECT_EQ(win.app.file.LineCount(), 30);
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(9));
-    EXPECT_EQ(win.w->VScroll1()->value(), 9);
+    EXPECT_EQ(win.w->Page().ScrollBar()->value(), 9);
     EXPECT_EQ(win.FirstRow(), "line 9");
 }
 
@@ -330,7 +331,7 @@ TEST(LineRangeDialog, AFailedDeleteIsReportedAndLeavesTheFile) {
         EXPECT_NE(win.prompter.Records()[0].text.find(c.message), std::string::npos) << win.prompter.Records()[0].text;
         EXPECT_EQ(ReadFile(win.path), ten);
         EXPECT_EQ(win.dir.Entries(), (std::vector<std::string>{"LOG.TXT", "SORAMIT.DAT"}));
-        EXPECT_TRUE(win.w->FileOpen());
+        EXPECT_TRUE(win.w->App().FileOpen());
         EXPECT_EQ(win.FirstRow(), "line 1");
     }
 }
@@ -346,32 +347,41 @@ TEST(LineRangeDialog, AFileInUseIsNotOffered) {
         EXPECT_EQ(win.prompter.Records()[0].text, "「LOG.TXT」は、他のアプリケーションで使用中のため更新できません。");
         EXPECT_EQ(win.prompter.Records()[0].icon, Icon::Exclamation);
         EXPECT_EQ(ReadFile(win.path), NumberedLines(10));
-        EXPECT_TRUE(win.w->FileOpen());
+        EXPECT_TRUE(win.w->App().FileOpen());
         ::close(other);
     }
 }
 
 TEST(LineRangeDialog, TheResultListIsClosedAfterADeleteAndAfterACopyWhenAsked) {
+    // The list's line numbers no longer hold after a delete; after a copy
+    // the list closes when it came back with the window after a minimize.
     struct Case {
         const char* action;
         const char* button;
-        int reshow;
+        bool minimizedBefore;
         bool closed;
     };
     const std::vector<Case> cases = {
-        {DeleteItem, "Command3", 0, true},
-        {CopyItem, "Command1", 0, false},
-        {CopyItem, "Command1", 1, true},
-        {CopyItem, "Command2", 1, false},
+        {DeleteItem, "Command3", false, true},
+        {CopyItem, "Command1", false, false},
+        {CopyItem, "Command1", true, true},
+        {CopyItem, "Command2", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " " + c.button);
         Window win(NumberedLines(10));
-        win.app.view.ResultListReshow = c.reshow;
-        int closed = 0;
-        win.w->closeResultList = [&closed] { ++closed; };
+        win.app.search.SearchText = "line";
+        win.w->Search().OpenResultList();
+        ResultList* list = win.w->Search().FindResultList();
+        ASSERT_NE(list, nullptr);
+        if (c.minimizedBefore) {
+            win.w->showMinimized();
+            if (!win.w->isMinimized()) GTEST_SKIP() << "the platform does not minimize";
+            win.w->showNormal();
+        }
+        ASSERT_TRUE(list->isVisible());
         ASSERT_TRUE(win.Run(c.action, [&](LineRangeDialog& d) { Press(d, c.button); }));
-        EXPECT_EQ(closed, c.closed ? 1 : 0);
+        EXPECT_EQ(list->isVisible(), !c.closed);
     }
 }
 

@@ -65,11 +65,11 @@ struct PrintFixture : Window {
     ~PrintFixture() { ::unsetenv("SORAMIT_PRINT_PDF"); }
     PrintWindow* Open() {
         w->Actions().filePrint->trigger();
-        return w->FindPrintWindow();
+        return w->Print().FindPrintWindow();
     }
     template <typename T>
     T* Child(const char* name) const {
-        return w->FindPrintWindow()->findChild<T*>(QString::fromLatin1(name));
+        return w->Print().FindPrintWindow()->findChild<T*>(QString::fromLatin1(name));
     }
 };
 
@@ -356,12 +356,10 @@ TEST(PrtSetWindow, WithoutPrinterOrVariableThePdfGoesBesideTheFile) {
 TEST(PrtSetWindow, DumpFilePrintedAfterItIsOpened) {
     PrintFixture f(NumberedLines(3));
     const std::string dump = f.dir.Write("LOG.DMP", "dump line\r\n");
-    f.app.view.DumpFileName = dump;
-    f.app.view.BinaryDisplayRequest = DumpRequest::OpenAndPrint;
-    f.w->ActOnBinaryDisplayRequest();
+    f.w->Dumps().ActOn(DumpOutcome{DumpRequest::OpenAndPrint, dump});
     EXPECT_EQ(f.app.file.OpenFileName(), dump);
-    ASSERT_NE(f.w->FindPrintWindow(), nullptr);
-    EXPECT_TRUE(f.w->FindPrintWindow()->isVisible());
+    ASSERT_NE(f.w->Print().FindPrintWindow(), nullptr);
+    EXPECT_TRUE(f.w->Print().FindPrintWindow()->isVisible());
 }
 
 }  // namespace

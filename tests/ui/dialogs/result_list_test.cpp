@@ -50,8 +50,8 @@ struct List {
         : win(bytes, [p](SettingsRecord& r) { r.ResultRow = static_cast<std::int16_t>(p); }) {
         win.app.search.SearchText = text;
         win.app.search.MatchCase = matchCase;
-        win.w->OpenResultList();
-        list = win.w->FindResultList();
+        win.w->Search().OpenResultList();
+        list = win.w->Search().FindResultList();
     }
     QListWidget* EntryList() const { return list->findChild<QListWidget*>("List1"); }
     QString Label(const char* name) const { return list->findChild<QLabel*>(name)->text(); }
@@ -154,7 +154,7 @@ TEST(ResultList, JumpToResultClampsFirstThenSubtracts) {
         l.list->findChild<QPushButton*>("Command2")->click();
         EXPECT_EQ(l.win.w->Page().TopLine(), LineNumber(c.top));
         EXPECT_EQ(l.win.Label("Label1"), QString::number(c.row + c.top));
-        const QTextCursor cursor = l.win.w->Text1()->textCursor();
+        const QTextCursor cursor = l.win.w->Page().PageText()->textCursor();
         EXPECT_EQ(cursor.selectedText(), "apple");
         EXPECT_EQ(cursor.block().blockNumber(), c.row);
     }
@@ -166,13 +166,13 @@ TEST(ResultList, DoubleClickJumpsAndSelectsOnTheFoundLine) {
     QListWidgetItem* second = l.EntryList()->item(1);
     emit l.EntryList()->itemDoubleClicked(second);
     EXPECT_EQ(l.win.w->Page().TopLine(), LineNumber(9));  // 30 lines: at most 9
-    EXPECT_EQ(l.win.w->Text1()->textCursor().block().blockNumber(), 11);
+    EXPECT_EQ(l.win.w->Page().PageText()->textCursor().block().blockNumber(), 11);
     // No entry chosen: 表示 does nothing.
     List none(Lines(30, {3}), "apple");
     none.EntryList()->setCurrentRow(-1);
     none.list->findChild<QPushButton*>("Command2")->click();
     EXPECT_EQ(none.win.w->Page().TopLine(), LineNumber(1));
-    EXPECT_FALSE(none.win.w->Text1()->textCursor().hasSelection());
+    EXPECT_FALSE(none.win.w->Page().PageText()->textCursor().hasSelection());
 }
 
 TEST(ResultList, CopiesAllEntriesToTheClipboard) {
@@ -190,10 +190,10 @@ TEST(ResultList, ANewListClosesTheOldOne) {
     List l(Lines(30, {4}), "apple");
     QPointer<ResultList> first = l.list;
     l.win.app.search.SearchText = "line 2";
-    l.win.w->OpenResultList();
+    l.win.w->Search().OpenResultList();
     EXPECT_TRUE(first.isNull());
-    ASSERT_NE(l.win.w->FindResultList(), nullptr);
-    EXPECT_EQ(l.win.w->FindResultList()->ResultLines().size(), 11u);  // 2, 20 … 29
+    ASSERT_NE(l.win.w->Search().FindResultList(), nullptr);
+    EXPECT_EQ(l.win.w->Search().FindResultList()->ResultLines().size(), 11u);  // 2, 20 … 29
 }
 
 TEST(ResultList, MinimizedWindowGivesAnEmptyList) {
@@ -201,10 +201,10 @@ TEST(ResultList, MinimizedWindowGivesAnEmptyList) {
     win.app.search.SearchText = "apple";
     win.w->showMinimized();
     if (!win.w->isMinimized()) GTEST_SKIP() << "the platform does not minimize";
-    win.w->OpenResultList();
-    ASSERT_NE(win.w->FindResultList(), nullptr);
-    EXPECT_TRUE(win.w->FindResultList()->ResultLines().empty());
-    EXPECT_EQ(win.w->FindResultList()->findChild<QLabel*>("Label4")->text(), "");
+    win.w->Search().OpenResultList();
+    ASSERT_NE(win.w->Search().FindResultList(), nullptr);
+    EXPECT_TRUE(win.w->Search().FindResultList()->ResultLines().empty());
+    EXPECT_EQ(win.w->Search().FindResultList()->findChild<QLabel*>("Label4")->text(), "");
 }
 
 TEST(ResultList, HiddenWhileTheMainWindowIsMinimized) {
@@ -212,7 +212,7 @@ TEST(ResultList, HiddenWhileTheMainWindowIsMinimized) {
     l.win.w->showMinimized();
     if (!l.win.w->isMinimized()) GTEST_SKIP() << "the platform does not minimize";
     EXPECT_FALSE(l.list->isVisible());
-    EXPECT_EQ(l.win.app.view.ResultListReshow, 1);
+    EXPECT_TRUE(l.win.w->Search().ReshowList());
     l.win.w->showNormal();
     EXPECT_TRUE(l.list->isVisible());
 }

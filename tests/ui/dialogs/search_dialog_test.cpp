@@ -49,7 +49,7 @@ struct Search {
 
     explicit Search(const std::string& bytes, int p = 1) : win(bytes, ResultRow(p)) {
         win.Action("Menu_Sea_Sea")->trigger();
-        dialog = win.w->FindSearchDialog();
+        dialog = win.w->Search().FindSearchDialog();
     }
     QLineEdit* SearchText() const { return dialog->findChild<QLineEdit*>("Text1"); }
     QCheckBox* MatchCase() const { return dialog->findChild<QCheckBox*>("Check1"); }
@@ -57,8 +57,8 @@ struct Search {
     void Type(const QString& text) const { SearchText()->setText(text); }
     void Click(const char* name) const { Button(name)->click(); }
     std::int32_t Top() const { return win.w->Page().TopLine().Value(); }
-    QString Selected() const { return win.w->Text1()->textCursor().selectedText(); }
-    int SelectedRow() const { return win.w->Text1()->textCursor().block().blockNumber(); }
+    QString Selected() const { return win.w->Page().PageText()->textCursor().selectedText(); }
+    int SelectedRow() const { return win.w->Page().PageText()->textCursor().block().blockNumber(); }
     // Puts the caret on the page's row, as a click there does.
     void Caret(int row) { win.CaretToRow(row); }
     std::vector<std::string> Messages() const {
@@ -156,7 +156,7 @@ TEST(SearchDialog, EmptyTextSearchesNothing) {
     s.Click("Command4");
     EXPECT_TRUE(s.Messages().empty());
     EXPECT_TRUE(s.dialog->isVisible());
-    EXPECT_EQ(s.win.w->FindResultList(), nullptr);
+    EXPECT_EQ(s.win.w->Search().FindResultList(), nullptr);
 
     // After the dialog was quit, an empty search closes it.
     s.win.app.search.SearchResult = -1;
@@ -309,12 +309,12 @@ TEST(SearchDialog, ClosingLeavesTheTextAndListOpensTheResults) {
     s.win.Action("Menu_Sea_Sea")->trigger();
     s.Click("Command4");
     EXPECT_FALSE(s.dialog->isVisible());
-    ASSERT_NE(s.win.w->FindResultList(), nullptr);
-    EXPECT_EQ(s.win.w->FindResultList()->ResultLines(), std::vector<LineNumber>{LineNumber(7)});
+    ASSERT_NE(s.win.w->Search().FindResultList(), nullptr);
+    EXPECT_EQ(s.win.w->Search().FindResultList()->ResultLines(), std::vector<LineNumber>{LineNumber(7)});
 
     // Closing the file closes both windows.
-    s.win.w->CommandClose();
-    EXPECT_FALSE(s.win.w->FindResultList()->isVisible());
+    s.win.w->Files().CommandClose();
+    EXPECT_FALSE(s.win.w->Search().FindResultList()->isVisible());
 }
 
 // ---- search again ---------------------------------------------------------
@@ -323,7 +323,7 @@ TEST(SearchAgain, DownLooksOnThePageFirst) {
     Window win(Lines(100, {{3, " xyz"}, {5, " xyz xyz"}, {40, " xyz"}}));
     win.app.search.SearchText = "xyz";
     auto selection = [&win] {
-        const QTextCursor c = win.w->Text1()->textCursor();
+        const QTextCursor c = win.w->Page().PageText()->textCursor();
         return std::make_pair(c.block().blockNumber(), c.selectedText());
     };
     using Sel = std::pair<int, QString>;
@@ -331,10 +331,10 @@ TEST(SearchAgain, DownLooksOnThePageFirst) {
     EXPECT_EQ(selection(), Sel(2, "xyz"));
     win.Action("Menu_Sea_Down")->trigger();
     EXPECT_EQ(selection(), Sel(4, "xyz"));
-    const int firstOnFive = win.w->Text1()->textCursor().selectionStart();
+    const int firstOnFive = win.w->Page().PageText()->textCursor().selectionStart();
     win.Action("Menu_Sea_Down")->trigger();
     EXPECT_EQ(selection(), Sel(4, "xyz"));
-    EXPECT_EQ(win.w->Text1()->textCursor().selectionStart(), firstOnFive + 4);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().selectionStart(), firstOnFive + 4);
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));
 
     win.Action("Menu_Sea_Down")->trigger();  // below the page
@@ -344,7 +344,7 @@ TEST(SearchAgain, DownLooksOnThePageFirst) {
     ASSERT_EQ(win.prompter.Records().size(), 1u);
     EXPECT_EQ(win.prompter.Records()[0].text, "「xyz」は見つかりませんでした。");
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(40));
-    EXPECT_TRUE(win.w->Text1()->isEnabled());
+    EXPECT_TRUE(win.w->Page().PageText()->isEnabled());
 }
 
 TEST(SearchAgain, DownStopsAtTheLastFullPage) {
@@ -352,8 +352,8 @@ TEST(SearchAgain, DownStopsAtTheLastFullPage) {
     win.app.search.SearchText = "xyz";
     win.Action("Menu_Sea_Down")->trigger();
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(79));
-    EXPECT_EQ(win.w->Text1()->textCursor().selectedText(), "xyz");
-    EXPECT_EQ(win.w->Text1()->textCursor().block().blockNumber(), 18);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().selectedText(), "xyz");
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().block().blockNumber(), 18);
 }
 
 TEST(SearchAgain, UpFromTheCurrentLine) {
@@ -363,7 +363,7 @@ TEST(SearchAgain, UpFromTheCurrentLine) {
     win.CaretToRow(3);  // line 73
     win.Action("Menu_Sea_Up")->trigger();
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(2));  // line 60 is "Xyz": case counts
-    EXPECT_EQ(win.w->Text1()->textCursor().block().blockNumber(), 1);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().block().blockNumber(), 1);
     EXPECT_EQ(win.Label("Label1"), "3");
 
     win.Action("Menu_Sea_Up")->trigger();
@@ -376,7 +376,7 @@ TEST(SearchAgain, UpFromTheCurrentLine) {
     win.w->Page().ShowTopLine(LineNumber(70));
     win.Action("Menu_Sea_Up")->trigger();
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(59));
-    EXPECT_EQ(win.w->Text1()->textCursor().selectedText(), "Xyz");
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().selectedText(), "Xyz");
     EXPECT_EQ(win.app.search.SearchText, "XYZ");
 
     // From line 1, and with no text, nothing happens.
@@ -408,31 +408,31 @@ TEST(SearchAgain, SelectsOnNumberedRows) {
     win.app.search.SearchText = "0040:";
     win.w->Page().ShowTopLine(LineNumber(30));
     win.Action("Menu_Sea_Down")->trigger();  // on the page
-    EXPECT_EQ(win.w->Text1()->textCursor().block().blockNumber(), 10);
-    EXPECT_EQ(win.w->Text1()->textCursor().selectionStart(),
-              win.w->Text1()->document()->findBlockByNumber(10).position());
-    win.w->Text1()->moveCursor(QTextCursor::Start);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().block().blockNumber(), 10);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().selectionStart(),
+              win.w->Page().PageText()->document()->findBlockByNumber(10).position());
+    win.w->Page().PageText()->moveCursor(QTextCursor::Start);
     win.w->Page().ShowTopLine(LineNumber(1));
     win.Action("Menu_Sea_Down")->trigger();  // below the page; "0040:" in line 40's own text
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(40));
-    EXPECT_EQ(win.w->Text1()->textCursor().selectionStart(), 5 + 8);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().selectionStart(), 5 + 8);
 }
 
 // Through 日本語２ the JIS line reads as Shift-JIS: found there and selected
 // in the page as shown.
 TEST(SearchAgain, FindsThroughTheDisplayCode) {
     Window win(Lines(60, {{2, " \x1B$B$\"\x1B(B"}, {45, " \x1B$B$\"$\"\x1B(B"}}));
-    win.w->SetDisplayCode(2);
+    win.app.displayCode.Choose(DisplayCode::Jis);
     win.app.search.SearchText = "\x82\xA0";  // あ
     win.Action("Menu_Sea_Down")->trigger();
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));
-    EXPECT_EQ(win.w->Text1()->textCursor().selectedText(), "あ");
-    EXPECT_EQ(win.w->Text1()->textCursor().block().blockNumber(), 1);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().selectedText(), "あ");
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().block().blockNumber(), 1);
     win.Action("Menu_Sea_Down")->trigger();
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(39));  // the last full page
-    EXPECT_EQ(win.w->Text1()->textCursor().block().blockNumber(), 6);
-    EXPECT_EQ(win.w->Text1()->textCursor().selectionStart(),
-              win.w->Text1()->document()->findBlockByNumber(6).position() + 8);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().block().blockNumber(), 6);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().selectionStart(),
+              win.w->Page().PageText()->document()->findBlockByNumber(6).position() + 8);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ struct Editor {
         Open(current);
     }
     void Open(std::int32_t current) {
-        ed = std::make_unique<SimpleEditor>(win.app, LineNumber(current), win.w->Text1()->font(), win.w.get());
+        ed =
+            std::make_unique<SimpleEditor>(win.app, LineNumber(current), win.w->Page().PageText()->font(), win.w.get());
         ed->show();
     }
     QPlainTextEdit* Box() const { return ed->TextBox(); }
@@ -172,8 +173,8 @@ TEST(SimpleEditor, OpensOverTheMainWindowWithItsFontAndRemembersItsHeight) {
               main.frameGeometry().topLeft() + QPoint(e.win.w->Px(300), e.win.w->Px(300)));
     EXPECT_EQ(e.ed->width(), main.width());
     EXPECT_NEAR(PixelsToTwips(e.ed.get(), e.ed->frameGeometry().height()), 5000, 15);
-    EXPECT_EQ(e.Box()->font().family(), e.win.w->Text1()->font().family());
-    EXPECT_EQ(e.Box()->font().pointSizeF(), e.win.w->Text1()->font().pointSizeF());
+    EXPECT_EQ(e.Box()->font().family(), e.win.w->Page().PageText()->font().family());
+    EXPECT_EQ(e.Box()->font().pointSizeF(), e.win.w->Page().PageText()->font().pointSizeF());
     // The text box fills the window below the menus, and follows its size.
     e.ed->resize(e.ed->width() + 40, e.ed->height() + 60);
     QApplication::processEvents();
@@ -324,8 +325,8 @@ TEST(SimpleEditor, PastesTheResultListsCopyWithItsBytes) {
     const std::string file = "\x85\x40 apple\x80\r\nline\r\n";
     Editor e(file);
     e.win.app.search.SearchText = "apple";
-    e.win.w->OpenResultList();
-    ResultList* list = e.win.w->FindResultList();
+    e.win.w->Search().OpenResultList();
+    ResultList* list = e.win.w->Search().FindResultList();
     ASSERT_NE(list, nullptr);
     list->findChild<QPushButton*>("Command3")->click();
     e.Caret(static_cast<int>(e.Box()->toPlainText().size()));
@@ -455,7 +456,7 @@ TEST(SimpleEditor, AFailingDiskIsReportedWithTheSystemsReasonAndChangesNothing) 
     for (const test::Op op : {test::Op::Write, test::Op::Flush, test::Op::Rename}) {
         test::FaultyFileSystem fs;
         ViewerWindow win(Lines(3), {}, {}, fs);
-        SimpleEditor ed(win.app, LineNumber(1), win.w->Text1()->font(), win.w.get());
+        SimpleEditor ed(win.app, LineNumber(1), win.w->Page().PageText()->font(), win.w.get());
         ed.show();
         ed.TextBox()->insertPlainText("X");
         const std::vector<std::string> entries = win.dir.Entries();
@@ -479,7 +480,7 @@ TEST(SimpleEditor, TheMainWindowsCommandEditsAtTheCaretAndComesBackThere) {
     win.app.view.EditorHeightTwips = 1;
     win.w->Page().ShowTopLine(LineNumber(100));
     win.CaretToRow(2);  // line 102
-    const int expectedHeight = PixelsToTwips(win.w.get(), win.w->Text1()->height()) + 735;
+    const int expectedHeight = PixelsToTwips(win.w.get(), win.w->Page().PageText()->height()) + 735;
     QString caption;
     int height = 0;
     QTimer::singleShot(0, [&] {
@@ -537,7 +538,7 @@ TEST(SimpleEditor, TheCommandRefusesAFileHeldByAnotherProgram) {
     EXPECT_EQ(win.prompter.Records()[0].text,
               "「" + win.app.file.OpenFileName() + "」は、他のアプリケーションで使用中のため更新できません。");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(win.w->FileOpen());
+    EXPECT_TRUE(win.w->App().FileOpen());
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ struct DumpWindow {
     }
     void Trigger(const char* name) const { test::ActionNamed(*w, name)->trigger(); }
     QString Label(const char* name) const { return w->findChild<QLabel*>(name)->text(); }
-    QString Text() const { return w->Text1()->toPlainText(); }
+    QString Text() const { return w->DumpText()->toPlainText(); }
     // Page p as the core formats it under the window's layout.
     QString Expected(int page) const {
         DumpSource source;
@@ -181,9 +181,9 @@ TEST(DumpWindow, OpensOnPageOneWithItsLabels) {
     EXPECT_EQ(d.Label("Label1"), "1");
     EXPECT_EQ(d.Label("Label2"), Q("1頁 256ﾊﾞｲﾄ表示"));
     EXPECT_EQ(d.Label("Label3"), Q("全頁: 2"));
-    EXPECT_EQ(w.HScroll1()->minimum(), 1);
-    EXPECT_EQ(w.HScroll1()->maximum(), 2);
-    EXPECT_EQ(w.HScroll1()->value(), 1);
+    EXPECT_EQ(w.PageScrollBar()->minimum(), 1);
+    EXPECT_EQ(w.PageScrollBar()->maximum(), 2);
+    EXPECT_EQ(w.PageScrollBar()->value(), 1);
     EXPECT_EQ(d.Text(), d.Expected(1));
     d.Trigger("M_O_512");
     EXPECT_EQ(d.Label("Label2"), Q("1頁 512ﾊﾞｲﾄ表示"));
@@ -213,7 +213,7 @@ TEST(DumpWindow, ShowsTheBytesAndTheirCharacters) {
 TEST(DumpWindow, CharacterColumnKeepsTheGrid) {
     DumpWindow d(std::string("ABCDEFGHIJKLMNOP") + "\xA0\x85\x40\x88\x9F\xB1\x1B\x82" + "\xFFQRSTUVW");
     d.Open();
-    QTextDocument* doc = d.w->Text1()->document();
+    QTextDocument* doc = d.w->DumpText()->document();
     ASSERT_GE(doc->blockCount(), 2);
     auto size = [&](int block) {
         const QTextLayout* layout = doc->findBlockByNumber(block).layout();
@@ -252,7 +252,7 @@ TEST(DumpWindow, PageCommandsStopAtBothEnds) {
             SCOPED_TRACE(s.action);
             d.Trigger(s.action);
             EXPECT_EQ(w.CurrentPage(), s.page);
-            EXPECT_EQ(w.HScroll1()->value(), s.page);
+            EXPECT_EQ(w.PageScrollBar()->value(), s.page);
             EXPECT_EQ(d.Label("Label1"), QString::number(s.page));
             EXPECT_EQ(d.Text(), d.Expected(s.page));
         }
@@ -264,10 +264,10 @@ TEST(DumpWindow, DraggingTheScrollBarRendersEveryPagePassed) {
     DumpWindow d(Pattern(5 * 256 - 10));
     Dump& w = d.Open();
     std::vector<QString> shown;
-    QObject::connect(w.Text1(), &QPlainTextEdit::textChanged, [&] { shown.push_back(w.Text1()->toPlainText()); });
-    w.HScroll1()->setSliderDown(true);
-    for (int p = 2; p <= 5; ++p) w.HScroll1()->setSliderPosition(p);
-    w.HScroll1()->setSliderDown(false);
+    QObject::connect(w.DumpText(), &QPlainTextEdit::textChanged, [&] { shown.push_back(w.DumpText()->toPlainText()); });
+    w.PageScrollBar()->setSliderDown(true);
+    for (int p = 2; p <= 5; ++p) w.PageScrollBar()->setSliderPosition(p);
+    w.PageScrollBar()->setSliderDown(false);
     std::vector<QString> expected;
     for (int p = 2; p <= 5; ++p) expected.push_back(d.Expected(p));
     // setPlainText empties the box before it fills it: keep the pages only.
@@ -335,15 +335,15 @@ TEST(DumpWindow, FourLayouts) {
         EXPECT_EQ(test::ActionNamed(w, "M_O_32")->isChecked(), c.perLine == 32);
         EXPECT_EQ(test::ActionNamed(w, "M_O_256")->isChecked(), c.perPage == 256);
         EXPECT_EQ(test::ActionNamed(w, "M_O_512")->isChecked(), c.perPage == 512);
-        EXPECT_EQ(w.Text1()->font().pointSizeF(), c.points);
-        EXPECT_EQ(w.Text1()->font().family(), Q("ＭＳ ゴシック"));
+        EXPECT_EQ(w.DumpText()->font().pointSizeF(), c.points);
+        EXPECT_EQ(w.DumpText()->font().family(), Q("ＭＳ ゴシック"));
         // The window's size, made larger only where the face needs it.
         EXPECT_GE(w.width(), w.Px(c.widthTwips));
         EXPECT_GE(w.height(), w.Px(c.heightTwips));
         EXPECT_EQ(d.Label("Label3"), Q("全頁: ") + QString::number(c.perPage == 512 ? 2 : 4));
         EXPECT_EQ(d.Text(), d.Expected(1));
         QApplication::processEvents();
-        EXPECT_TRUE(PageFits(w.Text1(), c.perPage / c.perLine));
+        EXPECT_TRUE(PageFits(w.DumpText(), c.perPage / c.perLine));
         EXPECT_TRUE(d.prompter.Records().empty());
     }
 }
@@ -378,10 +378,10 @@ TEST(DumpWindow, PageNumberIsKeptAcrossAChangeOfPageSize) {
         SCOPED_TRACE(c.pageAt256);
         DumpWindow d(Pattern(700));
         Dump& w = d.Open();
-        w.HScroll1()->setValue(c.pageAt256);
+        w.PageScrollBar()->setValue(c.pageAt256);
         d.Trigger("M_O_512");
         EXPECT_EQ(w.CurrentPage(), c.pageAt512);
-        EXPECT_EQ(w.HScroll1()->value(), c.pageAt512);
+        EXPECT_EQ(w.PageScrollBar()->value(), c.pageAt512);
         EXPECT_EQ(d.Label("Label1"), QString::number(c.pageAt512));
         EXPECT_EQ(d.Text(), d.Expected(c.pageAt512));
         EXPECT_TRUE(d.Text().startsWith(Q(c.firstAddress)));
@@ -398,15 +398,13 @@ TEST(DumpWindow, CloseCommandAndCloseBoxLeaveNoRequest) {
         SCOPED_TRACE(closeBox);
         DumpWindow d(Pattern(300));
         Dump& w = d.Open();
-        // A request left from before must not survive the window.
-        d.app.view.BinaryDisplayRequest = DumpRequest::OpenAndPrint;
         if (closeBox) {
             w.close();
         } else {
             d.Trigger("M_16_End");
         }
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::None);
+        EXPECT_EQ(w.Outcome().request, DumpRequest::None);
         EXPECT_TRUE(d.dir.Entries() == std::vector<std::string>{"SRC.BIN"});
     }
 }
@@ -541,7 +539,7 @@ TEST(DumpWindow, FileCommandsWriteUnderTheirDefaultNames) {
         ExpectInput(d.prompter.Records()[0], "「" + d.path + c.prompt, "ファイル名");
         EXPECT_EQ(ReadFile(d.dir.File(c.name)), CoreText(d.path, c.kind, c.perLine));
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::None);
+        EXPECT_EQ(w.Outcome().request, DumpRequest::None);
     }
 }
 
@@ -618,7 +616,7 @@ TEST(DumpWindow, CreateAndDisplayWithoutAFileLeavesTheWindowOpen) {
     ASSERT_EQ(d.prompter.Records().size(), 1u);  // no input box: the default name is taken
     ExpectPrompt(d.prompter.Records()[0], OverwriteQuestion(dumpFile), Icon::Question, Buttons::YesNo);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::None);
+    EXPECT_EQ(w.Outcome().request, DumpRequest::None);
     EXPECT_EQ(ReadFile(dumpFile), "old");
 }
 
@@ -632,14 +630,14 @@ TEST(DumpWindow, AFailedWriteIsReportedAndNothingIsHandedOver) {
     EXPECT_EQ(d.prompter.Records()[0].icon, Icon::None);
     EXPECT_NE(d.prompter.Records()[0].text.find(d.dir.File("SRC.DMP")), std::string::npos);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::None);
+    EXPECT_EQ(w.Outcome().request, DumpRequest::None);
     EXPECT_EQ(d.dir.Entries(), std::vector<std::string>{"SRC.BIN"});
 
     faulty.ClearFaults();
     d.Trigger("M_16_disp");
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(d.app.view.BinaryDisplayRequest, DumpRequest::OpenDumpFile);
-    EXPECT_EQ(d.app.view.DumpFileName, d.dir.File("SRC.DMP"));
+    EXPECT_EQ(w.Outcome().request, DumpRequest::OpenDumpFile);
+    EXPECT_EQ(w.Outcome().dumpFileName, d.dir.File("SRC.DMP"));
     EXPECT_EQ(ReadFile(d.dir.File("SRC.DMP")), CoreText(d.path, DumpFileKind::Dump));
 }
 
@@ -676,10 +674,9 @@ TEST(BinaryDisplayHandOver, TheDumpFileIsShownInTheMainWindow) {
         // The viewer runs in the file's directory and names it as it was named.
         ASSERT_EQ(v.app.file.OpenFileName(), "LOG.DMP");
         EXPECT_EQ(ReadFile(v.dir.File("LOG.DMP")), "000000 48656C6C 6F2C2077 6F726C64 0D0A0000  Hello, world....");
-        EXPECT_TRUE(v.w->FileOpen());
+        EXPECT_TRUE(v.w->App().FileOpen());
         EXPECT_TRUE(v.w->windowTitle().startsWith(Q("LOG.DMP (")));
         EXPECT_EQ(v.FirstRow(), Q("000000 48656C6C 6F2C2077 6F726C64 0D0A0000  Hello, world...."));
-        EXPECT_EQ(v.app.view.BinaryDisplayRequest, DumpRequest::None);  // acted on once
         EXPECT_TRUE(v.prompter.Records().empty());
     }
 }
@@ -702,7 +699,6 @@ TEST(BinaryDisplayHandOver, ClosingTheWindowLeavesTheMainWindowAsItWas) {
         EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
         EXPECT_EQ(v.w->windowTitle(), title);
         EXPECT_EQ(v.Text(), text);
-        EXPECT_EQ(v.app.view.BinaryDisplayRequest, DumpRequest::None);
         EXPECT_EQ(v.app.view.DumpBytesPerLine, 32);  // kept for the run
         EXPECT_TRUE(v.prompter.Records().empty());
     }
@@ -720,7 +716,7 @@ TEST(BinaryDisplayHandOver, AnEmptyFileIsRefusedBeforeTheWindowOpens) {
 
 struct RestoreWindow : test::ViewerWindow {
     explicit RestoreWindow(const std::string& text) : test::ViewerWindow(text) {
-        w->SetDisplayCode(1);
+        app.displayCode.Choose(DisplayCode::Euc);
         prompter.Clear();
     }
     void Restore(std::optional<std::string> typed = std::nullopt) {
@@ -746,7 +742,7 @@ TEST(Restoration, BinaryAndExtendedFilesGiveBackTheExactBytes) {
         EXPECT_TRUE(v.CodeReset());
         // The open file stays open and unchanged.
         EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
-        EXPECT_TRUE(v.w->FileOpen());
+        EXPECT_TRUE(v.w->App().FileOpen());
     }
 }
 

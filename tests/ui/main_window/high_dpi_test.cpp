@@ -70,10 +70,10 @@ protected:
         // The caret on the third row, a few characters in: the line and
         // the column fields show numbers.
         win_->CaretToRow(2);
-        QTextCursor c = w_->Text1()->textCursor();
+        QTextCursor c = w_->Page().PageText()->textCursor();
         c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 12);
-        w_->Text1()->setTextCursor(c);
-        w_->Page().Timer1Tick();
+        w_->Page().PageText()->setTextCursor(c);
+        w_->Page().CaretTick();
         QApplication::processEvents();
     }
 
@@ -99,7 +99,7 @@ TEST_F(HighDpiWindow, NoLabelIsCut) {
         if (!label->isVisibleTo(w_) || label->text().isEmpty()) continue;
         const QSize wanted = label->sizeHint();
         if (label->objectName() == "Label9") {
-            EXPECT_GE(label->width(), w_->Text1()->viewport()->width());
+            EXPECT_GE(label->width(), w_->Page().PageText()->viewport()->width());
             EXPECT_GE(label->height(), wanted.height()) << "the ruler's height";
             continue;
         }
@@ -154,13 +154,13 @@ TEST_F(HighDpiWindow, NothingOverlaps) {
     for (const Box& face : faces) EXPECT_TRUE(strip->rect().contains(face.rect)) << face.name.toStdString();
     EXPECT_GE(strip->height(), ToolbarStripPicture().height());
 
-    const QWidget* text = w_->Text1();
+    const QWidget* text = w_->Page().PageText();
     const std::vector<Box> parts = {
         {"toolbar", InWindow(strip, w_)},
         {"ruler",
          InWindow(w_->findChild<QLabel*>("Label9"), w_).intersected(InWindow(text, w_).adjusted(0, -1000, 0, 0))},
         {"page", InWindow(text, w_)},
-        {"scroll bar", InWindow(w_->VScroll1(), w_)},
+        {"scroll bar", InWindow(w_->Page().ScrollBar(), w_)},
         {"code field", InWindow(w_->findChild<QWidget*>("Picture1"), w_)},
         {"count fields", InWindow(w_->findChild<QWidget*>("Picture2"), w_)},
     };
@@ -179,7 +179,7 @@ TEST_F(HighDpiWindow, NothingOverlaps) {
 // sample's rows (at most 80 columns) fit its width without scrolling.  A
 // block after the last row (the last row's line end) stays empty.
 TEST_F(HighDpiWindow, PageRowsShowWhole) {
-    QPlainTextEdit* text = w_->Text1();
+    QPlainTextEdit* text = w_->Page().PageText();
     const int rows = win_->app.settings.RowsPerPage;
     ASSERT_GE(rows, 22);
     ASSERT_GE(text->document()->blockCount(), rows);

@@ -46,7 +46,7 @@ TEST(LogFileWindow, StartShowsTheFileAndItsCounts) {
     EXPECT_EQ(win.Label("Label7"), QString::fromStdString(std::to_string(NumberedLines(1234).size())).insert(2, ','));
     EXPECT_EQ(win.Label("Label1"), "1");
     EXPECT_EQ(win.FirstRow(), "line 1");
-    EXPECT_EQ(win.w->Text1()->document()->blockCount(), 22);
+    EXPECT_EQ(win.w->Page().PageText()->document()->blockCount(), 22);
 }
 
 TEST(LogFileWindow, PageTextInEachWay) {
@@ -55,16 +55,16 @@ TEST(LogFileWindow, PageTextInEachWay) {
     Window win(jis + NumberedLines(40, "\n"));
     EXPECT_EQ(win.FirstRow(), QString::fromUtf8("¿$B$\"¿(B"));  // ESC shown as a placeholder
 
-    win.w->SetDisplayCode(2);
+    win.app.displayCode.Choose(DisplayCode::Jis);
     EXPECT_EQ(win.FirstRow(), QString::fromUtf8("あ"));
     EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("日本語２"));
     EXPECT_TRUE(win.Action("Menu_Disp_Nippon_2")->isChecked());
     EXPECT_FALSE(win.Action("Menu_Disp_Nippon_0")->isChecked());
-    win.w->SetDisplayCode(0);
+    win.app.displayCode.Choose(DisplayCode::Standard);
 
     win.w->Actions().lineNumbers->trigger();
     EXPECT_EQ(win.FirstRow(), QString::fromUtf8("0001:¿$B$\"¿(B"));
-    EXPECT_EQ(win.w->Text1()->document()->findBlockByNumber(1).text(), "0002:line 1");
+    EXPECT_EQ(win.w->Page().PageText()->document()->findBlockByNumber(1).text(), "0002:line 1");
     win.w->Actions().lineNumbers->trigger();
 
     win.w->Actions().oneByteNewlineView->trigger();
@@ -103,7 +103,7 @@ TEST(LogFileWindow, CheckMarksAndViewFollowTheViewOptions) {
 
 TEST(LogFileWindow, FailedDisplayConversionMovesTheCheckMarkToStandard) {
     Window win("\xA1\x20\r\n");  // no EUC second byte
-    win.w->SetDisplayCode(1);
+    win.app.displayCode.Choose(DisplayCode::Euc);
     EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Standard);
     EXPECT_TRUE(win.Action("Menu_Disp_Nippon_0")->isChecked());
     EXPECT_FALSE(win.Action("Menu_Disp_Nippon_1")->isChecked());
@@ -120,19 +120,19 @@ TEST(LogFileWindow, EnabledSetsForOpenAndClosedFile) {
     Window win(NumberedLines(5), [](SettingsRecord& r) { r.DeleteEntryCount = 1; });
     for (const char* name : fileCommands) EXPECT_TRUE(win.Enabled(name)) << name;
     EXPECT_TRUE(win.w->Actions().editMenu->menuAction()->isEnabled());
-    EXPECT_TRUE(win.w->VScroll1()->isEnabled());
+    EXPECT_TRUE(win.w->Page().ScrollBar()->isEnabled());
     emit win.w->Actions().convertMenu->aboutToShow();
     EXPECT_TRUE(win.Enabled("Menu_Trans_Nif"));
     emit win.w->Actions().editMenu->aboutToShow();
     EXPECT_FALSE(win.Enabled("Menu_Sea_Down"));
     EXPECT_FALSE(win.Enabled("Menu_Sea_Up"));
 
-    win.w->CommandClose();
+    win.w->Files().CommandClose();
     for (const char* name : fileCommands) EXPECT_FALSE(win.Enabled(name)) << name;
     for (const char* name : always) EXPECT_TRUE(win.Enabled(name)) << name;
     EXPECT_FALSE(win.w->Actions().editMenu->menuAction()->isEnabled());
-    EXPECT_FALSE(win.w->Text1()->isEnabled());
-    EXPECT_FALSE(win.w->VScroll1()->isEnabled());
+    EXPECT_FALSE(win.w->Page().PageText()->isEnabled());
+    EXPECT_FALSE(win.w->Page().ScrollBar()->isEnabled());
     EXPECT_EQ(win.w->windowTitle(), "Soramit");
     EXPECT_EQ(win.Label("Label4"), "");
     emit win.w->Actions().convertMenu->aboutToShow();
@@ -160,7 +160,7 @@ TEST(LogFileWindow, ThePageBoxHoldsItsRowsAndTheWindowEndsWithIt) {
     for (const int rows : {22, 32}) {
         SCOPED_TRACE(rows);
         Window win(NumberedLines(100), [rows](SettingsRecord& r) { r.RowsPerPage = static_cast<std::int16_t>(rows); });
-        QPlainTextEdit* text = win.w->Text1();
+        QPlainTextEdit* text = win.w->Page().PageText();
         QTextDocument* doc = text->document();
         const qreal row = doc->documentLayout()->blockBoundingRect(doc->firstBlock()).height();
         const int rowsHeight = static_cast<int>(std::lround(row * rows));
@@ -181,7 +181,7 @@ TEST(LogFileWindow, ThePageBoxHoldsItsRowsAndTheWindowEndsWithIt) {
 // colour is well apart from the grey behind them.
 TEST(LogFileWindow, DisabledItemsAreReadable) {
     Window win(NumberedLines(5));
-    win.w->CommandClose();
+    win.w->Files().CommandClose();
     auto contrast = [](const QWidget* widget) {
         const QPalette& p = widget->palette();
         return std::abs(qGray(p.color(QPalette::Disabled, QPalette::WindowText).rgb()) -
@@ -260,7 +260,7 @@ TEST(LogFileWindow, DeleteAskedTwice) {
         if (cancelAt != 0) {
             EXPECT_EQ(r.size(), static_cast<std::size_t>(cancelAt));
             EXPECT_EQ(ReadFile(win.path), NumberedLines(3));
-            EXPECT_TRUE(win.w->FileOpen());
+            EXPECT_TRUE(win.w->App().FileOpen());
             EXPECT_EQ(win.FirstRow(), "line 1");
             continue;
         }
@@ -269,7 +269,7 @@ TEST(LogFileWindow, DeleteAskedTwice) {
         EXPECT_EQ(r[2].text, "LOG.TXTを削除した。");
         EXPECT_EQ(r[2].icon, Icon::Information);
         EXPECT_FALSE(test::FileExists(win.path));
-        EXPECT_FALSE(win.w->FileOpen());
+        EXPECT_FALSE(win.w->App().FileOpen());
     }
 }
 
@@ -277,11 +277,11 @@ TEST(LogFileWindow, CopyGivesTheSelectedBytes) {
     Window win(
         "ab\x82\xA0\x80"
         "cd\r\nxy\r\n");
-    QTextCursor c = win.w->Text1()->textCursor();
+    QTextCursor c = win.w->Page().PageText()->textCursor();
     c.setPosition(1);
     c.setPosition(6, QTextCursor::KeepAnchor);  // b あ <80> c d
-    win.w->Text1()->setTextCursor(c);
-    win.w->CommandCopy();
+    win.w->Page().PageText()->setTextCursor(c);
+    win.w->View().CommandCopy();
     EXPECT_EQ(win.app.search.SearchText,
               "b\x82\xA0\x80"
               "cd");
@@ -334,7 +334,7 @@ TEST(LogFileWindow, TheWidthAtExitIsStored) {
         win.w->close();
         const SettingsRecord saved =
             DecodeSettings(reinterpret_cast<const std::uint8_t*>(ReadFile(win.app.settingsPath).data()));
-        EXPECT_EQ(saved.WindowWidth, win.w->Twips(win.w->width()));
+        EXPECT_EQ(saved.WindowWidth, PixelsToTwips(win.w.get(), win.w->width()));
         EXPECT_NEAR(saved.WindowWidth, c.expected, 15);
     }
 }

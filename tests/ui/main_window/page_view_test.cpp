@@ -24,7 +24,7 @@ using Window = test::ViewerWindow;
 
 TEST(PageViewWindow, BankSwitchOnA40000LineFile) {
     Window win(NumberedLines(40000));
-    QScrollBar* bar = win.w->VScroll1();
+    QScrollBar* bar = win.w->Page().ScrollBar();
     EXPECT_EQ(bar->minimum(), 1);
     EXPECT_EQ(bar->maximum(), 32761);
 
@@ -57,8 +57,8 @@ TEST(PageViewWindow, DownArrowOnTheLastRow) {
     win.Key(Qt::Key_Down);
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(2));
     EXPECT_EQ(win.FirstRow(), "line 2");
-    EXPECT_EQ(win.w->Text1()->textCursor().blockNumber(), 21);
-    EXPECT_EQ(win.w->Text1()->textCursor().positionInBlock(), 0);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().blockNumber(), 21);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().positionInBlock(), 0);
 
     // On the file's last line nothing moves.
     win.w->Page().ShowTopLine(LineNumber(79));
@@ -66,7 +66,7 @@ TEST(PageViewWindow, DownArrowOnTheLastRow) {
     EXPECT_EQ(win.Label("Label1"), "100");
     win.Key(Qt::Key_Down);
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(79));
-    EXPECT_EQ(win.w->VScroll1()->value(), 79);
+    EXPECT_EQ(win.w->Page().ScrollBar()->value(), 79);
 
     // Up on the first row scrolls back by one line.
     win.CaretToRow(0);
@@ -82,33 +82,33 @@ TEST(PageViewWindow, TwoQuickDownPressesFromTheNextToLastRowScroll) {
     win.Key(Qt::Key_Down);
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(2));
     EXPECT_EQ(win.FirstRow(), "line 2");
-    EXPECT_EQ(win.w->Text1()->textCursor().blockNumber(), 21);
+    EXPECT_EQ(win.w->Page().PageText()->textCursor().blockNumber(), 21);
 }
 
 TEST(PageViewWindow, CaretTrackerCountsBytes) {
     Window win(
         "ab\x82\xA0"
         "cd\r\nx\r\n");
-    QTextCursor c = win.w->Text1()->textCursor();
+    QTextCursor c = win.w->Page().PageText()->textCursor();
     c.setPosition(4);  // after "ab", "あ" and "c"
-    win.w->Text1()->setTextCursor(c);
-    win.w->Page().Timer1Tick();
+    win.w->Page().PageText()->setTextCursor(c);
+    win.w->Page().CaretTick();
     EXPECT_EQ(win.Label("Label2"), "5");
     EXPECT_EQ(win.Label("Label1"), "1");
 }
 
 TEST(PageViewWindow, AutoScrollStopsAtBothEnds) {
     Window win(NumberedLines(60));
-    win.w->ToggleAutoScroll();
-    EXPECT_TRUE(win.w->Page().Timer2()->isActive());
-    for (int i = 0; i < 100 && win.w->Page().Timer2()->isActive(); ++i) win.w->Page().Timer2Tick();
-    EXPECT_FALSE(win.w->Page().Timer2()->isActive());
+    win.w->View().ToggleAutoScroll();
+    EXPECT_TRUE(win.w->Page().AutoScrollTimer()->isActive());
+    for (int i = 0; i < 100 && win.w->Page().AutoScrollTimer()->isActive(); ++i) win.w->Page().AutoScrollTick();
+    EXPECT_FALSE(win.w->Page().AutoScrollTimer()->isActive());
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(39));
 
     win.app.view.AutoScrollDown = false;
-    win.w->ToggleAutoScroll();
-    for (int i = 0; i < 100 && win.w->Page().Timer2()->isActive(); ++i) win.w->Page().Timer2Tick();
-    EXPECT_FALSE(win.w->Page().Timer2()->isActive());
+    win.w->View().ToggleAutoScroll();
+    for (int i = 0; i < 100 && win.w->Page().AutoScrollTimer()->isActive(); ++i) win.w->Page().AutoScrollTick();
+    EXPECT_FALSE(win.w->Page().AutoScrollTimer()->isActive());
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));
 }
 
@@ -125,7 +125,7 @@ TEST(PageViewWindow, RulerMarkerFollowsTheCaretsColumn) {
     auto* marker = ruler->findChild<QFrame*>("Line5");
     ASSERT_NE(marker, nullptr);
     const QFontMetrics metrics(ruler->font());
-    QPlainTextEdit* text = win.w->Text1();
+    QPlainTextEdit* text = win.w->Page().PageText();
     const struct {
         int position;  // in the text box: a b あ c d TAB X
         int column;
@@ -135,7 +135,7 @@ TEST(PageViewWindow, RulerMarkerFollowsTheCaretsColumn) {
         QTextCursor cursor = text->textCursor();
         cursor.setPosition(c.position);
         text->setTextCursor(cursor);
-        win.w->Page().Timer1Tick();
+        win.w->Page().CaretTick();
         EXPECT_EQ(win.Label("Label2"), QString::number(c.column));
         const int caret = text->viewport()->mapTo(ruler->parentWidget(), text->cursorRect().topLeft()).x() - ruler->x();
         EXPECT_NEAR(marker->x(), caret, 1);
@@ -152,14 +152,14 @@ TEST(PageViewWindow, RulerFollowsTheTextSideways) {
     auto* marker = ruler->findChild<QFrame*>("Line5");
     const QString whole = ruler->text();
     const QFontMetrics metrics(ruler->font());
-    QPlainTextEdit* text = win.w->Text1();
+    QPlainTextEdit* text = win.w->Page().PageText();
     for (const int column : {250, 480, 10}) {
         SCOPED_TRACE(column);
         QTextCursor cursor = text->textCursor();
         cursor.setPosition(column);
         text->setTextCursor(cursor);
         text->ensureCursorVisible();
-        win.w->Page().Timer1Tick();
+        win.w->Page().CaretTick();
         EXPECT_EQ(win.Label("Label2"), QString::number(column));
         const int hidden = static_cast<int>(whole.size() - ruler->text().size());
         EXPECT_EQ(ruler->text(), whole.mid(hidden));
@@ -177,7 +177,7 @@ TEST(PageViewWindow, RulerFollowsTheTextSideways) {
 // A tab stop every eight half-width columns of the page font.
 TEST(PageViewWindow, TabStopsEveryEightColumns) {
     Window win("\tX\r\n12345678X\r\n");
-    QPlainTextEdit* text = win.w->Text1();
+    QPlainTextEdit* text = win.w->Page().PageText();
     QTextCursor cursor = text->textCursor();
     auto xAt = [&](int position) {
         cursor.setPosition(position);
@@ -192,7 +192,7 @@ TEST(PageViewWindow, TabStopsEveryEightColumns) {
 // notch, through the scroll bar.
 TEST(PageViewWindow, WheelOverTheTextScrollsThePage) {
     Window win(NumberedLines(200));
-    QWidget* viewport = win.w->Text1()->viewport();
+    QWidget* viewport = win.w->Page().PageText()->viewport();
     auto wheel = [&](int delta) {
         QWheelEvent e(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -224,7 +224,7 @@ TEST(PageViewWindow, RowsAreEvenlySpaced) {
     std::string bytes;
     for (const std::string& r : rows) bytes += r + "\r\n";
     Window win(bytes);
-    QPlainTextEdit* text = win.w->Text1();
+    QPlainTextEdit* text = win.w->Page().PageText();
     QTextDocument* doc = text->document();
     ASSERT_GE(doc->blockCount(), 7);
     // The plain-text layout stacks its rows: each row's height is the step to

@@ -48,8 +48,8 @@ TEST(ToolbarStripWindow, ToolbarPressDragRelease) {
     m.Release(FaceX(12), 12);
     EXPECT_FALSE(strip->State().FrameShown());
     EXPECT_EQ(win.Label("Label6"), "");
-    EXPECT_TRUE(win.w->Page().Timer2()->isActive());
-    win.w->ToggleAutoScroll();
+    EXPECT_TRUE(win.w->Page().AutoScrollTimer()->isActive());
+    win.w->View().ToggleAutoScroll();
 
     // Off the strip and released there: nothing runs.
     m.Move(FaceX(12), 12, false);
@@ -57,7 +57,7 @@ TEST(ToolbarStripWindow, ToolbarPressDragRelease) {
     m.Move(FaceX(12), 40, true);
     EXPECT_FALSE(strip->State().FrameShown());
     m.Release(FaceX(12), 40);
-    EXPECT_FALSE(win.w->Page().Timer2()->isActive());
+    EXPECT_FALSE(win.w->Page().AutoScrollTimer()->isActive());
 
     // Over another face and back: the frame goes off and on again.
     m.Move(FaceX(12), 12, false);
@@ -67,11 +67,11 @@ TEST(ToolbarStripWindow, ToolbarPressDragRelease) {
     m.Move(FaceX(12), 12, true);
     EXPECT_TRUE(strip->State().FrameShown());
     m.Release(FaceX(12), 12);
-    EXPECT_TRUE(win.w->Page().Timer2()->isActive());
-    win.w->ToggleAutoScroll();
+    EXPECT_TRUE(win.w->Page().AutoScrollTimer()->isActive());
+    win.w->View().ToggleAutoScroll();
 
     // Close (2) does nothing without a file; its status line has no note.
-    win.w->CommandClose();
+    win.w->Files().CommandClose();
     m.Move(FaceX(2), 12, false);
     m.Press(FaceX(2), 12);
     EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("ファイルを閉じる"));

@@ -1,7 +1,9 @@
 // Printing: the print window, and the commands locked while it prints.
-#include "ui/main_window/main_window.h"
+#include "ui/main_window/print_controller.h"
 
+#include "ui/common/app_state.h"
 #include "ui/dialogs/print_window.h"
+#include "ui/main_window/main_actions.h"
 #include "ui/main_window/page_view.h"
 
 #include <QAction>
@@ -9,22 +11,24 @@
 
 namespace soramit {
 
-void MainWindow::CommandPrint() {
-    HideFloatingText();
-    if (!FileOpen()) return;
+PrintController::PrintController(AppState& app, const MainActions& actions, PageView& page, QWidget* window)
+    : app_(app), actions_(actions), page_(page), window_(window) {}
+
+void PrintController::CommandPrint() {
+    if (!app_.FileOpen()) return;
     if (printWindow_ == nullptr) {
-        printWindow_ = new PrintWindow(app_, this);
-        connect(printWindow_, &PrintWindow::PrintingChanged, this, &MainWindow::LockFileCommands);
+        printWindow_ = new PrintWindow(app_, window_);
+        connect(printWindow_, &PrintWindow::PrintingChanged, this, &PrintController::LockFileCommands);
     }
     if (printWindow_->Printing()) return;
-    printWindow_->Prepare(page_->TopLine(), app_.settings.RowsPerPage);
+    printWindow_->Prepare(page_.TopLine(), app_.settings.RowsPerPage);
     printWindow_->show();
     printWindow_->raise();
     printWindow_->activateWindow();
 }
 
-std::vector<QAction*> MainWindow::CommandsLockedWhilePrinting() const {
-    const MainActions& a = *actions_;
+std::vector<QAction*> PrintController::CommandsLockedWhilePrinting() const {
+    const MainActions& a = actions_;
     std::vector<QAction*> locked = {a.fileNew,    a.fileOpen,     a.fileClose,      a.fileSave,       a.filePrint,
                                     a.fileDelete, a.fileQuit,     a.lineDelete,     a.editor,         a.binaryDisplay,
                                     a.restore,    a.boardCleanUp, a.runDeleteLines, a.twoByteNewline, a.japanese,
@@ -36,7 +40,7 @@ std::vector<QAction*> MainWindow::CommandsLockedWhilePrinting() const {
     return locked;
 }
 
-void MainWindow::LockFileCommands(bool printing) {
+void PrintController::LockFileCommands(bool printing) {
     if (printing) {
         lockedWhilePrinting_.clear();
         for (QAction* item : CommandsLockedWhilePrinting()) {
@@ -49,12 +53,14 @@ void MainWindow::LockFileCommands(bool printing) {
     }
 }
 
-void MainWindow::ClosePrintWindow() {
+void PrintController::ClosePrintWindow() {
     if (printWindow_ != nullptr && !printWindow_->Printing()) printWindow_->hide();
 }
 
-bool MainWindow::Printing() const { return printWindow_ != nullptr && printWindow_->Printing(); }
+bool PrintController::Printing() const { return printWindow_ != nullptr && printWindow_->Printing(); }
 
-PrintWindow* MainWindow::FindPrintWindow() const { return printWindow_; }
+void PrintController::CloseForExit() {
+    if (printWindow_ != nullptr) printWindow_->close();
+}
 
 }  // namespace soramit

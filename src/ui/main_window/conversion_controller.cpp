@@ -3,29 +3,31 @@
 // themselves (display code, probe, work file, pass, replacement, reopening,
 // page position) are the core's RewriteSession, which leaves the file as it
 // was on any failure.
-#include "ui/main_window/main_window.h"
+#include "ui/main_window/conversion_controller.h"
 
 #include "core/convert/delete_entries.h"
 #include "core/convert/rewrite_session.h"
+#include "ui/common/app_state.h"
 #include "ui/dialogs/delete_entries_dialog.h"
-#include "ui/main_window/main_actions.h"
+#include "ui/main_window/file_controller.h"
 #include "ui/main_window/page_view.h"
 
-#include <QAction>
 #include <QApplication>
+#include <QWidget>
 
 namespace soramit {
 
-// What the window shows around the steps of a rewrite session.
-class LogFileRewriteHooks final : public RewriteHooks {
-public:
-    explicit LogFileRewriteHooks(MainWindow& window) : w_(window) {}
+namespace {
 
-    void DisplayCodeReset() override { w_.ResetDisplayCode(); }
-    void DisplayCodeUnmarked(DisplayCode code) override {
-        if (QAction* item = w_.actions_->DisplayCodeItem(DisplayCodeNumber(code))) item->setChecked(false);
-    }
-    void DisplayCodeMarked(DisplayCode code) override { w_.CheckDisplayCode(DisplayCodeNumber(code)); }
+// What the window shows around the steps of a rewrite session.
+class WindowRewriteHooks final : public RewriteHooks {
+public:
+    WindowRewriteHooks(AppState& app, PageView& page, FileShower& files) : app_(app), page_(page), files_(files) {}
+
+    // The marks follow the display-code model.
+    void DisplayCodeReset() override { app_.displayCode.Reset(); }
+    void DisplayCodeUnmarked(DisplayCode) override { app_.displayCode.Unmark(); }
+    void DisplayCodeMarked(DisplayCode) override { app_.displayCode.Mark(); }
     void Busy(bool busy) override {
         if (busy) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -34,23 +36,29 @@ public:
         }
     }
     void Completed(const RewriteRules& rules) override {
-        w_.app_.prompter.Message(CompletionText(w_.app_.file.OpenFileName()),
-                                 rules.informationIcon ? Icon::Information : Icon::None, Buttons::Ok);
+        app_.prompter.Message(CompletionText(app_.file.OpenFileName()),
+                              rules.informationIcon ? Icon::Information : Icon::None, Buttons::Ok);
     }
-    void Closing() override { w_.page_->Timer2()->stop(); }
-    bool Reopened(const FileError& err) override { return w_.ShowReopened(err); }
+    void Closing() override { page_.AutoScrollTimer()->stop(); }
+    bool Reopened(const FileError& err) override { return files_.ShowReopened(err); }
     void ShowPage(std::optional<LineNumber> top) override {
-        w_.page_->Refresh();
-        if (top) w_.page_->ShowTopLine(*top);
+        page_.Refresh();
+        if (top) page_.ShowTopLine(*top);
     }
 
 private:
-    MainWindow& w_;
+    AppState& app_;
+    PageView& page_;
+    FileShower& files_;
 };
 
-void MainWindow::CommandJapaneseConversion() {
-    HideFloatingText();
-    if (!FileOpen()) return;
+}  // namespace
+
+ConversionController::ConversionController(AppState& app, PageView& page, FileShower& files, QWidget* window)
+    : app_(app), page_(page), files_(files), window_(window) {}
+
+void ConversionController::CommandJapaneseConversion() {
+    if (!app_.FileOpen()) return;
     if (const char* refusal = RewriteSession::Refusal(RewriteCommand::Japanese, app_.file.DisplayCode())) {
         app_.prompter.Message(refusal, Icon::Stop, Buttons::Ok);
         return;
@@ -58,9 +66,8 @@ void MainWindow::CommandJapaneseConversion() {
     RewriteOpenFile(RewriteCommand::Japanese);
 }
 
-void MainWindow::RewriteOpenFile(RewriteCommand command) {
-    HideFloatingText();
-    if (!FileOpen()) return;
+void ConversionController::RewriteOpenFile(RewriteCommand command) {
+    if (!app_.FileOpen()) return;
     const std::string confirmation =
         ConfirmationText(command, app_.file.OpenFileName(), app_.settings.WrapBytes, app_.file.DisplayCode());
     if (app_.prompter.Message(confirmation, Icon::None, Buttons::OkCancel) != Answer::Ok) return;
@@ -71,28 +78,27 @@ void MainWindow::RewriteOpenFile(RewriteCommand command) {
     options.readEntries = [this](std::vector<DeleteEntry>* entries) {
         return ReadDeleteEntries(app_.fs, app_.settingsPath, app_.settings.DeleteEntryCount, entries);
     };
-    options.pageTop = page_->TopLine();
+    options.pageTop = page_.TopLine();
     options.rowsPerPage = app_.settings.RowsPerPage;
     RewriteSession session(app_.file, command, app_.prompter, std::move(options));
-    LogFileRewriteHooks hooks(*this);
+    WindowRewriteHooks hooks(app_, page_, files_);
     switch (session.Run(hooks)) {
         case RewriteOutcome::FileLost:
             // The probe could not take the file back: no file is shown.
-            CommandClose();
+            files_.CommandClose();
             break;
         case RewriteOutcome::ReopenFailed:
             // The file was replaced but cannot be opened again: the program
             // ends after the message.
-            close();
+            window_->close();
             break;
         case RewriteOutcome::Failed:
         case RewriteOutcome::Done: break;
     }
 }
 
-void MainWindow::CommandDeleteLineList() {
-    HideFloatingText();
-    DeleteEntriesDialog dialog(app_, this);
+void ConversionController::CommandDeleteLineList() {
+    DeleteEntriesDialog dialog(app_, window_);
     dialog.exec();
 }
 

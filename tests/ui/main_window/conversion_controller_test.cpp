@@ -91,7 +91,7 @@ TEST(Rewrite, CancelChangesNothing) {
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.action);
         Window win(Lines(60), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; }, {Entry("line 1", 2)});
-        win.w->SetDisplayCode(1);
+        win.app.displayCode.Choose(DisplayCode::Euc);
         win.prompter.Clear();
         win.prompter.QueueAnswer(Answer::Cancel);
         win.Action(row.action)->trigger();
@@ -111,13 +111,13 @@ TEST(Rewrite, EachRowRunsAndCompletes) {
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.action);
         Window win(Lines(60), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; }, {Entry("line 1", 2)});
-        if (std::string(row.action) == "Menu_Trans_Nippon") win.w->SetDisplayCode(1);
+        if (std::string(row.action) == "Menu_Trans_Nippon") win.app.displayCode.Choose(DisplayCode::Euc);
         win.prompter.Clear();
         win.Action(row.action)->trigger();
         ASSERT_EQ(win.prompter.Records().size(), 2u);
         EXPECT_EQ(win.prompter.Records()[1].text, "LOG.TXTを変換しました。");
         EXPECT_EQ(win.prompter.Records()[1].icon, row.completionIcon);
-        EXPECT_TRUE(win.w->FileOpen());
+        EXPECT_TRUE(win.w->App().FileOpen());
         EXPECT_EQ(win.dir.Entries(), (std::vector<std::string>{"LOG.TXT", "SORAMIT.DAT"}));
     }
 }
@@ -127,7 +127,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
     {
         // The newline commands switch the code off first: the file's own bytes.
         Window win(euc);
-        win.w->SetDisplayCode(1);
+        win.app.displayCode.Choose(DisplayCode::Euc);
         win.Action("Menu_Trans_B1")->trigger();
         EXPECT_EQ(ReadFile(win.path), "\xA4\xA2%41\n");
         EXPECT_EQ(win.app.file.DisplayCode(), DisplayCode::Standard);
@@ -136,7 +136,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
     {
         // Percent decoding keeps the code: converted, then decoded.
         Window win(euc);
-        win.w->SetDisplayCode(1);
+        win.app.displayCode.Choose(DisplayCode::Euc);
         win.Action("Menu_Trans_Mm")->trigger();
         EXPECT_EQ(ReadFile(win.path),
                   "\x82\xA0"
@@ -147,7 +147,7 @@ TEST(Rewrite, DisplayCodeHandlingOfTheRows) {
     {
         // The Japanese conversion writes what the page showed, then 標準.
         Window win(euc);
-        win.w->SetDisplayCode(1);
+        win.app.displayCode.Choose(DisplayCode::Euc);
         const std::string shown = win.w->Page().PageBytes().Bytes();
         win.Action("Menu_Trans_Nippon")->trigger();
         EXPECT_EQ(ReadFile(win.path), shown);
@@ -225,7 +225,7 @@ TEST(Rewrite, LineDeletionRefusesAFileInUse) {
     EXPECT_EQ(win.prompter.Records()[1].text, "「LOG.TXT」は、他のアプリケーションで使用中のため更新できません。");
     EXPECT_EQ(win.prompter.Records()[1].icon, Icon::Exclamation);
     EXPECT_EQ(ReadFile(win.path), Lines(30));
-    EXPECT_TRUE(win.w->FileOpen());
+    EXPECT_TRUE(win.w->App().FileOpen());
     EXPECT_EQ(win.FirstRow(), "line 1");
     ::close(other);
 }
@@ -236,7 +236,7 @@ TEST(Rewrite, FailuresAreReportedAndChangeNothing) {
         for (const Op op : {Op::Create, Op::Write, Op::Flush, Op::Rename}) {
             SCOPED_TRACE(std::string(row.action) + " " + test::OpName(op));
             Window win(Lines(60), [](SettingsRecord& r) { r.HiddenMode = HiddenModeValue; }, {Entry("line 1", 2)});
-            if (std::string(row.action) == "Menu_Trans_Nippon") win.w->SetDisplayCode(2);
+            if (std::string(row.action) == "Menu_Trans_Nippon") win.app.displayCode.Choose(DisplayCode::Jis);
             win.prompter.Clear();
             win.fs().ResetCounts();
             win.fs().FailAt(op, 1, op == Op::Write ? ENOSPC : EIO);
@@ -246,7 +246,7 @@ TEST(Rewrite, FailuresAreReportedAndChangeNothing) {
                       std::string::npos)
                 << win.prompter.Records()[1].text;
             EXPECT_EQ(ReadFile(win.path), Lines(60));
-            EXPECT_TRUE(win.w->FileOpen());
+            EXPECT_TRUE(win.w->App().FileOpen());
             EXPECT_EQ(win.FirstRow(), "line 1");
             EXPECT_EQ(win.dir.Entries(), (std::vector<std::string>{"LOG.TXT", "SORAMIT.DAT"}));
             if (std::string(row.action) == "Menu_Trans_Nippon") {
@@ -273,7 +273,7 @@ TEST(Rewrite, LineDeletionOnAFileThatCannotBeOpenedAgainLeavesNoFileOpen) {
         EXPECT_EQ(win.prompter.Records()[1].text,
                   removed ? std::string("「LOG.TXT」が見つかりません。")
                           : std::string("「LOG.TXT」を開けません: ") + std::strerror(EACCES));
-        EXPECT_FALSE(win.w->FileOpen());
+        EXPECT_FALSE(win.w->App().FileOpen());
         EXPECT_EQ(win.app.file.RawHandle(), -1);
         EXPECT_EQ(win.w->windowTitle(), "Soramit");
         EXPECT_EQ(win.Text(), "");
@@ -301,7 +301,7 @@ TEST(Rewrite, AFileNamedLikeTheOldWorkFileIsRewritten) {
         ASSERT_EQ(prompter.Records().size(), 2u);
         EXPECT_EQ(prompter.Records()[1].text, "Temp.logを変換しました。");
         EXPECT_EQ(ReadFile(path), Lines(5));
-        EXPECT_TRUE(w.FileOpen());
+        EXPECT_TRUE(w.App().FileOpen());
         EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"SORAMIT.DAT", "Temp.log"}));
     }
     std::filesystem::current_path(startDir);

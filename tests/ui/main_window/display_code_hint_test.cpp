@@ -54,17 +54,17 @@ TEST(LogFileHint, LastsUntilACodeIsPicked) {
     ASSERT_EQ(win.Label("Label6"), QString::fromUtf8("日本語２ ?"));
     // The page shows the file's own bytes meanwhile.
     EXPECT_NE(win.w->Page().PageBytes().Bytes().find("\x1B$B"), std::string::npos);
-    win.w->SetDisplayCode(2);
+    win.app.displayCode.Choose(DisplayCode::Jis);
     EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("日本語２"));
-    win.w->SetDisplayCode(0);
+    win.app.displayCode.Choose(DisplayCode::Standard);
     EXPECT_EQ(win.Label("Label6"), "");
-    EXPECT_TRUE(win.w->DisplayCodeHint().isEmpty());
+    EXPECT_TRUE(win.app.displayCode.Hint().isEmpty());
     // Closing the file takes a hint away.
-    win.w->ResetWindow();
+    win.w->Files().ResetWindow();
     win.app.file.SetOpenFileName(win.path);
-    ASSERT_TRUE(win.w->ReopenFile());
+    ASSERT_TRUE(win.w->Files().ReopenFile());
     EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("日本語２ ?"));
-    win.w->CommandClose();
+    win.w->Files().CommandClose();
     EXPECT_EQ(win.Label("Label6"), "");
 }
 

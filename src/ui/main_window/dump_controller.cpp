@@ -1,13 +1,15 @@
 // The main window's side of the binary display: opening the Dump window,
-// acting on what it leaves behind, and restoring a binary display file.
-#include "ui/main_window/main_window.h"
+// acting on what it asks for, and restoring a binary display file.
+#include "ui/main_window/dump_controller.h"
 
 #include "core/convert/line_range.h"
 #include "core/document/exclusive_use.h"
 #include "core/dump/dump_files.h"
 #include "core/dump/restore.h"
 #include "core/files/replace.h"
+#include "ui/common/app_state.h"
 #include "ui/dump/dump_window.h"
+#include "ui/main_window/file_controller.h"
 #include "ui/main_window/main_actions.h"
 #include "ui/main_window/page_view.h"
 
@@ -19,42 +21,41 @@
 
 namespace soramit {
 
-void MainWindow::CommandBinaryDisplay() {
-    HideFloatingText();
-    if (!FileOpen()) return;
+DumpController::DumpController(AppState& app, const MainActions& actions, PageView& page, FileShower& files,
+                               QWidget* window)
+    : app_(app), actions_(actions), page_(page), files_(files), window_(window) {}
+
+void DumpController::CommandBinaryDisplay() {
+    if (!app_.FileOpen()) return;
     if (app_.file.OpenFileLength() == 0) {
         app_.prompter.Message(EmptyFileText, Icon::Exclamation, Buttons::Ok);
         return;
     }
-    app_.view.BinaryDisplayRequest = DumpRequest::None;
+    DumpOutcome outcome;
     {
-        Dump dump(app_, this);
+        Dump dump(app_, window_);
         dump.exec();
+        outcome = dump.Outcome();
     }
-    ActOnBinaryDisplayRequest();
+    ActOn(outcome);
 }
 
-void MainWindow::ActOnBinaryDisplayRequest() {
-    const DumpRequest request = app_.view.BinaryDisplayRequest;
-    if (request == DumpRequest::None) return;
-    // A request is acted on once; a later Open finds none.
-    app_.view.BinaryDisplayRequest = DumpRequest::None;
-
+void DumpController::ActOn(const DumpOutcome& outcome) {
+    if (outcome.request == DumpRequest::None) return;
     // The dump file takes the open file's place, as if opened from the menu.
-    CommandClose();
-    app_.file.SetOpenFileName(app_.view.DumpFileName);
-    if (!ReopenFile()) return;  // reported; the window is left without a file
-    page_->Refresh();
+    files_.CommandClose();
+    app_.file.SetOpenFileName(outcome.dumpFileName);
+    if (!files_.ReopenFile()) return;  // reported; the window is left without a file
+    page_.Refresh();
 
-    if (request == DumpRequest::OpenAndPrint) {
+    if (outcome.request == DumpRequest::OpenAndPrint) {
         // Printing starts exactly as from the File menu's print item.
-        if (actions_->filePrint->isEnabled()) actions_->filePrint->trigger();
+        if (actions_.filePrint->isEnabled()) actions_.filePrint->trigger();
     }
 }
 
-void MainWindow::CommandRestore() {
-    HideFloatingText();
-    if (!FileOpen()) return;
+void DumpController::CommandRestore() {
+    if (!app_.FileOpen()) return;
     const std::string name = app_.file.OpenFileName();
     const std::optional<std::string> answer =
         app_.prompter.Input(RestoreNamePrompt(name), RestoreNameTitle, DefaultOutputName(name, RestoreExtension));
@@ -73,7 +74,7 @@ void MainWindow::CommandRestore() {
     // As after every conversion the display code goes back to 標準, here
     // before the pass, so that the pairs are read as the file holds them.
     const bool codeWasSet = app_.file.DisplayCode() != DisplayCode::Standard;
-    ResetDisplayCode();
+    app_.displayCode.Reset();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const RestoreResult result = RestoreBinaryFile(app_.file, target);
@@ -81,7 +82,7 @@ void MainWindow::CommandRestore() {
 
     if (codeWasSet) {
         // The page was shown through the old code; show it as the file is.
-        page_->RefreshAtScrollBar();
+        page_.RefreshAtScrollBar();
     }
     if (result.notBinaryDisplayFile) {
         app_.prompter.Message(NotBinaryDisplayText, Icon::Stop, Buttons::Ok);
@@ -92,7 +93,7 @@ void MainWindow::CommandRestore() {
         return;
     }
     app_.prompter.Message(CreatedText(target), Icon::Information, Buttons::Ok);
-    page_->Timer1()->start();
+    page_.CaretTimer()->start();
 }
 
 }  // namespace soramit

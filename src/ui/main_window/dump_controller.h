@@ -1,0 +1,38 @@
+// The main window's binary display commands: the Dump window, what it asks
+// for when it closes (its dump file shown, and printed), and restoring a
+// binary display file.
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace soramit {
+
+struct AppState;
+struct DumpOutcome;
+class FileShower;
+class MainActions;
+class PageView;
+
+class DumpController final : public QObject {
+    Q_OBJECT
+public:
+    // window is the main window, the parent of the Dump window.
+    DumpController(AppState& app, const MainActions& actions, PageView& page, FileShower& files, QWidget* window);
+
+    void CommandBinaryDisplay();
+    // After a binary display window closed: opens the dump file it wrote,
+    // and prints it, when it asked for that.
+    void ActOn(const DumpOutcome& outcome);
+    void CommandRestore();
+
+private:
+    AppState& app_;
+    const MainActions& actions_;
+    PageView& page_;
+    FileShower& files_;
+    QWidget* window_;
+};
+
+}  // namespace soramit

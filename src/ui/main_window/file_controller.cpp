@@ -1,0 +1,293 @@
+// The file commands.  The chooser leaves the open file as it should be; the
+// window then shows what changed.
+//
+// A dropped file opens as ファイルを開く opens a file: looked at and checked
+// first, so that a refusal leaves the file shown as it was, with the
+// chooser's texts; then the folder it is in becomes the current one and the
+// file is opened by its name there, as the command line opens one.  Of
+// several files the first opens and the status line says so.
+#include "ui/main_window/file_controller.h"
+
+#include "core/document/chooser_files.h"
+#include "core/document/exclusive_use.h"
+#include "core/page/page_text.h"
+#include "core/page/start_path.h"
+#include "core/text/ascii.h"
+#include "ui/common/app_state.h"
+#include "ui/common/utf8.h"
+#include "ui/dialogs/file_chooser.h"
+#include "ui/dump/dump_window.h"
+#include "ui/main_window/main_actions.h"
+#include "ui/main_window/page_view.h"
+#include "ui/main_window/status_panel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QUrl>
+#include <QWidget>
+
+#include <unistd.h>
+#include <climits>
+
+namespace soramit {
+
+namespace {
+
+// Runs the chooser in mode.  Its binary display is the main window's Dump
+// window on the named file, shown as the open file while it is up (the open
+// file keeps its own name afterwards); what that window asked for is left in
+// dumped, and the chooser closes when it asked for its dump file.
+ChooserResult RunChooser(AppState& app, QWidget* window, ChooserMode mode, DumpOutcome* dumped) {
+    const auto showDump = [&app, window, dumped](const std::string& name) {
+        const std::string kept = app.file.OpenFileName();
+        app.file.SetOpenFileName(name);
+        {
+            Dump dump(app, window);
+            dump.exec();
+            *dumped = dump.Outcome();
+        }
+        app.file.SetOpenFileName(kept);
+        return dumped->request != DumpRequest::None;
+    };
+    FileChooser chooser(app, mode, showDump, window);
+    return chooser.Run();
+}
+
+// The error as the chooser shows it: the file by its name, in capitals.
+FileError ShownAs(FileError error, const std::string& path, const std::string& name) {
+    const std::string given = "「" + path + "」";
+    if (const auto at = error.text.find(given); at != std::string::npos) {
+        error.text.replace(at, given.size(), "「" + UpperCaseName(name) + "」");
+    }
+    return error;
+}
+
+std::string CurrentFolder() {
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+}  // namespace
+
+FileController::FileController(AppState& app, const MainActions& actions, PageView& page, StatusPanel& status,
+                               QWidget* window)
+    : app_(app), actions_(actions), page_(page), status_(status), window_(window) {}
+
+// ---------------------------------------------------------------------
+// The open file
+
+bool FileController::ReopenFile() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const FileError err = app_.file.ReopenFile();
+    QApplication::restoreOverrideCursor();
+    return ShowReopened(err);
+}
+
+bool FileController::ShowReopened(const FileError& err) {
+    if (err) {
+        FileInUseReport(app_.prompter, app_.file.OpenFileName(), ReportMode::Reference, err);
+        ResetWindow();
+        return false;
+    }
+    FileOpenedRefresh();
+    page_.CaretTimer()->start();
+    return true;
+}
+
+void FileController::FileOpenedRefresh() {
+    status_.ShowFile(app_.file.LineCount(), app_.file.OpenFileLength());
+    ShowCaption();
+    SetFileCommandsEnabled(true);
+    // A print window set up for the file shown before has nothing to print.
+    emit FileShown();
+    page_.ShowNewFile();
+    app_.displayCode.HintFromFile();
+    // A file longer than the index can hold says so once.
+    const std::string cut = IndexCutNotice(
+        app_.file.LineCount(), app_.file.LineStart(LineNumber(app_.file.LineCount() + 1)), app_.file.OpenFileLength());
+    if (!cut.empty()) status_.ShowDescription(Q(cut));
+}
+
+void FileController::ResetWindow() {
+    status_.ClearValues();
+    SetFileCommandsEnabled(false);
+    actions_.fileOpen->setEnabled(true);
+    page_.Clear();
+    window_->setWindowTitle("Soramit");
+    app_.displayCode.ClearHint();
+    emit FileClosed();
+}
+
+void FileController::ShowCaption() {
+    window_->setWindowTitle(
+        Q(UpperCaseName(app_.file.OpenFileName()) + " (" + FormatStamp(app_.file.OpenFileStamp()) + ")"));
+}
+
+void FileController::SetFileCommandsEnabled(bool enabled) {
+    for (QAction* a : actions_.FileCommands()) a->setEnabled(enabled);
+    // A disabled menu also keeps the shortcuts of its items from running.
+    for (QMenu* menu : {actions_.editMenu, actions_.displayCodeMenu}) {
+        menu->menuAction()->setEnabled(enabled);
+        for (QAction* a : menu->actions()) a->setEnabled(enabled);
+    }
+    page_.SetEnabled(enabled);
+    status_.SetCaptionsEnabled(enabled);
+}
+
+void FileController::OpenCommandLineFile(const std::string& commandLinePath) {
+    const StartPath start = SplitStartPath(LocalPathOfArgument(commandLinePath));
+    std::string name = start.name;
+    if (!start.directory.empty() && ::chdir(start.directory.c_str()) != 0) {
+        // The directory is not there: keep the whole text, so that the
+        // report names what the user typed.
+        name = commandLinePath;
+    }
+    app_.file.SetOpenFileName(name);
+    if (ReopenFile()) page_.Refresh();
+}
+
+// ---------------------------------------------------------------------
+// Close, delete, quit
+
+void FileController::CommandClose() {
+    page_.AutoScrollTimer()->stop();
+    app_.file.Close();
+    page_.CaretTimer()->stop();
+    ResetWindow();
+}
+
+void FileController::CommandDelete() {
+    if (!app_.FileOpen()) return;
+    const std::string name = app_.file.OpenFileName();
+    if (app_.prompter.Message(name + "を削除します！", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
+    if (app_.prompter.Message("本当に良いですか？!", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
+    CommandClose();
+    if (int err = app_.fs.Remove(name); err != 0) {
+        FileInUseReport(app_.prompter, name, ReportMode::Update, FileError::FromErrno(err, name, "を削除できません"));
+        // Nothing was deleted: show the file again.
+        app_.file.SetOpenFileName(name);
+        if (ReopenFile()) page_.Refresh();
+        return;
+    }
+    app_.prompter.Message(name + "を削除した。", Icon::Information, Buttons::Ok);
+}
+
+void FileController::CommandQuit() {
+    app_.file.Close();
+    window_->close();
+}
+
+// ---------------------------------------------------------------------
+// The file chooser
+
+void FileController::ShowChosenFile() {
+    const bool open = app_.FileOpen();
+    page_.AutoScrollTimer()->stop();
+    page_.CaretTimer()->stop();
+    ResetWindow();
+    if (open && ShowReopened({})) page_.Refresh();
+}
+
+void FileController::CommandOpen() {
+    DumpOutcome dumped;
+    if (RunChooser(app_, window_, ChooserMode::Open, &dumped).reindexed) ShowChosenFile();
+    emit DumpAsked(dumped);
+}
+
+void FileController::CommandNew() {
+    CommandClose();
+    DumpOutcome dumped;
+    if (RunChooser(app_, window_, ChooserMode::New, &dumped).reindexed) ShowChosenFile();
+    if (app_.FileOpen()) emit NewFileShown();
+}
+
+void FileController::CommandSaveAs() {
+    if (!app_.FileOpen()) return;
+    DumpOutcome dumped;
+    const ChooserResult chosen = RunChooser(app_, window_, ChooserMode::SaveAs, &dumped);
+    if (chosen.reindexed) {
+        ShowChosenFile();
+    } else if (chosen.outcome == ChooserOutcome::Copied || chosen.outcome == ChooserOutcome::CopyOpened) {
+        // The page stays; the caption names the file now shown.
+        ShowCaption();
+    }
+}
+
+// ---------------------------------------------------------------------
+// Dropped files
+
+std::vector<std::string> LocalFiles(const QList<QUrl>& urls) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    return paths;
+}
+
+std::string LocalPathOfArgument(const std::string& argument) {
+    if (argument.rfind("file:", 0) != 0) return argument;
+    const QUrl url(Q(argument));
+    return url.isLocalFile() ? QFile::encodeName(url.toLocalFile()).toStdString() : argument;
+}
+
+void FileController::OpenDroppedFiles(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    if (OpenDroppedFile(paths.front()) && paths.size() > 1) {
+        const std::string name = SplitStartPath(paths.front()).name;
+        status_.ShowDescription(Q("ドロップされた" + std::to_string(paths.size()) + "個のファイルのうち、最初の「" +
+                                  UpperCaseName(name) + "」を開きました。"));
+    }
+}
+
+bool FileController::OpenDroppedFile(const std::string& path) {
+    const StartPath start = SplitStartPath(path);
+    const std::string& name = start.name;
+    const auto report = [this, &path, &name](const FileError& err) {
+        FileInUseReport(app_.prompter, UpperCaseName(name), ReportMode::Reference, ShownAs(err, path, name));
+    };
+    // Checked before the open file is given up, so that a refusal leaves it shown.
+    FileInfo info;
+    if (int err = app_.fs.Stat(path, &info); err != 0) {
+        report(FileError::FromErrno(err, path, "を調べられません"));
+        return false;
+    }
+    if (!info.exists) {
+        app_.prompter.Message(NoSuchFileText(name), Icon::Stop, Buttons::Ok);
+        return false;
+    }
+    if (FileError err = CheckOpenable(app_.fs, path)) {
+        report(err);
+        return false;
+    }
+    const bool wasOpen = app_.FileOpen();
+    const std::string oldName = app_.file.OpenFileName();
+    const std::string oldFolder = CurrentFolder();
+    app_.file.Close();
+    bool opened = false;
+    if (!start.directory.empty() && ::chdir(start.directory.c_str()) != 0) {
+        report(FileError::FromErrno(errno, path, "を開けません"));
+    } else {
+        app_.file.SetOpenFileName(name);
+        if (FileError err = app_.file.ReopenFile()) {
+            report(err);
+        } else {
+            opened = true;
+        }
+    }
+    if (!opened) {
+        // The file that was open comes back, from its own folder.
+        if (!oldFolder.empty()) static_cast<void>(::chdir(oldFolder.c_str()));
+        app_.file.SetOpenFileName(oldName);
+        if (wasOpen) {
+            if (FileError back = app_.file.ReopenFile()) {
+                FileInUseReport(app_.prompter, oldName, ReportMode::Reference, back);
+            }
+        }
+    }
+    ShowChosenFile();
+    return opened;
+}
+
+}  // namespace soramit

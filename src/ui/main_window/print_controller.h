@@ -1,0 +1,47 @@
+// The main window's print command: the print window, and the commands
+// locked while it prints (those that would close, delete, rewrite or reopen
+// the open file).
+#pragma once
+
+#include <QObject>
+
+#include <vector>
+
+class QAction;
+class QWidget;
+
+namespace soramit {
+
+struct AppState;
+class MainActions;
+class PageView;
+class PrintWindow;
+
+class PrintController final : public QObject {
+    Q_OBJECT
+public:
+    // window is the main window, the parent of the print window.
+    PrintController(AppState& app, const MainActions& actions, PageView& page, QWidget* window);
+
+    void CommandPrint();
+    bool Printing() const;
+    // The print window, made when first used.
+    PrintWindow* FindPrintWindow() const { return printWindow_; }
+    std::vector<QAction*> CommandsLockedWhilePrinting() const;
+    // Hides the print window unless it prints (the file closed or replaced).
+    void ClosePrintWindow();
+    // The main window closes: the print window too.
+    void CloseForExit();
+
+private:
+    void LockFileCommands(bool printing);
+
+    AppState& app_;
+    const MainActions& actions_;
+    PageView& page_;
+    QWidget* window_;
+    PrintWindow* printWindow_ = nullptr;
+    std::vector<QAction*> lockedWhilePrinting_;
+};
+
+}  // namespace soramit

@@ -168,5 +168,24 @@ TEST(SaveCopy, AFailureLeavesNoPartialTargetAndTheEarlierFileAsItWas) {
     }
 }
 
+// A new file gets 0666 less the umask, whatever the umask is: under 022 that
+// is 0644, but under 002 and 000 the group and others keep their write bit.
+TEST(CreateEmptyFile, PermissionsAre0666LessTheUmask) {
+    struct Case {
+        unsigned umask;
+        unsigned mode;
+    };
+    const Case cases[] = {{022, 0644}, {002, 0664}, {000, 0666}, {077, 0600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask);
+        TempDir dir;
+        const test::ScopedUmask umask(c.umask);
+        ASSERT_FALSE(CreateEmptyFile(SystemFileSystem(), dir.File("new.log")));
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.File("new.log").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << std::oct << (st.st_mode & 0777);
+    }
+}
+
 }  // namespace
 }  // namespace soramit

@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <stdexcept>
+
 namespace {
 
 using namespace soramit;
@@ -18,7 +21,7 @@ void BuildIndex(benchmark::State& state, const std::string& path) {
     OpenFile file;
     Open(file, path);
     for (auto _ : state) {
-        file.BuildLineIndex();
+        if (const int err = file.BuildLineIndex(); err != 0) throw std::runtime_error(std::strerror(err));
         benchmark::DoNotOptimize(file.LineCount());
     }
     // The bytes the index covers (a file past the line limit is read only

@@ -3,6 +3,8 @@
 # running Soramit needs.  Does nothing when all of them are present.
 set -eu
 
+# clang-tidy brings run-clang-tidy too, which scripts/tidy.sh (make tidy and
+# the test `tidy`) runs.
 PACKAGES="
 cmake
 clang-format

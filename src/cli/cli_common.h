@@ -40,7 +40,7 @@ bool ParseNumber(const std::string& text, std::int32_t* value);
 FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lineEnd, bool buildIndex = true);
 
 // Writes all of bytes to standard output; returns false on failure.
-bool WriteOut(const void* bytes, std::size_t n);
+[[nodiscard]] bool WriteOut(const void* bytes, std::size_t n);
 
 // The tests' hook into an in-place rewrite: when the environment variable
 // SORAMIT_PAUSE_BEFORE_REPLACE names a directory holding the FIFOs "paused"

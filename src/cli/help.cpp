@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #ifndef SORAMIT_VERSION
@@ -14,7 +15,9 @@ namespace {
 
 const char* const CodeOption = "the display code the lines are read through: 0 none, 1 EUC, 2 JIS, 3 percent, 9 repair";
 
-std::vector<CommandHelp> MakeCommands() {
+// The commands of the help, in its order, in three groups: the line index
+// and the rewrites, the dump files, reading the lines.
+std::vector<CommandHelp> RewriteCommands() {
     return {
         {"index",
          "[--cr] [--offsets] FILE",
@@ -40,6 +43,11 @@ std::vector<CommandHelp> MakeCommands() {
           {"--cr", "take carriage return as the line end"},
           {"--backup", "keep the old file as NAME.bak when FILE is rewritten in place"},
           {"-o OUT", "write the result to OUT and leave FILE alone"}}},
+    };
+}
+
+std::vector<CommandHelp> DumpCommands() {
+    return {
         {"dump",
          "[--32] FILE",
          "Prints the dump file's text of FILE (at most 8,388,352 bytes): offsets, hexadecimal digits and the Shift-JIS "
@@ -59,6 +67,11 @@ std::vector<CommandHelp> MakeCommands() {
          "Writes to OUT the bytes that the binary display or extended binary file FILE stands for; a FILE whose CR LF "
          "became line feeds restores the same bytes.",
          {}},
+    };
+}
+
+std::vector<CommandHelp> ReadingCommands() {
+    return {
         {"search",
          "[--fold] [--code N] [--cr] [--count | --numbers] TEXT FILE",
          "Prints every line of FILE that holds TEXT, as its line number, a colon and the line, searching as the viewer "
@@ -93,6 +106,15 @@ std::vector<CommandHelp> MakeCommands() {
          "CONFIDENCE from 0.00 to 1.00, or - where the detector library reports none.",
          {}},
     };
+}
+
+std::vector<CommandHelp> MakeCommands() {
+    std::vector<CommandHelp> commands = RewriteCommands();
+    for (auto* group : {DumpCommands, ReadingCommands}) {
+        std::vector<CommandHelp> more = group();
+        commands.insert(commands.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    return commands;
 }
 
 constexpr std::size_t LineWidth = 79;

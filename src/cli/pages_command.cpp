@@ -96,7 +96,7 @@ public:
         if (!reader_.ReadLine()) return Ended();
         return reader_.Line();
     }
-    int ReadAt(FilePosition pos, void* buf, std::size_t n, std::size_t* got) override {
+    [[nodiscard]] int ReadAt(FilePosition pos, void* buf, std::size_t n, std::size_t* got) override {
         return reader_.ReadAt(pos, buf, n, got);
     }
     // The stream ended before a line that was asked for.

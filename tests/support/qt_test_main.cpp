@@ -1,11 +1,21 @@
-// main() of the window tests: one QApplication on the offscreen platform.
+// main() of the window tests: one QApplication on the offscreen platform,
+// with a watchdog that fails a test which leaves a modal dialog open.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFont>
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/modal_watchdog.h"
 #include "ui/common/fonts.h"
+
+namespace {
+
+// A dialog a test answers is answered at once; ten seconds leave room for a
+// machine busy with the other tests.
+constexpr int ModalPatienceMs = 10000;
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -17,5 +27,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     soramit::InstallFontSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
+    const soramit::test::ModalWatchdog watchdog(ModalPatienceMs);
     return RUN_ALL_TESTS();
 }

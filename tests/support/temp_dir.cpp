@@ -82,4 +82,8 @@ std::string Bytes(std::initializer_list<int> values) {
     return s;
 }
 
+ScopedUmask::ScopedUmask(unsigned mask) : before_(::umask(static_cast<mode_t>(mask))) {}
+
+ScopedUmask::~ScopedUmask() { ::umask(static_cast<mode_t>(before_)); }
+
 }  // namespace soramit::test

@@ -34,4 +34,16 @@ std::string Hex(const std::string& bytes);
 // A string of the given bytes.
 std::string Bytes(std::initializer_list<int> values);
 
+// The process's umask set to `mask` while it lives, then put back.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(unsigned mask);
+    ~ScopedUmask();
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    unsigned before_;
+};
+
 }  // namespace soramit::test

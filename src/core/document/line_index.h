@@ -35,7 +35,7 @@ public:
     // where the read failed.  With head, it also receives the file's first
     // HeadBytes bytes (all of a shorter file) from the build's first read, so
     // that they can be looked at without reading them again.
-    int Build(FileSystem& fs, Handle h, std::uint8_t lineEnd, std::vector<std::uint8_t>* head = nullptr);
+    [[nodiscard]] int Build(FileSystem& fs, Handle h, std::uint8_t lineEnd, std::vector<std::uint8_t>* head = nullptr);
     // No lines: the end of the indexed lines is position 1.
     void Clear();
 

@@ -80,7 +80,7 @@ public:
         return pos;
     }
     // Reads up to n bytes at pos straight from the file.
-    int ReadAt(FilePosition pos, void* buf, std::size_t n, std::size_t* got);
+    [[nodiscard]] int ReadAt(FilePosition pos, void* buf, std::size_t n, std::size_t* got);
 
     // The display-time conversion ReadLine applies.
     soramit::DisplayCode DisplayCode() const { return displayCode_; }
@@ -145,13 +145,13 @@ private:
 // to skip, or a negative number to stop; skipping ends at fileEnd, the
 // position just past the file's last byte.  The walk keeps its own cursor.
 // Returns the errno of a failed read, 0 otherwise.
-int ForEachLine(LineReader& reader, LineNumber firstLine, FilePosition fileEnd,
-                const std::function<int(const LineView&)>& visit);
+[[nodiscard]] int ForEachLine(LineReader& reader, LineNumber firstLine, FilePosition fileEnd,
+                              const std::function<int(const LineView&)>& visit);
 
 // ForEachLine for a visitor the compiler can see through: the same lines,
 // the same skipping, each line's end taken from the read itself.
 template <typename Visit>
-int ForEachLineOf(LineReader& reader, LineNumber firstLine, FilePosition fileEnd, Visit&& visit) {
+[[nodiscard]] int ForEachLineOf(LineReader& reader, LineNumber firstLine, FilePosition fileEnd, Visit&& visit) {
     FilePosition pos = reader.LineStart(firstLine);
     for (;;) {
         reader.Seek(pos);

@@ -26,7 +26,7 @@ public:
     virtual std::optional<LineView> ReadLine(LineNumber n) = 0;
     // Up to n bytes from pos as the file holds them: the bytes of a run of
     // lines in one read, or of what lies past the index.
-    virtual int ReadAt(FilePosition pos, void* buf, std::size_t n, std::size_t* got) = 0;
+    [[nodiscard]] virtual int ReadAt(FilePosition pos, void* buf, std::size_t n, std::size_t* got) = 0;
 
 protected:
     LineSource() = default;

@@ -68,7 +68,7 @@ public:
         if (!reader_.ReadLine()) return std::nullopt;
         return reader_.Line();
     }
-    int ReadAt(FilePosition pos, void* buf, std::size_t n, std::size_t* got) override {
+    [[nodiscard]] int ReadAt(FilePosition pos, void* buf, std::size_t n, std::size_t* got) override {
         return reader_.ReadAt(pos, buf, n, got);
     }
 
@@ -84,7 +84,7 @@ public:
     // Builds the index from the start of the file and positions the reader
     // at 1.  Returns 0 or the errno of a failed read (the index then ends
     // where the read failed).
-    int BuildLineIndex();
+    [[nodiscard]] int BuildLineIndex();
 
     FileSystem& Files() { return fs_; }
     Handle RawHandle() const { return handle_; }

@@ -74,7 +74,7 @@ private:
     // where the latest read began.
     void DropBefore(std::int64_t offset);
     // Reads the stream on until it holds `until` or has ended.
-    int FillTo(std::int64_t until);
+    [[nodiscard]] int FillTo(std::int64_t until);
     static void FillInfo(FileInfo* info);
 
     FileSystem& base_;

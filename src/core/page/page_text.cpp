@@ -77,7 +77,10 @@ std::string PlainPage(LineSource& lines, LineNumber topLine, int rows, std::uint
     if (length <= 0) return page;
     page.resize(static_cast<std::size_t>(length));
     std::size_t got = 0;
-    lines.ReadAt(from, page.data(), page.size(), &got);
+    // A failed read leaves got at the bytes read before it, and the page is
+    // those bytes: what could be read, as the page by lines ends at the
+    // first line it cannot read.
+    static_cast<void>(lines.ReadAt(from, page.data(), page.size(), &got));
     page.resize(got);
     if (!reachesEnd) {
         // Leave out the last row's line end, so that no empty row follows it.

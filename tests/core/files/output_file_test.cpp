@@ -106,5 +106,26 @@ TEST(OutputFile, ReplacesOnlyTheFileThatWasThere) {
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"fifo"});
 }
 
+// A file written where none was gets 0666 less the umask.
+TEST(OutputFile, NewFilePermissionsAre0666LessTheUmask) {
+    struct Case {
+        unsigned umask;
+        unsigned mode;
+    };
+    const Case cases[] = {{022, 0644}, {002, 0664}, {000, 0666}, {077, 0600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask);
+        TempDir dir;
+        const test::ScopedUmask umask(c.umask);
+        OutputFile out(SystemFileSystem(), dir.File("out.txt"));
+        ASSERT_FALSE(out.Create());
+        ASSERT_FALSE(out.Write("x", 1));
+        ASSERT_FALSE(out.Commit());
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.File("out.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << std::oct << (st.st_mode & 0777);
+    }
+}
+
 }  // namespace
 }  // namespace soramit

@@ -143,5 +143,55 @@ TEST(PageNavigator, SetRows) {
     }
 }
 
+// Top lines up to 32,760 are bank 1, where the scroll value is the top line;
+// from 32,761 on they are bank 2, value v standing for line v + 32,760.  Both
+// sides of the switch, reached through the scroll bar, with rows set again.
+TEST(PageNavigator, TheSecondBankStartsAfterLine32760) {
+    const std::int32_t K = 40000;
+    struct Case {
+        std::int32_t top;
+        ScrollState scroll;
+        std::int32_t largestTop;
+    };
+    const Case cases[] = {
+        {32759, {1, 32761, 32759}, 32761},
+        {32760, {1, 32761, 32760}, 32761},
+        {32761, {0, 7219, 1}, K - 21},
+        {32762, {0, 7219, 2}, K - 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        PageNavigator nav = At(K, 22, c.top, 0);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(nav.TopLine(), LineNumber(c.top));
+            EXPECT_EQ(nav.Scroll().minimum, c.scroll.minimum);
+            EXPECT_EQ(nav.Scroll().maximum, c.scroll.maximum);
+            EXPECT_EQ(nav.Scroll().value, c.scroll.value);
+            EXPECT_EQ(nav.LargestTopLine(), LineNumber(c.largestTop));
+            EXPECT_EQ(nav.TopLineOfScrollValue(nav.Scroll().value), LineNumber(c.top));
+            nav.SetRows(22);
+        }
+    }
+}
+
+// A file needs the second bank once its last top line is beyond 32,760.
+TEST(PageNavigator, TwoBanksOnlyForMoreThan32760TopLines) {
+    struct Case {
+        std::int32_t lines;
+        int rows;
+        bool twoBanks;
+    };
+    const Case cases[] = {
+        {32760, 1, false}, {32761, 1, true},   {32781, 22, false},
+        {32782, 22, true}, {32791, 32, false}, {32792, 32, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NeedsTwoBanks(c.lines, c.rows), c.twoBanks) << c.lines << " lines, " << c.rows << " rows";
+        PageNavigator nav;
+        nav.Open(c.lines, c.rows);
+        EXPECT_EQ(nav.Scroll().maximum, c.twoBanks ? 32761 : c.lines - (c.rows - 1)) << c.lines;
+    }
+}
+
 }  // namespace
 }  // namespace soramit

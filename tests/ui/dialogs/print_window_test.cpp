@@ -6,6 +6,7 @@
 #include "ui/dialogs/print_window.h"
 
 #include "core/dump/dump_files.h"
+#include "support/pdf_text.h"
 #include "support/viewer_window.h"
 #include "ui/dialogs/print_progress.h"
 #include "ui/main_window/page_view.h"
@@ -29,24 +30,10 @@
 namespace soramit {
 namespace {
 
+using test::HavePdfToText;
 using test::NumberedLines;
+using test::PdfText;
 using Window = test::ViewerWindow;
-
-// The text pdftotext finds in a PDF, pages ended by form feeds; empty when
-// it cannot run.
-std::string PdfText(const std::string& pdf) {
-    const std::string command = "pdftotext -layout '" + pdf + "' - 2>/dev/null";
-    std::string text;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-        ::pclose(p);
-    }
-    return text;
-}
-
-bool HavePdfToText() { return std::system("pdftotext -v >/dev/null 2>&1") == 0; }
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;

@@ -5,7 +5,9 @@
 #include "core/document/open_file.h"
 #include "core/dump/dump_files.h"
 #include "core/files/output_file.h"
+#include "support/pdf_text.h"
 #include "support/temp_dir.h"
+#include "support/viewer_window.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -18,25 +20,9 @@
 namespace soramit {
 namespace {
 
-std::string PdfText(const std::string& pdf) {
-    const std::string command = "pdftotext -layout '" + pdf + "' - 2>/dev/null";
-    std::string text;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-        ::pclose(p);
-    }
-    return text;
-}
-
-std::string NumberedLines(int count) {
-    std::string s;
-    for (int i = 1; i <= count; ++i) s += "line " + std::to_string(i) + "\r\n";
-    return s;
-}
-
-bool HavePdfToText() { return std::system("pdftotext -v >/dev/null 2>&1") == 0; }
+using test::HavePdfToText;
+using test::NumberedLines;
+using test::PdfText;
 
 // A file of numbered lines and the options of a print of it to OUT.pdf.
 struct JobFixture {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+class QAction;
 class QWidget;
 
 namespace soramit {
@@ -12,14 +13,14 @@ namespace soramit {
 struct AppState;
 struct DumpOutcome;
 class FileShower;
-class MainActions;
 class PageView;
 
 class DumpController final : public QObject {
     Q_OBJECT
 public:
     // window is the main window, the parent of the Dump window.
-    DumpController(AppState& app, const MainActions& actions, PageView& page, FileShower& files, QWidget* window);
+    // printItem is the File menu's print item, for a dump file to be printed.
+    DumpController(AppState& app, QAction* printItem, PageView& page, FileShower& files, QWidget* window);
 
     void CommandBinaryDisplay();
     // After a binary display window closed: opens the dump file it wrote,
@@ -29,7 +30,7 @@ public:
 
 private:
     AppState& app_;
-    const MainActions& actions_;
+    QAction* printItem_;
     PageView& page_;
     FileShower& files_;
     QWidget* window_;

@@ -30,6 +30,7 @@
 
 #include <unistd.h>
 #include <climits>
+#include <utility>
 
 namespace soramit {
 
@@ -71,9 +72,9 @@ std::string CurrentFolder() {
 
 }  // namespace
 
-FileController::FileController(AppState& app, const MainActions& actions, PageView& page, StatusPanel& status,
+FileController::FileController(AppState& app, FileStateItems items, PageView& page, StatusPanel& status,
                                QWidget* window)
-    : app_(app), actions_(actions), page_(page), status_(status), window_(window) {}
+    : app_(app), items_(std::move(items)), page_(page), status_(status), window_(window) {}
 
 // ---------------------------------------------------------------------
 // The open file
@@ -113,7 +114,7 @@ void FileController::FileOpenedRefresh() {
 void FileController::ResetWindow() {
     status_.ClearValues();
     SetFileCommandsEnabled(false);
-    actions_.fileOpen->setEnabled(true);
+    items_.open->setEnabled(true);
     page_.Clear();
     window_->setWindowTitle("Soramit");
     app_.displayCode.ClearHint();
@@ -126,9 +127,9 @@ void FileController::ShowCaption() {
 }
 
 void FileController::SetFileCommandsEnabled(bool enabled) {
-    for (QAction* a : actions_.FileCommands()) a->setEnabled(enabled);
+    for (QAction* a : items_.commands) a->setEnabled(enabled);
     // A disabled menu also keeps the shortcuts of its items from running.
-    for (QMenu* menu : {actions_.editMenu, actions_.displayCodeMenu}) {
+    for (QMenu* menu : items_.menus) {
         menu->menuAction()->setEnabled(enabled);
         for (QAction* a : menu->actions()) a->setEnabled(enabled);
     }

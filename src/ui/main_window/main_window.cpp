@@ -82,13 +82,13 @@ void MainWindow::BuildParts() {
 
 void MainWindow::BuildControllers() {
     const MainActions& a = *actions_;
-    files_ = std::make_unique<FileController>(app_, a, *page_, *status_, this);
-    search_ = std::make_unique<SearchController>(app_, a, *page_, this);
+    files_ = std::make_unique<FileController>(app_, a.FollowingFile(), *page_, *status_, this);
+    search_ = std::make_unique<SearchController>(app_, a.Edit(), *page_, this);
     conversions_ = std::make_unique<ConversionController>(app_, *page_, *files_, this);
     ranges_ = std::make_unique<RangeController>(app_, *page_, *files_, this);
-    print_ = std::make_unique<PrintController>(app_, a, *page_, this);
-    dumps_ = std::make_unique<DumpController>(app_, a, *page_, *files_, this);
-    view_ = std::make_unique<ViewController>(app_, a, *page_, *status_, this);
+    print_ = std::make_unique<PrintController>(app_, a.LockedWhilePrinting(), *page_, this);
+    dumps_ = std::make_unique<DumpController>(app_, a.File().print, *page_, *files_, this);
+    view_ = std::make_unique<ViewController>(app_, *page_, *status_, this);
 }
 
 void MainWindow::ConnectControllers() {
@@ -105,7 +105,6 @@ void MainWindow::ConnectControllers() {
     connect(search_.get(), &SearchController::Reporting, this, &MainWindow::HideFloatingText);
     connect(view_.get(), &ViewController::HeightsChanged, this, &MainWindow::RecomputeHeights);
     connect(&app_.displayCode, &DisplayCodeModel::Changed, view_.get(), &ViewController::ShowDisplayCode);
-    connect(toolbar_, &ToolbarStrip::CommandChosen, view_.get(), &ViewController::RunToolbarCommand);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -116,14 +115,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
 void MainWindow::HideFloatingText() { toolbar_->HideDescription(); }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasUrls() && !LocalFiles(e->mimeData()->urls()).empty() && actions_->fileOpen->isEnabled()) {
+    if (e->mimeData()->hasUrls() && !LocalFiles(e->mimeData()->urls()).empty() && actions_->File().open->isEnabled()) {
         e->acceptProposedAction();
     }
 }
 
 void MainWindow::dropEvent(QDropEvent* e) {
     const std::vector<std::string> paths = LocalFiles(e->mimeData()->urls());
-    if (paths.empty() || !actions_->fileOpen->isEnabled()) return;
+    if (paths.empty() || !actions_->File().open->isEnabled()) return;
     e->acceptProposedAction();
     HideFloatingText();
     files_->OpenDroppedFiles(paths);
@@ -198,7 +197,7 @@ void MainWindow::ApplyStoredSwitches() {
     app_.options.Set(ViewOption::Ruler, app_.settings.RulerShown == TrueValue);
     app_.options.Set(ViewOption::StatusBar, app_.settings.StatusBarShown == TrueValue);
     if (app_.settings.HiddenMode == HiddenModeValue) {
-        actions_->boardCleanUp->setVisible(true);
+        actions_->Convert().boardCleanUp->setVisible(true);
         app_.view.FileTypeChoice = 0;
     }
 }

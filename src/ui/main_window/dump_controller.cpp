@@ -91,7 +91,7 @@ void DumpController::CommandRestore() {
         return;
     }
     app_.prompter.Message(CreatedText(target), Icon::Information, Buttons::Ok);
-    page_.CaretTimer()->start();
+    page_.Caret().Timer()->start();
 }
 
 }  // namespace soramit

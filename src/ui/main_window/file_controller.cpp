@@ -93,7 +93,7 @@ bool FileController::ShowReopened(const FileError& err) {
         return false;
     }
     FileOpenedRefresh();
-    page_.CaretTimer()->start();
+    page_.Caret().Timer()->start();
     return true;
 }
 
@@ -153,9 +153,9 @@ void FileController::OpenCommandLineFile(const std::string& commandLinePath) {
 // Close, delete, quit
 
 void FileController::CommandClose() {
-    page_.AutoScrollTimer()->stop();
+    page_.AutoScroll().Timer()->stop();
     app_.file.Close();
-    page_.CaretTimer()->stop();
+    page_.Caret().Timer()->stop();
     ResetWindow();
 }
 
@@ -185,8 +185,8 @@ void FileController::CommandQuit() {
 
 void FileController::ShowChosenFile() {
     const bool open = app_.FileOpen();
-    page_.AutoScrollTimer()->stop();
-    page_.CaretTimer()->stop();
+    page_.AutoScroll().Timer()->stop();
+    page_.Caret().Timer()->stop();
     ResetWindow();
     if (open && ShowReopened({})) page_.Refresh();
 }

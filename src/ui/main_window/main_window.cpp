@@ -77,7 +77,7 @@ void MainWindow::BuildParts() {
     connect(page_, &PageView::LineCleared, status_, &StatusPanel::ClearLine);
     connect(page_, &PageView::ColumnShown, status_, &StatusPanel::ShowColumn);
     // The text box takes no input while the floating description covers it.
-    page_->SetCoveredWhen([this] { return toolbar_->DescriptionShown(); });
+    page_->Caret().SetCoveredWhen([this] { return toolbar_->DescriptionShown(); });
 }
 
 void MainWindow::BuildControllers() {
@@ -144,7 +144,7 @@ void MainWindow::ShowViewOption(ViewOption option, bool on) {
             app_.settings.ToolbarShown = stored;
             break;
         case ViewOption::Ruler:
-            page_->SetRulerShown(on);
+            page_->Widgets().SetRulerShown(on);
             app_.settings.RulerShown = stored;
             break;
         case ViewOption::StatusBar:
@@ -168,7 +168,7 @@ void MainWindow::Start(const std::string& commandLinePath, bool animate) {
     app_.view = ViewState{};
     app_.options.Reset();
     app_.settings = LoadSettings(app_.fs, app_.settingsPath);
-    page_->ApplySettings();
+    page_->Widgets().ApplySettings();
     PlaceOnScreen();
     if (!commandLinePath.empty()) files_->OpenCommandLineFile(commandLinePath);
     app_.search = SearchState{};
@@ -204,11 +204,11 @@ void MainWindow::ApplyStoredSwitches() {
 
 void MainWindow::RecomputeHeights() {
     int top = Shown(ViewOption::Toolbar) ? ToolbarStrip::HeightTwips + 1 : 1;
-    if (Shown(ViewOption::Ruler)) top += page_->RulerHeightTwips();
+    if (Shown(ViewOption::Ruler)) top += page_->Widgets().RulerHeightTwips();
     const int status = Shown(ViewOption::StatusBar) ? StatusPanel::HeightTwips : 0;
-    const int clientTwips = top + page_->TextHeightTwips() + status;
+    const int clientTwips = top + page_->Widgets().TextHeightTwips() + status;
     const int menuHeight = menuBar()->sizeHint().height();
-    setFixedHeight(menuHeight + Px(clientTwips) + page_->TextExtraPixels());
+    setFixedHeight(menuHeight + Px(clientTwips) + page_->Widgets().TextExtraPixels());
     LayOut();
 }
 
@@ -220,7 +220,7 @@ void MainWindow::LayOut() {
         toolbar_->LayOut(width);
         topTwips = ToolbarStrip::HeightTwips + 1;
     }
-    const int statusTop = page_->LayOut(width, topTwips, Shown(ViewOption::Ruler));
+    const int statusTop = page_->Widgets().LayOut(width, topTwips, Shown(ViewOption::Ruler));
     status_->LayOut(width, statusTop);
 }
 
@@ -255,8 +255,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    page_->CaretTimer()->stop();
-    page_->AutoScrollTimer()->stop();
+    page_->Caret().Timer()->stop();
+    page_->AutoScroll().Timer()->stop();
     SaveSettingsAtExit();
     search_->CloseSearchWindows();
     print_->CloseForExit();

@@ -64,7 +64,7 @@ public:
         c.setPosition(page.WidgetOfCharacter(start + length), QTextCursor::KeepAnchor);
         page_.PageText()->setTextCursor(c);
         // The current-line field follows the caret at once.
-        page_.CaretTick();
+        page_.Caret().Tick();
     }
     bool PageEnabled() const override { return app_.FileOpen(); }
     void FocusPage() override { page_.FocusText(); }

@@ -34,7 +34,7 @@ void ViewController::CommandAttributes() {
     // the colours; the scroll bar's range for the new rows; the window's
     // height for them (which lays the ruler and the page out again); then
     // the page read anew with its new number of rows.
-    page_.ApplySettings();
+    page_.Widgets().ApplySettings();
     page_.ApplyRows();
     emit HeightsChanged();
     if (app_.FileOpen()) page_.Refresh();

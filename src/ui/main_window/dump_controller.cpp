@@ -31,7 +31,7 @@ void DumpController::CommandBinaryDisplay() {
     }
     DumpOutcome outcome;
     {
-        Dump dump(app_, window_);
+        DumpWindow dump(app_, window_);
         dump.exec();
         outcome = dump.Outcome();
     }

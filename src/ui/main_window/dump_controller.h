@@ -1,4 +1,4 @@
-// The main window's binary display commands: the Dump window, what it asks
+// The main window's binary display commands: the DumpWindow, what it asks
 // for when it closes (its dump file shown, and printed), and restoring a
 // binary display file.
 #pragma once
@@ -18,7 +18,7 @@ class PageView;
 class DumpController final : public QObject {
     Q_OBJECT
 public:
-    // window is the main window, the parent of the Dump window.
+    // window is the main window, the parent of the DumpWindow.
     // printItem is the File menu's print item, for a dump file to be printed.
     DumpController(AppState& app, QAction* printItem, PageView& page, FileShower& files, QWidget* window);
 

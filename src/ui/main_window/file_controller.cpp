@@ -45,7 +45,7 @@ ChooserResult RunChooser(AppState& app, QWidget* window, ChooserMode mode, DumpO
         const std::string kept = app.file.OpenFileName();
         app.file.SetOpenFileName(name);
         {
-            Dump dump(app, window);
+            DumpWindow dump(app, window);
             dump.exec();
             *dumped = dump.Outcome();
         }

@@ -91,15 +91,13 @@ void PageWidgets::ApplySettings() {
     // holds the document's bottom margin.
     text_->document()->setDocumentMargin(2);
     text_->setPlainText(QStringLiteral("1\n1"));
-    const int rowPixels = static_cast<int>(std::ceil(
-        text_->document()->documentLayout()->blockBoundingRect(text_->document()->firstBlock()).height()));
+    const int rowPixels = static_cast<int>(
+        std::ceil(text_->document()->documentLayout()->blockBoundingRect(text_->document()->firstBlock()).height()));
     text_->clear();
     lineHeightTwips_ = Twips(std::max(1, rowPixels));
 }
 
-int PageWidgets::TextHeightTwips() const {
-    return lineHeightTwips_ * app_.settings.RowsPerPage + TextScrollBarTwips;
-}
+int PageWidgets::TextHeightTwips() const { return lineHeightTwips_ * app_.settings.RowsPerPage + TextScrollBarTwips; }
 
 int PageWidgets::TextExtraPixels() const {
     const int frame = text_->frameWidth();

@@ -251,7 +251,7 @@ void MainWindow::SaveSettingsAtExit() {
 void MainWindow::closeEvent(QCloseEvent* e) {
     if (print_->Printing()) {
         // The print stops before its next line; the window stays.
-        print_->FindPrintWindow()->close();
+        print_->CloseForExit();
         e->ignore();
         return;
     }

@@ -29,7 +29,8 @@ public:
     PrintWindow* FindPrintWindow() const { return printWindow_; }
     // Hides the print window unless it prints (the file closed or replaced).
     void ClosePrintWindow();
-    // The main window closes: the print window too.
+    // The main window closes: the print window too (a print that runs
+    // stops before its next line).
     void CloseForExit();
 
 private:

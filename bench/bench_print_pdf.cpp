@@ -58,7 +58,7 @@ void BM_PrintToPdf_Log60k(benchmark::State& state) {
     QApplication::processEvents();
     const long idle = PeakKiB();
     for (auto _ : state) {
-        window.Actions().filePrint->trigger();
+        window.Actions().File().print->trigger();
         PrintWindow* print = window.Print().FindPrintWindow();
         print->findChild<QCheckBox*>("Check1_1")->setChecked(true);
         print->Print();

@@ -89,7 +89,7 @@ struct ViewerWindow {
         QTextCursor c = w->Page().PageText()->textCursor();
         c.setPosition(w->Page().PageText()->document()->findBlockByNumber(row).position());
         w->Page().PageText()->setTextCursor(c);
-        w->Page().CaretTick();
+        w->Page().Caret().Tick();
     }
 };
 

@@ -39,7 +39,7 @@ public:
         app_.prompter.Message(CompletionText(app_.file.OpenFileName()),
                               rules.informationIcon ? Icon::Information : Icon::None, Buttons::Ok);
     }
-    void Closing() override { page_.AutoScrollTimer()->stop(); }
+    void Closing() override { page_.AutoScroll().Timer()->stop(); }
     bool Reopened(const FileError& err) override { return files_.ShowReopened(err); }
     void ShowPage(std::optional<LineNumber> top) override {
         page_.Refresh();

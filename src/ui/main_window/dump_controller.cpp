@@ -10,7 +10,6 @@
 #include "ui/common/app_state.h"
 #include "ui/dump/dump_window.h"
 #include "ui/main_window/file_controller.h"
-#include "ui/main_window/main_actions.h"
 #include "ui/main_window/page_view.h"
 
 #include <QAction>
@@ -21,9 +20,8 @@
 
 namespace soramit {
 
-DumpController::DumpController(AppState& app, const MainActions& actions, PageView& page, FileShower& files,
-                               QWidget* window)
-    : app_(app), actions_(actions), page_(page), files_(files), window_(window) {}
+DumpController::DumpController(AppState& app, QAction* printItem, PageView& page, FileShower& files, QWidget* window)
+    : app_(app), printItem_(printItem), page_(page), files_(files), window_(window) {}
 
 void DumpController::CommandBinaryDisplay() {
     if (!app_.FileOpen()) return;
@@ -33,7 +31,7 @@ void DumpController::CommandBinaryDisplay() {
     }
     DumpOutcome outcome;
     {
-        Dump dump(app_, window_);
+        DumpWindow dump(app_, window_);
         dump.exec();
         outcome = dump.Outcome();
     }
@@ -50,7 +48,7 @@ void DumpController::ActOn(const DumpOutcome& outcome) {
 
     if (outcome.request == DumpRequest::OpenAndPrint) {
         // Printing starts exactly as from the File menu's print item.
-        if (actions_.filePrint->isEnabled()) actions_.filePrint->trigger();
+        if (printItem_->isEnabled()) printItem_->trigger();
     }
 }
 
@@ -93,7 +91,7 @@ void DumpController::CommandRestore() {
         return;
     }
     app_.prompter.Message(CreatedText(target), Icon::Information, Buttons::Ok);
-    page_.CaretTimer()->start();
+    page_.Caret().Timer()->start();
 }
 
 }  // namespace soramit

@@ -30,6 +30,7 @@
 
 #include <unistd.h>
 #include <climits>
+#include <utility>
 
 namespace soramit {
 
@@ -44,7 +45,7 @@ ChooserResult RunChooser(AppState& app, QWidget* window, ChooserMode mode, DumpO
         const std::string kept = app.file.OpenFileName();
         app.file.SetOpenFileName(name);
         {
-            Dump dump(app, window);
+            DumpWindow dump(app, window);
             dump.exec();
             *dumped = dump.Outcome();
         }
@@ -71,9 +72,9 @@ std::string CurrentFolder() {
 
 }  // namespace
 
-FileController::FileController(AppState& app, const MainActions& actions, PageView& page, StatusPanel& status,
+FileController::FileController(AppState& app, FileStateItems items, PageView& page, StatusPanel& status,
                                QWidget* window)
-    : app_(app), actions_(actions), page_(page), status_(status), window_(window) {}
+    : app_(app), items_(std::move(items)), page_(page), status_(status), window_(window) {}
 
 // ---------------------------------------------------------------------
 // The open file
@@ -92,7 +93,7 @@ bool FileController::ShowReopened(const FileError& err) {
         return false;
     }
     FileOpenedRefresh();
-    page_.CaretTimer()->start();
+    page_.Caret().Timer()->start();
     return true;
 }
 
@@ -113,7 +114,7 @@ void FileController::FileOpenedRefresh() {
 void FileController::ResetWindow() {
     status_.ClearValues();
     SetFileCommandsEnabled(false);
-    actions_.fileOpen->setEnabled(true);
+    items_.open->setEnabled(true);
     page_.Clear();
     window_->setWindowTitle("Soramit");
     app_.displayCode.ClearHint();
@@ -126,9 +127,9 @@ void FileController::ShowCaption() {
 }
 
 void FileController::SetFileCommandsEnabled(bool enabled) {
-    for (QAction* a : actions_.FileCommands()) a->setEnabled(enabled);
+    for (QAction* a : items_.commands) a->setEnabled(enabled);
     // A disabled menu also keeps the shortcuts of its items from running.
-    for (QMenu* menu : {actions_.editMenu, actions_.displayCodeMenu}) {
+    for (QMenu* menu : items_.menus) {
         menu->menuAction()->setEnabled(enabled);
         for (QAction* a : menu->actions()) a->setEnabled(enabled);
     }
@@ -152,9 +153,9 @@ void FileController::OpenCommandLineFile(const std::string& commandLinePath) {
 // Close, delete, quit
 
 void FileController::CommandClose() {
-    page_.AutoScrollTimer()->stop();
+    page_.AutoScroll().Timer()->stop();
     app_.file.Close();
-    page_.CaretTimer()->stop();
+    page_.Caret().Timer()->stop();
     ResetWindow();
 }
 
@@ -184,8 +185,8 @@ void FileController::CommandQuit() {
 
 void FileController::ShowChosenFile() {
     const bool open = app_.FileOpen();
-    page_.AutoScrollTimer()->stop();
-    page_.CaretTimer()->stop();
+    page_.AutoScroll().Timer()->stop();
+    page_.Caret().Timer()->stop();
     ResetWindow();
     if (open && ShowReopened({})) page_.Refresh();
 }

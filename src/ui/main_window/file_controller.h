@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include "core/files/file_error.h"
+#include "ui/main_window/main_actions.h"
 
 #include <string>
 #include <vector>
@@ -22,7 +23,6 @@ namespace soramit {
 
 struct AppState;
 struct DumpOutcome;
-class MainActions;
 class PageView;
 class StatusPanel;
 
@@ -45,7 +45,8 @@ class FileController final : public QObject, public FileShower {
     Q_OBJECT
 public:
     // window is the main window: its caption, and the parent of the dialogs.
-    FileController(AppState& app, const MainActions& actions, PageView& page, StatusPanel& status, QWidget* window);
+    // items are the menu items that follow whether a file is open.
+    FileController(AppState& app, FileStateItems items, PageView& page, StatusPanel& status, QWidget* window);
 
     bool ReopenFile() override;
     bool ShowReopened(const FileError& err) override;
@@ -84,7 +85,7 @@ private:
     void ShowCaption();
 
     AppState& app_;
-    const MainActions& actions_;
+    const FileStateItems items_;
     PageView& page_;
     StatusPanel& status_;
     QWidget* window_;

@@ -20,87 +20,88 @@ MainActions::MainActions(QMenuBar* bar) {
 }
 
 void MainActions::BuildFile(MenuBuilder& build) {
-    fileMenu = build.Menu("Menu_File", "ファイル(&F)");
-    fileNew = build.Item(fileMenu, "Menu_File_New", "新規作成(&N)...");
-    fileOpen = build.Item(fileMenu, "Menu_File_Open", "ファイルを開く(&O)...", QKeySequence("Ctrl+O"));
-    fileClose = build.Item(fileMenu, "Menu_File_Close", "ファイルを閉じる(&C)");
-    fileSave = build.Item(fileMenu, "Menu_File_Save", "名前を付けて保存(&A)...");
-    build.Separator(fileMenu, "Menu_File_A");
-    filePrint = build.Item(fileMenu, "Menu_File_Print", "印刷(&P)...", QKeySequence("Ctrl+P"));
-    build.Separator(fileMenu, "Menu_File_B");
-    fileDelete = build.Item(fileMenu, "Menu_File_Del", "ファイル削除(&D)", QKeySequence("Ctrl+D"));
-    build.Separator(fileMenu, "Menu_File_C");
-    fileQuit = build.Item(fileMenu, "Menu_File_Quit", "終了(&X)", QKeySequence(Qt::Key_F9));
+    file_.menu = build.Menu("Menu_File", "ファイル(&F)");
+    file_.newFile = build.Item(file_.menu, "Menu_File_New", "新規作成(&N)...");
+    file_.open = build.Item(file_.menu, "Menu_File_Open", "ファイルを開く(&O)...", QKeySequence("Ctrl+O"));
+    file_.close = build.Item(file_.menu, "Menu_File_Close", "ファイルを閉じる(&C)");
+    file_.saveAs = build.Item(file_.menu, "Menu_File_Save", "名前を付けて保存(&A)...");
+    build.Separator(file_.menu, "Menu_File_A");
+    file_.print = build.Item(file_.menu, "Menu_File_Print", "印刷(&P)...", QKeySequence("Ctrl+P"));
+    build.Separator(file_.menu, "Menu_File_B");
+    file_.remove = build.Item(file_.menu, "Menu_File_Del", "ファイル削除(&D)", QKeySequence("Ctrl+D"));
+    build.Separator(file_.menu, "Menu_File_C");
+    file_.quit = build.Item(file_.menu, "Menu_File_Quit", "終了(&X)", QKeySequence(Qt::Key_F9));
 }
 
 void MainActions::BuildEdit(MenuBuilder& build) {
-    editMenu = build.Menu("Menu_Edit", "編集(&E)");
-    copy = build.Item(editMenu, "Menu_Edit_Copy", "コピー(&C)", QKeySequence("Ctrl+C"));
-    lineCopy = build.Item(editMenu, "Menu_Edit_Line_0", "行コピー(&G)...", QKeySequence("Ctrl+G"));
-    lineDelete = build.Item(editMenu, "Menu_Edit_Line_1", "行削除(&L)...", QKeySequence(Qt::Key_Delete));
-    build.Separator(editMenu, "Menu_Edit_A");
-    editor = build.Item(editMenu, "Menu_Edit_Edit", "簡易エディタ(&E)", QKeySequence("Ctrl+E"));
-    build.Separator(editMenu, "Menu_Sea");
-    search = build.Item(editMenu, "Menu_Sea_Sea", "検索(&K)...", QKeySequence(Qt::Key_F2));
-    searchDown = build.Item(editMenu, "Menu_Sea_Down", "下方向に検索(&D)", QKeySequence(Qt::Key_F3));
-    searchUp = build.Item(editMenu, "Menu_Sea_Up", "上方向に検索(&U)", QKeySequence(Qt::Key_F4));
+    edit_.menu = build.Menu("Menu_Edit", "編集(&E)");
+    edit_.copy = build.Item(edit_.menu, "Menu_Edit_Copy", "コピー(&C)", QKeySequence("Ctrl+C"));
+    edit_.lineCopy = build.Item(edit_.menu, "Menu_Edit_Line_0", "行コピー(&G)...", QKeySequence("Ctrl+G"));
+    edit_.lineDelete = build.Item(edit_.menu, "Menu_Edit_Line_1", "行削除(&L)...", QKeySequence(Qt::Key_Delete));
+    build.Separator(edit_.menu, "Menu_Edit_A");
+    edit_.editor = build.Item(edit_.menu, "Menu_Edit_Edit", "簡易エディタ(&E)", QKeySequence("Ctrl+E"));
+    build.Separator(edit_.menu, "Menu_Sea");
+    edit_.search = build.Item(edit_.menu, "Menu_Sea_Sea", "検索(&K)...", QKeySequence(Qt::Key_F2));
+    edit_.searchDown = build.Item(edit_.menu, "Menu_Sea_Down", "下方向に検索(&D)", QKeySequence(Qt::Key_F3));
+    edit_.searchUp = build.Item(edit_.menu, "Menu_Sea_Up", "上方向に検索(&U)", QKeySequence(Qt::Key_F4));
 }
 
 void MainActions::BuildOptions(MenuBuilder& build) {
-    optionsMenu = build.Menu("Menu_Disp", "オプション(&O)");
-    toolbar = build.Check(optionsMenu, "Menu_Disp_Tool", "ツールバー(&B)", false, QKeySequence(Qt::Key_F8));
-    ruler = build.Check(optionsMenu, "Menu_Disp_Memo", "目盛(&M)", false, QKeySequence(Qt::Key_F1));
-    statusBar = build.Check(optionsMenu, "Menu_Disp_Stat", "ステータスバー(&U)", true);
-    build.Separator(optionsMenu, "Menu_Disp_A");
-    attributes = build.Item(optionsMenu, "Menu_Disp_Hyoji", "属性(&H)...");
-    build.Separator(optionsMenu, "Menu_Disp_b");
-    lineNumbers = build.Check(optionsMenu, "Menu_Disp_Ari", "行番号あり(&A)", false, QKeySequence(Qt::Key_F6));
-    oneByteNewlineView =
-        build.Check(optionsMenu, "Menu_Disp_byte", "1ﾊﾞｲﾄ改行を2ﾊﾞｲﾄ改行へ(&K)", false, QKeySequence(Qt::Key_F7));
-    displayCodeMenu = build.Submenu(optionsMenu, "Menu_Disp_Nippon0", "日本語変換(&N)");
+    options_.menu = build.Menu("Menu_Disp", "オプション(&O)");
+    options_.toolbar = build.Check(options_.menu, "Menu_Disp_Tool", "ツールバー(&B)", false, QKeySequence(Qt::Key_F8));
+    options_.ruler = build.Check(options_.menu, "Menu_Disp_Memo", "目盛(&M)", false, QKeySequence(Qt::Key_F1));
+    options_.statusBar = build.Check(options_.menu, "Menu_Disp_Stat", "ステータスバー(&U)", true);
+    build.Separator(options_.menu, "Menu_Disp_A");
+    options_.attributes = build.Item(options_.menu, "Menu_Disp_Hyoji", "属性(&H)...");
+    build.Separator(options_.menu, "Menu_Disp_b");
+    options_.lineNumbers =
+        build.Check(options_.menu, "Menu_Disp_Ari", "行番号あり(&A)", false, QKeySequence(Qt::Key_F6));
+    options_.oneByteNewlineView =
+        build.Check(options_.menu, "Menu_Disp_byte", "1ﾊﾞｲﾄ改行を2ﾊﾞｲﾄ改行へ(&K)", false, QKeySequence(Qt::Key_F7));
+    options_.displayCodeMenu = build.Submenu(options_.menu, "Menu_Disp_Nippon0", "日本語変換(&N)");
     const struct {
         const char* caption;
         const char* key;
-    } codes[DisplayCodes.size()] = {
+    } codes[OptionsMenuItems::DisplayCodes.size()] = {
         {"標準(&0)", "Ctrl+B"}, {"日本語１(&1)", "Ctrl+N"},     {"日本語２(&2)", "Ctrl+M"},
         {"MIMEｺｰﾄﾞ(&3)", ""},   {"不正ﾃﾞｰﾀ補正(&9)", "Ctrl+H"},
     };
-    for (std::size_t i = 0; i < DisplayCodes.size(); ++i) {
-        const std::string name = "Menu_Disp_Nippon_" + std::to_string(DisplayCodes[i]);
-        displayCodes[i] =
-            build.Check(displayCodeMenu, name.c_str(), codes[i].caption, i == 0, QKeySequence(codes[i].key));
+    for (std::size_t i = 0; i < OptionsMenuItems::DisplayCodes.size(); ++i) {
+        const std::string name = "Menu_Disp_Nippon_" + std::to_string(OptionsMenuItems::DisplayCodes[i]);
+        options_.displayCodes[i] =
+            build.Check(options_.displayCodeMenu, name.c_str(), codes[i].caption, i == 0, QKeySequence(codes[i].key));
     }
-    DisplayCodeItem(3)->setVisible(false);
-    build.Separator(optionsMenu, "Menu_Disp_C");
-    autoScroll = build.Item(optionsMenu, "Menu_Disp_Nashi", "自動ｽｸﾛｰﾙ(&S)", QKeySequence(Qt::Key_F5));
+    options_.DisplayCodeItem(3)->setVisible(false);
+    build.Separator(options_.menu, "Menu_Disp_C");
+    options_.autoScroll = build.Item(options_.menu, "Menu_Disp_Nashi", "自動ｽｸﾛｰﾙ(&S)", QKeySequence(Qt::Key_F5));
 }
 
 void MainActions::BuildConvert(MenuBuilder& build) {
-    convertMenu = build.Menu("Menu_Trans", "変換(&T)");
-    boardCleanUp = build.Item(convertMenu, "Menu_Trans_Muf", "マフィン(&M)");
-    boardCleanUp->setVisible(false);
-    runDeleteLines = build.Item(convertMenu, "Menu_Trans_Nif", "削除行実行(&E)...");
-    deleteLineList = build.Item(convertMenu, "Menu_Trans_Eye", "削除行設定(&S)...");
-    build.Separator(convertMenu, "Menu_Trans_A");
-    twoByteNewline = build.Item(convertMenu, "Menu_Trans_Bb", "2ﾊﾞｲﾄ改行(&K)...");
-    japanese = build.Item(convertMenu, "Menu_Trans_Nippon", "日本語変換(&N)...");
-    mimeDecode = build.Item(convertMenu, "Menu_Trans_Mm", "MIMEｺｰﾄﾞをｴﾝｺｰﾄﾞ(&M)...");
-    wordWrap = build.Item(convertMenu, "Menu_Trans_By", "ﾜｰﾄﾞﾗｯﾌﾟ変換(&W)...");
-    build.Separator(convertMenu, "Menu_Trans_B");
-    oneByteNewline = build.Item(convertMenu, "Menu_Trans_B1", "1ﾊﾞｲﾄ改行(&L)...");
-    build.Separator(convertMenu, "Menu_Trans_C");
-    binaryDisplay = build.Item(convertMenu, "Menu_Disp_Hx", "ﾊﾞｲﾅﾘ表示(&D)...");
-    restore = build.Item(convertMenu, "Menu_Trans_Kak", "ﾊﾞｲﾅﾘﾌｧｲﾙの復元(&B)...");
+    convert_.menu = build.Menu("Menu_Trans", "変換(&T)");
+    convert_.boardCleanUp = build.Item(convert_.menu, "Menu_Trans_Muf", "マフィン(&M)");
+    convert_.boardCleanUp->setVisible(false);
+    convert_.runDeleteLines = build.Item(convert_.menu, "Menu_Trans_Nif", "削除行実行(&E)...");
+    convert_.deleteLineList = build.Item(convert_.menu, "Menu_Trans_Eye", "削除行設定(&S)...");
+    build.Separator(convert_.menu, "Menu_Trans_A");
+    convert_.twoByteNewline = build.Item(convert_.menu, "Menu_Trans_Bb", "2ﾊﾞｲﾄ改行(&K)...");
+    convert_.japanese = build.Item(convert_.menu, "Menu_Trans_Nippon", "日本語変換(&N)...");
+    convert_.mimeDecode = build.Item(convert_.menu, "Menu_Trans_Mm", "MIMEｺｰﾄﾞをｴﾝｺｰﾄﾞ(&M)...");
+    convert_.wordWrap = build.Item(convert_.menu, "Menu_Trans_By", "ﾜｰﾄﾞﾗｯﾌﾟ変換(&W)...");
+    build.Separator(convert_.menu, "Menu_Trans_B");
+    convert_.oneByteNewline = build.Item(convert_.menu, "Menu_Trans_B1", "1ﾊﾞｲﾄ改行(&L)...");
+    build.Separator(convert_.menu, "Menu_Trans_C");
+    convert_.binaryDisplay = build.Item(convert_.menu, "Menu_Disp_Hx", "ﾊﾞｲﾅﾘ表示(&D)...");
+    convert_.restore = build.Item(convert_.menu, "Menu_Trans_Kak", "ﾊﾞｲﾅﾘﾌｧｲﾙの復元(&B)...");
 }
 
 void MainActions::BuildHelp(MenuBuilder& build) {
-    helpMenu = build.Menu("Menu_Help", "ﾍﾙﾌﾟ(&H)");
-    helpMenuBar = build.Item(helpMenu, "Menu_H_M_1", "ﾒﾆｭｰﾊﾞｰの説明(&M)...");
-    helpLimitations = build.Item(helpMenu, "Menu_H_M_2", "制限事項(&S)...");
-    version = build.Item(helpMenu, "Menu_H_V", "ﾊﾞｰｼﾞｮﾝ情報(&V)...");
+    help_.menu = build.Menu("Menu_Help", "ﾍﾙﾌﾟ(&H)");
+    help_.menuBar = build.Item(help_.menu, "Menu_H_M_1", "ﾒﾆｭｰﾊﾞｰの説明(&M)...");
+    help_.limitations = build.Item(help_.menu, "Menu_H_M_2", "制限事項(&S)...");
+    help_.version = build.Item(help_.menu, "Menu_H_V", "ﾊﾞｰｼﾞｮﾝ情報(&V)...");
 }
 
-QAction* MainActions::DisplayCodeItem(int code) const {
+QAction* OptionsMenuItems::DisplayCodeItem(int code) const {
     for (std::size_t i = 0; i < DisplayCodes.size(); ++i) {
         if (DisplayCodes[i] == code) return displayCodes[i];
     }
@@ -108,13 +109,77 @@ QAction* MainActions::DisplayCodeItem(int code) const {
 }
 
 std::vector<QAction*> MainActions::FileCommands() const {
-    return {fileClose,     fileSave,       filePrint, fileDelete, lineNumbers, oneByteNewlineView, autoScroll,
-            binaryDisplay, twoByteNewline, japanese,  mimeDecode, wordWrap,    oneByteNewline,     restore};
+    return {file_.close,
+            file_.saveAs,
+            file_.print,
+            file_.remove,
+            options_.lineNumbers,
+            options_.oneByteNewlineView,
+            options_.autoScroll,
+            convert_.binaryDisplay,
+            convert_.twoByteNewline,
+            convert_.japanese,
+            convert_.mimeDecode,
+            convert_.wordWrap,
+            convert_.oneByteNewline,
+            convert_.restore};
+}
+
+FileStateItems MainActions::FollowingFile() const {
+    return {file_.open, FileCommands(), {edit_.menu, options_.displayCodeMenu}};
+}
+
+std::vector<QAction*> MainActions::LockedWhilePrinting() const {
+    std::vector<QAction*> locked = {file_.newFile,
+                                    file_.open,
+                                    file_.close,
+                                    file_.saveAs,
+                                    file_.print,
+                                    file_.remove,
+                                    file_.quit,
+                                    edit_.lineDelete,
+                                    edit_.editor,
+                                    convert_.binaryDisplay,
+                                    convert_.restore,
+                                    convert_.boardCleanUp,
+                                    convert_.runDeleteLines,
+                                    convert_.twoByteNewline,
+                                    convert_.japanese,
+                                    convert_.mimeDecode,
+                                    convert_.wordWrap,
+                                    convert_.oneByteNewline,
+                                    convert_.deleteLineList};
+    // The display code changes the lines the print reads.
+    for (QAction* code : options_.displayCodes) locked.push_back(code);
+    // The 変換 menu's own check would enable its items again when it opens.
+    locked.push_back(convert_.menu->menuAction());
+    return locked;
+}
+
+QAction* MainActions::ToolbarItem(ToolbarCommand command) const {
+    switch (command) {
+        case ToolbarCommand::None: return nullptr;
+        case ToolbarCommand::Open: return file_.open;
+        case ToolbarCommand::Close: return file_.close;
+        case ToolbarCommand::Print: return file_.print;
+        case ToolbarCommand::Delete: return file_.remove;
+        case ToolbarCommand::Quit: return file_.quit;
+        case ToolbarCommand::Copy: return edit_.copy;
+        case ToolbarCommand::DeleteLines: return edit_.lineDelete;
+        case ToolbarCommand::Search: return edit_.search;
+        case ToolbarCommand::SearchDown: return edit_.searchDown;
+        case ToolbarCommand::SearchUp: return edit_.searchUp;
+        case ToolbarCommand::Attributes: return options_.attributes;
+        case ToolbarCommand::AutoScroll: return options_.autoScroll;
+        case ToolbarCommand::Editor: return edit_.editor;
+        case ToolbarCommand::Version: return help_.version;
+    }
+    return nullptr;
 }
 
 std::vector<QAction*> MainActions::Commands() const {
     std::vector<QAction*> all;
-    for (QMenu* menu : {fileMenu, editMenu, optionsMenu, displayCodeMenu, convertMenu, helpMenu}) {
+    for (QMenu* menu : {file_.menu, edit_.menu, options_.menu, options_.displayCodeMenu, convert_.menu, help_.menu}) {
         for (QAction* a : menu->actions()) {
             if (!a->isSeparator() && a->menu() == nullptr) all.push_back(a);
         }

@@ -77,18 +77,18 @@ void MainWindow::BuildParts() {
     connect(page_, &PageView::LineCleared, status_, &StatusPanel::ClearLine);
     connect(page_, &PageView::ColumnShown, status_, &StatusPanel::ShowColumn);
     // The text box takes no input while the floating description covers it.
-    page_->SetCoveredWhen([this] { return toolbar_->DescriptionShown(); });
+    page_->Caret().SetCoveredWhen([this] { return toolbar_->DescriptionShown(); });
 }
 
 void MainWindow::BuildControllers() {
     const MainActions& a = *actions_;
-    files_ = std::make_unique<FileController>(app_, a, *page_, *status_, this);
-    search_ = std::make_unique<SearchController>(app_, a, *page_, this);
+    files_ = std::make_unique<FileController>(app_, a.FollowingFile(), *page_, *status_, this);
+    search_ = std::make_unique<SearchController>(app_, a.Edit(), *page_, this);
     conversions_ = std::make_unique<ConversionController>(app_, *page_, *files_, this);
     ranges_ = std::make_unique<RangeController>(app_, *page_, *files_, this);
-    print_ = std::make_unique<PrintController>(app_, a, *page_, this);
-    dumps_ = std::make_unique<DumpController>(app_, a, *page_, *files_, this);
-    view_ = std::make_unique<ViewController>(app_, a, *page_, *status_, this);
+    print_ = std::make_unique<PrintController>(app_, a.LockedWhilePrinting(), *page_, this);
+    dumps_ = std::make_unique<DumpController>(app_, a.File().print, *page_, *files_, this);
+    view_ = std::make_unique<ViewController>(app_, *page_, *status_, this);
 }
 
 void MainWindow::ConnectControllers() {
@@ -105,7 +105,6 @@ void MainWindow::ConnectControllers() {
     connect(search_.get(), &SearchController::Reporting, this, &MainWindow::HideFloatingText);
     connect(view_.get(), &ViewController::HeightsChanged, this, &MainWindow::RecomputeHeights);
     connect(&app_.displayCode, &DisplayCodeModel::Changed, view_.get(), &ViewController::ShowDisplayCode);
-    connect(toolbar_, &ToolbarStrip::CommandChosen, view_.get(), &ViewController::RunToolbarCommand);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -116,14 +115,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
 void MainWindow::HideFloatingText() { toolbar_->HideDescription(); }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasUrls() && !LocalFiles(e->mimeData()->urls()).empty() && actions_->fileOpen->isEnabled()) {
+    if (e->mimeData()->hasUrls() && !LocalFiles(e->mimeData()->urls()).empty() && actions_->File().open->isEnabled()) {
         e->acceptProposedAction();
     }
 }
 
 void MainWindow::dropEvent(QDropEvent* e) {
     const std::vector<std::string> paths = LocalFiles(e->mimeData()->urls());
-    if (paths.empty() || !actions_->fileOpen->isEnabled()) return;
+    if (paths.empty() || !actions_->File().open->isEnabled()) return;
     e->acceptProposedAction();
     HideFloatingText();
     files_->OpenDroppedFiles(paths);
@@ -145,7 +144,7 @@ void MainWindow::ShowViewOption(ViewOption option, bool on) {
             app_.settings.ToolbarShown = stored;
             break;
         case ViewOption::Ruler:
-            page_->SetRulerShown(on);
+            page_->Widgets().SetRulerShown(on);
             app_.settings.RulerShown = stored;
             break;
         case ViewOption::StatusBar:
@@ -169,7 +168,7 @@ void MainWindow::Start(const std::string& commandLinePath, bool animate) {
     app_.view = ViewState{};
     app_.options.Reset();
     app_.settings = LoadSettings(app_.fs, app_.settingsPath);
-    page_->ApplySettings();
+    page_->Widgets().ApplySettings();
     PlaceOnScreen();
     if (!commandLinePath.empty()) files_->OpenCommandLineFile(commandLinePath);
     app_.search = SearchState{};
@@ -198,18 +197,18 @@ void MainWindow::ApplyStoredSwitches() {
     app_.options.Set(ViewOption::Ruler, app_.settings.RulerShown == TrueValue);
     app_.options.Set(ViewOption::StatusBar, app_.settings.StatusBarShown == TrueValue);
     if (app_.settings.HiddenMode == HiddenModeValue) {
-        actions_->boardCleanUp->setVisible(true);
+        actions_->Convert().boardCleanUp->setVisible(true);
         app_.view.FileTypeChoice = 0;
     }
 }
 
 void MainWindow::RecomputeHeights() {
     int top = Shown(ViewOption::Toolbar) ? ToolbarStrip::HeightTwips + 1 : 1;
-    if (Shown(ViewOption::Ruler)) top += page_->RulerHeightTwips();
+    if (Shown(ViewOption::Ruler)) top += page_->Widgets().RulerHeightTwips();
     const int status = Shown(ViewOption::StatusBar) ? StatusPanel::HeightTwips : 0;
-    const int clientTwips = top + page_->TextHeightTwips() + status;
+    const int clientTwips = top + page_->Widgets().TextHeightTwips() + status;
     const int menuHeight = menuBar()->sizeHint().height();
-    setFixedHeight(menuHeight + Px(clientTwips) + page_->TextExtraPixels());
+    setFixedHeight(menuHeight + Px(clientTwips) + page_->Widgets().TextExtraPixels());
     LayOut();
 }
 
@@ -221,7 +220,7 @@ void MainWindow::LayOut() {
         toolbar_->LayOut(width);
         topTwips = ToolbarStrip::HeightTwips + 1;
     }
-    const int statusTop = page_->LayOut(width, topTwips, Shown(ViewOption::Ruler));
+    const int statusTop = page_->Widgets().LayOut(width, topTwips, Shown(ViewOption::Ruler));
     status_->LayOut(width, statusTop);
 }
 
@@ -252,12 +251,12 @@ void MainWindow::SaveSettingsAtExit() {
 void MainWindow::closeEvent(QCloseEvent* e) {
     if (print_->Printing()) {
         // The print stops before its next line; the window stays.
-        print_->FindPrintWindow()->close();
+        print_->CloseForExit();
         e->ignore();
         return;
     }
-    page_->CaretTimer()->stop();
-    page_->AutoScrollTimer()->stop();
+    page_->Caret().Timer()->stop();
+    page_->AutoScroll().Timer()->stop();
     SaveSettingsAtExit();
     search_->CloseSearchWindows();
     print_->CloseForExit();

@@ -70,9 +70,6 @@ private:
     void BuildControllers();
     // The menu items to the controllers' commands (main_window_menus.cpp).
     void ConnectMenus();
-    void ConnectEditMenu();
-    void ConnectOptionsMenu();
-    void ConnectConvertMenu();
     // The controllers' announcements to each other.
     void ConnectControllers();
     void PlaceOnScreen();

@@ -9,6 +9,7 @@
 #include "ui/main_window/print_controller.h"
 #include "ui/main_window/range_controller.h"
 #include "ui/main_window/search_controller.h"
+#include "ui/main_window/toolbar_strip.h"
 #include "ui/main_window/view_controller.h"
 
 #include <QAction>
@@ -26,78 +27,90 @@ void On(QAction* item, Controller* controller, Slot slot) {
     QObject::connect(item, &QAction::triggered, controller, slot);
 }
 
+// The 編集 menu's items.
+void ConnectEditMenu(const EditMenuItems& edit, ViewController* view, RangeController* ranges,
+                     SearchController* search) {
+    On(edit.copy, view, &ViewController::CommandCopy);
+    On(edit.lineCopy, ranges, &RangeController::CommandLineCopy);
+    On(edit.lineDelete, ranges, &RangeController::CommandLineDelete);
+    On(edit.editor, ranges, &RangeController::CommandEditor);
+    On(edit.search, search, &SearchController::CommandSearch);
+    On(edit.searchDown, search, &SearchController::CommandSearchDown);
+    On(edit.searchUp, search, &SearchController::CommandSearchUp);
+    QObject::connect(edit.menu, &QMenu::aboutToShow, search, &SearchController::EditMenuShown);
+}
+
+// The オプション menu's items: the switches and the display code bound to
+// their models, the commands to the view.
+void ConnectOptionsMenu(const OptionsMenuItems& options, AppState& app, ViewController* view) {
+    BindAction(options.toolbar, app.options, ViewOption::Toolbar);
+    BindAction(options.ruler, app.options, ViewOption::Ruler);
+    BindAction(options.statusBar, app.options, ViewOption::StatusBar);
+    BindAction(options.lineNumbers, app.options, ViewOption::LineNumbers);
+    BindAction(options.oneByteNewlineView, app.options, ViewOption::OneByteNewline);
+    On(options.attributes, view, &ViewController::CommandAttributes);
+    for (int number : OptionsMenuItems::DisplayCodes) {
+        BindAction(options.DisplayCodeItem(number), app.displayCode,
+                   DisplayCodeFromNumber(number).value_or(DisplayCode::Standard));
+    }
+    On(options.autoScroll, view, &ViewController::ToggleAutoScroll);
+}
+
+// The 変換 menu's items.  削除行実行 is enabled, as the menu drops down,
+// when there are entries to delete and the 編集 menu is enabled.
+void ConnectConvertMenu(const ConvertMenuItems& convert, const EditMenuItems& edit, const SettingsRecord& settings,
+                        ConversionController* conversions, DumpController* dumps) {
+    const std::pair<QAction*, RewriteCommand> rewrites[] = {
+        {convert.boardCleanUp, RewriteCommand::BoardCleanUp},
+        {convert.runDeleteLines, RewriteCommand::DeleteLines},
+        {convert.twoByteNewline, RewriteCommand::TwoByteNewline},
+        {convert.mimeDecode, RewriteCommand::MimeDecode},
+        {convert.wordWrap, RewriteCommand::WordWrap},
+        {convert.oneByteNewline, RewriteCommand::OneByteNewline},
+    };
+    for (const auto& [item, command] : rewrites) {
+        On(item, conversions, [conversions, command = command] { conversions->RewriteOpenFile(command); });
+    }
+    On(convert.deleteLineList, conversions, &ConversionController::CommandDeleteLineList);
+    On(convert.japanese, conversions, &ConversionController::CommandJapaneseConversion);
+    On(convert.binaryDisplay, dumps, &DumpController::CommandBinaryDisplay);
+    On(convert.restore, dumps, &DumpController::CommandRestore);
+    QObject::connect(convert.menu, &QMenu::aboutToShow, convert.menu,
+                     [item = convert.runDeleteLines, editMenu = edit.menu, &settings] {
+                         item->setEnabled(settings.DeleteEntryCount > 0 && editMenu->menuAction()->isEnabled());
+                     });
+}
+
 }  // namespace
 
 void MainWindow::ConnectMenus() {
     const MainActions& a = *actions_;
     // Every command first hides the floating description.
     for (QAction* item : a.Commands()) connect(item, &QAction::triggered, this, &MainWindow::HideFloatingText);
+    const FileMenuItems& file = a.File();
     FileController* files = files_.get();
-    On(a.fileNew, files, &FileController::CommandNew);
-    On(a.fileOpen, files, &FileController::CommandOpen);
-    On(a.fileClose, files, &FileController::CommandClose);
-    On(a.fileSave, files, &FileController::CommandSaveAs);
-    On(a.filePrint, print_.get(), &PrintController::CommandPrint);
-    On(a.fileDelete, files, &FileController::CommandDelete);
-    On(a.fileQuit, files, &FileController::CommandQuit);
-    ConnectEditMenu();
-    ConnectOptionsMenu();
-    ConnectConvertMenu();
-    ViewController* view = view_.get();
-    On(a.helpMenuBar, view, [view] { view->ShowHelp(1); });
-    On(a.helpLimitations, view, [view] { view->ShowHelp(2); });
-    On(a.version, view, &ViewController::ShowVersion);
-}
-
-void MainWindow::ConnectEditMenu() {
-    const MainActions& a = *actions_;
-    On(a.copy, view_.get(), &ViewController::CommandCopy);
-    On(a.lineCopy, ranges_.get(), &RangeController::CommandLineCopy);
-    On(a.lineDelete, ranges_.get(), &RangeController::CommandLineDelete);
-    On(a.editor, ranges_.get(), &RangeController::CommandEditor);
-    On(a.search, search_.get(), &SearchController::CommandSearch);
-    On(a.searchDown, search_.get(), &SearchController::CommandSearchDown);
-    On(a.searchUp, search_.get(), &SearchController::CommandSearchUp);
-    connect(a.editMenu, &QMenu::aboutToShow, search_.get(), &SearchController::EditMenuShown);
-}
-
-void MainWindow::ConnectOptionsMenu() {
-    const MainActions& a = *actions_;
-    BindAction(a.toolbar, app_.options, ViewOption::Toolbar);
-    BindAction(a.ruler, app_.options, ViewOption::Ruler);
-    BindAction(a.statusBar, app_.options, ViewOption::StatusBar);
-    BindAction(a.lineNumbers, app_.options, ViewOption::LineNumbers);
-    BindAction(a.oneByteNewlineView, app_.options, ViewOption::OneByteNewline);
+    On(file.newFile, files, &FileController::CommandNew);
+    On(file.open, files, &FileController::CommandOpen);
+    On(file.close, files, &FileController::CommandClose);
+    On(file.saveAs, files, &FileController::CommandSaveAs);
+    On(file.print, print_.get(), &PrintController::CommandPrint);
+    On(file.remove, files, &FileController::CommandDelete);
+    On(file.quit, files, &FileController::CommandQuit);
+    ConnectEditMenu(a.Edit(), view_.get(), ranges_.get(), search_.get());
+    ConnectOptionsMenu(a.Options(), app_, view_.get());
     connect(&app_.options, &ViewOptions::Changed, this, &MainWindow::ShowViewOption);
-    On(a.attributes, view_.get(), &ViewController::CommandAttributes);
-    for (int number : MainActions::DisplayCodes) {
-        BindAction(a.DisplayCodeItem(number), app_.displayCode,
-                   DisplayCodeFromNumber(number).value_or(DisplayCode::Standard));
-    }
-    On(a.autoScroll, view_.get(), &ViewController::ToggleAutoScroll);
-}
-
-void MainWindow::ConnectConvertMenu() {
-    const MainActions& a = *actions_;
-    ConversionController* conversions = conversions_.get();
-    const std::pair<QAction*, RewriteCommand> rewrites[] = {
-        {a.boardCleanUp, RewriteCommand::BoardCleanUp},
-        {a.runDeleteLines, RewriteCommand::DeleteLines},
-        {a.twoByteNewline, RewriteCommand::TwoByteNewline},
-        {a.mimeDecode, RewriteCommand::MimeDecode},
-        {a.wordWrap, RewriteCommand::WordWrap},
-        {a.oneByteNewline, RewriteCommand::OneByteNewline},
-    };
-    for (const auto& [item, command] : rewrites) {
-        On(item, conversions, [conversions, command = command] { conversions->RewriteOpenFile(command); });
-    }
-    On(a.deleteLineList, conversions, &ConversionController::CommandDeleteLineList);
-    On(a.japanese, conversions, &ConversionController::CommandJapaneseConversion);
-    On(a.binaryDisplay, dumps_.get(), &DumpController::CommandBinaryDisplay);
-    On(a.restore, dumps_.get(), &DumpController::CommandRestore);
-    connect(a.convertMenu, &QMenu::aboutToShow, this, [this] {
-        actions_->runDeleteLines->setEnabled(app_.settings.DeleteEntryCount > 0 &&
-                                             actions_->editMenu->menuAction()->isEnabled());
+    ConnectConvertMenu(a.Convert(), a.Edit(), app_.settings, conversions_.get(), dumps_.get());
+    ViewController* view = view_.get();
+    On(a.Help().menuBar, view, [view] { view->ShowHelp(1); });
+    On(a.Help().limitations, view, [view] { view->ShowHelp(2); });
+    On(a.Help().version, view, &ViewController::ShowVersion);
+    // A toolbar button runs the menu item it stands for, when that is
+    // enabled; the editor's only with a file open.
+    connect(toolbar_, &ToolbarStrip::CommandChosen, this, [this](ToolbarCommand command) {
+        QAction* item = actions_->ToolbarItem(command);
+        if (item == nullptr || !item->isEnabled()) return;
+        if (command == ToolbarCommand::Editor && !app_.FileOpen()) return;
+        item->trigger();
     });
 }
 

@@ -1,6 +1,7 @@
-// The page view of the main window: the ruler (PageRuler), the page text box Text1 and
-// its scroll bar VScroll1, the caret tracker (Timer1) and the automatic
-// scroll (Timer2).
+// The page view of the main window: its widgets (PageWidgets: the ruler, the
+// page text box Text1 and its scroll bar VScroll1), the caret tracker
+// (CaretTracker, Timer1), the automatic scroll (AutoScroller, Timer2) and the
+// keys and wheel over the text (PageKeys).
 //
 // The view owns the page's position — its top line and the current line,
 // the caret's — through the page navigator of the core: keys and scroll bar
@@ -11,19 +12,18 @@
 // Qt's headers come first: moc reads the standard <compare> only after them.
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include "core/page/page_navigator.h"
 #include "ui/common/byte_text.h"
-#include "ui/main_window/page_ruler.h"
+#include "ui/main_window/auto_scroller.h"
+#include "ui/main_window/caret_tracker.h"
+#include "ui/main_window/page_keys.h"
+#include "ui/main_window/page_widgets.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
-class QEvent;
-class QKeyEvent;
 class QPlainTextEdit;
 class QScrollBar;
 class QWidget;
@@ -38,23 +38,9 @@ public:
     // The widgets go into area, the window's client area.
     PageView(AppState& app, QWidget* area);
 
-    // ---- layout ----------------------------------------------------------
-    // The page font and colours, the ruler font, and the heights and widths
-    // they give, from the settings (and the face the attribute dialog chose).
-    void ApplySettings();
     // The rows per page of the settings, for the file shown: the scroll
     // bar's range for them.
     void ApplyRows();
-    int LineHeightTwips() const { return lineHeightTwips_; }
-    // The text box: its rows and its horizontal scroll bar (twips), plus its
-    // frame and margins (pixels).
-    int TextHeightTwips() const;
-    int TextExtraPixels() const;
-    int RulerHeightTwips() const { return rulerHeightTwips_; }
-    void SetRulerShown(bool shown);
-    // Lays the ruler (when shown) and the text box out from topTwips, across
-    // width pixels; returns the pixel line under the text box.
-    int LayOut(int width, int topTwips, bool rulerShown);
 
     // ---- the page ------------------------------------------------------
     // A file was opened: the page at its first line.
@@ -81,20 +67,17 @@ public:
     };
     std::optional<Selection> TakeSelection();
     void FocusText();
-
-    // ---- the timers ----------------------------------------------------
-    // The caret tracker: the line and column shown, the ruler's marker, and
-    // the text box disabled while `covered` says it is covered.
-    void CaretTick();
-    void AutoScrollTick();
-    void SetCoveredWhen(std::function<bool()> covered) { covered_ = std::move(covered); }
-    QTimer* CaretTimer() { return &caretTimer_; }
-    QTimer* AutoScrollTimer() { return &autoScrollTimer_; }
+    // The text box takes the focus, and the automatic scroll starts or stops.
     void ToggleAutoScroll();
 
-    // ---- access for the window and for tests ---------------------------
-    QPlainTextEdit* PageText() const { return pageText_; }
-    QScrollBar* ScrollBar() const { return scrollBar_; }
+    // ---- the parts -----------------------------------------------------
+    // The fonts, heights and layout of the ruler, the text and the bar.
+    PageWidgets& Widgets() { return widgets_; }
+    const PageWidgets& Widgets() const { return widgets_; }
+    CaretTracker& Caret() { return caret_; }
+    AutoScroller& AutoScroll() { return autoScroll_; }
+    QPlainTextEdit* PageText() const { return widgets_.Text(); }
+    QScrollBar* ScrollBar() const { return widgets_.ScrollBar(); }
     const ByteText& PageBytes() const { return page_; }
 
 signals:
@@ -103,37 +86,18 @@ signals:
     void LineCleared();
     void ColumnShown(int column);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
-    int Px(int twips) const;
-    int Twips(int pixels) const;
-    void BuildText();
     void OnScrollValueChanged(int value);
     void ApplyScrollState(const ScrollState& s);
-    bool HandleKey(QKeyEvent* e);
-    // Puts the ruler's scale under the text's columns and its marker under
-    // the caret.
-    void AlignRuler();
 
     AppState& app_;
-    QWidget* area_;
     PageNavigator nav_;
     ByteText page_;
-
-    PageRuler ruler_;
-    QPlainTextEdit* pageText_ = nullptr;
-    QScrollBar* scrollBar_ = nullptr;
-    QTimer caretTimer_;
-    QTimer autoScrollTimer_;
-    std::function<bool()> covered_;
-
+    PageWidgets widgets_;
+    CaretTracker caret_;
+    AutoScroller autoScroll_;
+    PageKeys keys_;
     bool inScrollHandler_ = false;
-    std::int32_t lastShownLine_ = -1;  // a line number's value
-    int lastShownColumn_ = -1;
-    int lineHeightTwips_ = 0;
-    int rulerHeightTwips_ = 0;
 };
 
 }  // namespace soramit

@@ -3,16 +3,16 @@
 
 #include "ui/common/app_state.h"
 #include "ui/dialogs/print_window.h"
-#include "ui/main_window/main_actions.h"
 #include "ui/main_window/page_view.h"
 
 #include <QAction>
-#include <QMenu>
+
+#include <utility>
 
 namespace soramit {
 
-PrintController::PrintController(AppState& app, const MainActions& actions, PageView& page, QWidget* window)
-    : app_(app), actions_(actions), page_(page), window_(window) {}
+PrintController::PrintController(AppState& app, std::vector<QAction*> locked, PageView& page, QWidget* window)
+    : app_(app), locked_(std::move(locked)), page_(page), window_(window) {}
 
 void PrintController::CommandPrint() {
     if (!app_.FileOpen()) return;
@@ -27,23 +27,10 @@ void PrintController::CommandPrint() {
     printWindow_->activateWindow();
 }
 
-std::vector<QAction*> PrintController::CommandsLockedWhilePrinting() const {
-    const MainActions& a = actions_;
-    std::vector<QAction*> locked = {a.fileNew,    a.fileOpen,     a.fileClose,      a.fileSave,       a.filePrint,
-                                    a.fileDelete, a.fileQuit,     a.lineDelete,     a.editor,         a.binaryDisplay,
-                                    a.restore,    a.boardCleanUp, a.runDeleteLines, a.twoByteNewline, a.japanese,
-                                    a.mimeDecode, a.wordWrap,     a.oneByteNewline, a.deleteLineList};
-    // The display code changes the lines the print reads.
-    for (QAction* code : a.displayCodes) locked.push_back(code);
-    // The 変換 menu's own check would enable its items again when it opens.
-    locked.push_back(a.convertMenu->menuAction());
-    return locked;
-}
-
 void PrintController::LockFileCommands(bool printing) {
     if (printing) {
         lockedWhilePrinting_.clear();
-        for (QAction* item : CommandsLockedWhilePrinting()) {
+        for (QAction* item : locked_) {
             if (item->isEnabled()) lockedWhilePrinting_.push_back(item);
             item->setEnabled(false);
         }

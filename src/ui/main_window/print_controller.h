@@ -13,7 +13,6 @@ class QWidget;
 namespace soramit {
 
 struct AppState;
-class MainActions;
 class PageView;
 class PrintWindow;
 
@@ -21,23 +20,24 @@ class PrintController final : public QObject {
     Q_OBJECT
 public:
     // window is the main window, the parent of the print window.
-    PrintController(AppState& app, const MainActions& actions, PageView& page, QWidget* window);
+    // locked are the items locked while the print window prints.
+    PrintController(AppState& app, std::vector<QAction*> locked, PageView& page, QWidget* window);
 
     void CommandPrint();
     bool Printing() const;
     // The print window, made when first used.
     PrintWindow* FindPrintWindow() const { return printWindow_; }
-    std::vector<QAction*> CommandsLockedWhilePrinting() const;
     // Hides the print window unless it prints (the file closed or replaced).
     void ClosePrintWindow();
-    // The main window closes: the print window too.
+    // The main window closes: the print window too (a print that runs
+    // stops before its next line).
     void CloseForExit();
 
 private:
     void LockFileCommands(bool printing);
 
     AppState& app_;
-    const MainActions& actions_;
+    const std::vector<QAction*> locked_;
     PageView& page_;
     QWidget* window_;
     PrintWindow* printWindow_ = nullptr;

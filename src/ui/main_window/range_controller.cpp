@@ -55,7 +55,7 @@ void RangeController::RunLineRange(RangeDialogMode mode) {
             if (RecoverFromProbe(app_.file, app_.prompter, error)) files_.CommandClose();
             return;
         case LineRangeDialog::Outcome::Deleted: {
-            page_.AutoScrollTimer()->stop();
+            page_.AutoScroll().Timer()->stop();
             app_.file.Close();
             // The file was replaced: when it cannot be opened again, nothing
             // shown can be trusted any more and the program ends.
@@ -100,7 +100,7 @@ void RangeController::CommandEditor() {
     }
     // The file was rewritten: its lines are found anew, and the page goes
     // back to the line the editor started at, or as far as it can.
-    page_.AutoScrollTimer()->stop();
+    page_.AutoScroll().Timer()->stop();
     if (!files_.ReopenFile()) {
         // Reported; the program cannot go on without the file it rewrote.
         window_->close();

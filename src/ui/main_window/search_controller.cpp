@@ -64,7 +64,7 @@ public:
         c.setPosition(page.WidgetOfCharacter(start + length), QTextCursor::KeepAnchor);
         page_.PageText()->setTextCursor(c);
         // The current-line field follows the caret at once.
-        page_.CaretTick();
+        page_.Caret().Tick();
     }
     bool PageEnabled() const override { return app_.FileOpen(); }
     void FocusPage() override { page_.FocusText(); }
@@ -83,8 +83,8 @@ constexpr const char* NotFound = "」は見つかりませんでした。";
 
 }  // namespace
 
-SearchController::SearchController(AppState& app, const MainActions& actions, PageView& page, QWidget* window)
-    : app_(app), actions_(actions), page_(page), window_(window) {}
+SearchController::SearchController(AppState& app, const EditMenuItems& edit, PageView& page, QWidget* window)
+    : app_(app), edit_(edit), page_(page), window_(window) {}
 
 SearchController::~SearchController() {
     // The search windows see the page through searchPage_: they go first.
@@ -198,14 +198,14 @@ void SearchController::FileEdited() {
 // the text sets it too, so that F3 and F4 work at once.
 void SearchController::UpdateSearchAgainEnabled() {
     const bool on = app_.FileOpen() && !app_.search.SearchText.empty();
-    actions_.searchDown->setEnabled(on);
-    actions_.searchUp->setEnabled(on);
+    edit_.searchDown->setEnabled(on);
+    edit_.searchUp->setEnabled(on);
 }
 
 void SearchController::EditMenuShown() {
     const bool haveText = !app_.search.SearchText.empty();
-    actions_.searchDown->setEnabled(haveText);
-    actions_.searchUp->setEnabled(haveText);
+    edit_.searchDown->setEnabled(haveText);
+    edit_.searchUp->setEnabled(haveText);
 }
 
 }  // namespace soramit

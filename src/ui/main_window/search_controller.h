@@ -16,7 +16,7 @@ class QWidget;
 namespace soramit {
 
 struct AppState;
-class MainActions;
+struct EditMenuItems;
 class PageView;
 class ResultList;
 class SearchDialog;
@@ -25,7 +25,8 @@ class SearchController final : public QObject {
     Q_OBJECT
 public:
     // window is the main window, the parent of the search windows.
-    SearchController(AppState& app, const MainActions& actions, PageView& page, QWidget* window);
+    // edit holds the search-again items, F3 and F4.
+    SearchController(AppState& app, const EditMenuItems& edit, PageView& page, QWidget* window);
     ~SearchController() override;
 
     void CommandSearch();
@@ -69,7 +70,7 @@ private:
     void ReportNotFound();
 
     AppState& app_;
-    const MainActions& actions_;
+    const EditMenuItems& edit_;
     PageView& page_;
     QWidget* window_;
     std::unique_ptr<SearchPage> searchPage_;

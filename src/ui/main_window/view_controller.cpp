@@ -4,19 +4,16 @@
 #include "ui/common/app_state.h"
 #include "ui/dialogs/display_attributes_dialog.h"
 #include "ui/dialogs/help_menu.h"
-#include "ui/main_window/main_actions.h"
 #include "ui/main_window/page_view.h"
 #include "ui/main_window/status_panel.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 
 namespace soramit {
 
-ViewController::ViewController(AppState& app, const MainActions& actions, PageView& page, StatusPanel& status,
-                               QWidget* window)
-    : app_(app), actions_(actions), page_(page), status_(status), window_(window) {}
+ViewController::ViewController(AppState& app, PageView& page, StatusPanel& status, QWidget* window)
+    : app_(app), page_(page), status_(status), window_(window) {}
 
 void ViewController::CommandCopy() {
     if (!app_.FileOpen()) return;
@@ -37,7 +34,7 @@ void ViewController::CommandAttributes() {
     // the colours; the scroll bar's range for the new rows; the window's
     // height for them (which lays the ruler and the page out again); then
     // the page read anew with its new number of rows.
-    page_.ApplySettings();
+    page_.Widgets().ApplySettings();
     page_.ApplyRows();
     emit HeightsChanged();
     if (app_.FileOpen()) page_.Refresh();
@@ -62,7 +59,7 @@ void ViewController::ToggleAutoScroll() {
 }
 
 // ---------------------------------------------------------------------
-// Help, version and the toolbar
+// Help and version
 
 void ViewController::ShowVersion() {
     app_.prompter.Message(
@@ -75,32 +72,6 @@ void ViewController::ShowVersion() {
 void ViewController::ShowHelp(int choice) {
     HelpMenu help(choice, window_);
     help.exec();
-}
-
-void ViewController::RunToolbarCommand(ToolbarCommand command) {
-    const MainActions& a = actions_;
-    const auto trigger = [](QAction* item) {
-        if (item->isEnabled()) item->trigger();
-    };
-    switch (command) {
-        case ToolbarCommand::None: break;
-        case ToolbarCommand::Open: trigger(a.fileOpen); break;
-        case ToolbarCommand::Close: trigger(a.fileClose); break;
-        case ToolbarCommand::Print: trigger(a.filePrint); break;
-        case ToolbarCommand::Delete: trigger(a.fileDelete); break;
-        case ToolbarCommand::Quit: trigger(a.fileQuit); break;
-        case ToolbarCommand::Copy: trigger(a.copy); break;
-        case ToolbarCommand::DeleteLines: trigger(a.lineDelete); break;
-        case ToolbarCommand::Search: trigger(a.search); break;
-        case ToolbarCommand::SearchDown: trigger(a.searchDown); break;
-        case ToolbarCommand::SearchUp: trigger(a.searchUp); break;
-        case ToolbarCommand::Attributes: trigger(a.attributes); break;
-        case ToolbarCommand::AutoScroll: trigger(a.autoScroll); break;
-        case ToolbarCommand::Editor:
-            if (app_.FileOpen()) trigger(a.editor);
-            break;
-        case ToolbarCommand::Version: trigger(a.version); break;
-    }
 }
 
 }  // namespace soramit

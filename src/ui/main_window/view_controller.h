@@ -1,12 +1,11 @@
 // The main window's commands on the view: copy, the display attributes, the
-// display code's page and status text, the automatic scroll, help, version
-// and the toolbar's buttons.
+// display code's page and status text, the automatic scroll, help and
+// version.
 #pragma once
 
 // Qt's headers come first: moc reads the standard <compare> only after them.
 #include <QObject>
 
-#include "core/page/toolbar_state.h"
 #include "ui/common/display_code_model.h"
 
 class QWidget;
@@ -14,7 +13,6 @@ class QWidget;
 namespace soramit {
 
 struct AppState;
-class MainActions;
 class PageView;
 class StatusPanel;
 
@@ -22,15 +20,13 @@ class ViewController final : public QObject {
     Q_OBJECT
 public:
     // window is the main window, the parent of the dialogs.
-    ViewController(AppState& app, const MainActions& actions, PageView& page, StatusPanel& status, QWidget* window);
+    ViewController(AppState& app, PageView& page, StatusPanel& status, QWidget* window);
 
     void CommandCopy();
     void CommandAttributes();
     void ToggleAutoScroll();
     void ShowVersion();
     void ShowHelp(int choice);
-    // A toolbar button: the menu item it stands for, when that is enabled.
-    void RunToolbarCommand(ToolbarCommand command);
     // The page and the status bar after the display code changed.
     void ShowDisplayCode(DisplayCodeModel::Change change);
 
@@ -40,7 +36,6 @@ signals:
 
 private:
     AppState& app_;
-    const MainActions& actions_;
     PageView& page_;
     StatusPanel& status_;
     QWidget* window_;

@@ -337,13 +337,14 @@ TEST(HyoujiWindow, OkShowsThePageIn32Rows) {
     PageView& page = win.w->Page();
     EXPECT_EQ(win.app.settings.RowsPerPage, 32);
     EXPECT_EQ(win.app.settings.PageFontSize, 12.0f);
-    EXPECT_EQ(page.TextHeightTwips(), 32 * page.LineHeightTwips() + 255);
-    EXPECT_EQ(win.w->Page().PageText()->height(), win.w->Px(page.TextHeightTwips()) + page.TextExtraPixels());
+    EXPECT_EQ(page.Widgets().TextHeightTwips(), 32 * page.Widgets().LineHeightTwips() + 255);
+    EXPECT_EQ(win.w->Page().PageText()->height(),
+              win.w->Px(page.Widgets().TextHeightTwips()) + page.Widgets().TextExtraPixels());
     // 32 rows of the new font fill the rows the box has.
     QPlainTextEdit* box = win.w->Page().PageText();
     const int rowPixels =
         static_cast<int>(box->document()->documentLayout()->blockBoundingRect(box->document()->firstBlock()).height());
-    EXPECT_NEAR(win.w->Px(page.LineHeightTwips()), rowPixels, 1);
+    EXPECT_NEAR(win.w->Px(page.Widgets().LineHeightTwips()), rowPixels, 1);
     // The page at the same top line, as far as the new range lets it be.
     EXPECT_EQ(win.w->Page().ScrollBar()->maximum(), 100 - 31);
     EXPECT_EQ(win.FirstRow(), "line 69");
@@ -414,7 +415,7 @@ TEST(HyoujiWindow, OkWithoutAFile) {
         Child<QPushButton>(d, "Command1")->click();
     });
     EXPECT_EQ(win.app.settings.RowsPerPage, 26);
-    EXPECT_EQ(win.w->Page().TextHeightTwips(), 26 * win.w->Page().LineHeightTwips() + 255);
+    EXPECT_EQ(win.w->Page().Widgets().TextHeightTwips(), 26 * win.w->Page().Widgets().LineHeightTwips() + 255);
     EXPECT_TRUE(win.Text().isEmpty());
     EXPECT_FALSE(win.w->Page().PageText()->isEnabled());
 }

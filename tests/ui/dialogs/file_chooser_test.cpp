@@ -563,7 +563,7 @@ TEST(FileMenu, BinaryDisplayFromTheChooserShowsTheDumpFile) {
     v.prompter.Clear();
     WhenShown<FileChooser>([](FileChooser& d) {
         Child<QLineEdit>(d, "SelFile")->setText(Q("data.bin"));
-        WhenShown<Dump>([](Dump& dump) { test::ActionNamed(dump, "M_16_disp")->trigger(); });
+        WhenShown<DumpWindow>([](DumpWindow& dump) { test::ActionNamed(dump, "M_16_disp")->trigger(); });
         d.ShowBinary();
     });
     v.Action("Menu_File_Open")->trigger();

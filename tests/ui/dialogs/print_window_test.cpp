@@ -51,7 +51,7 @@ struct PrintFixture : Window {
     }
     ~PrintFixture() { ::unsetenv("SORAMIT_PRINT_PDF"); }
     PrintWindow* Open() {
-        w->Actions().filePrint->trigger();
+        w->Actions().File().print->trigger();
         return w->Print().FindPrintWindow();
     }
     template <typename T>
@@ -112,7 +112,7 @@ TEST(PrtSetWindow, ControlsAndTheirFirstStates) {
     EXPECT_FALSE(p->isVisible());
     f.Open();
     EXPECT_TRUE(p->isVisible());
-    f.w->Actions().fileClose->trigger();
+    f.w->Actions().File().close->trigger();
     EXPECT_FALSE(p->isVisible());
 
     PrintProgress wait;
@@ -150,7 +150,7 @@ TEST(PrtSetWindow, RangeAroundTheTopLine) {
 TEST(PrtSetWindow, PrintsTheFileWithNumbersAndHeaders) {
     if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     PrintFixture f(NumberedLines(150));
-    f.w->Actions().lineNumbers->trigger();
+    f.w->Actions().Options().lineNumbers->trigger();
     PrintWindow* p = f.Open();
     const int n = p->LinesPerPage();
     ASSERT_GE(n, 10);

@@ -404,7 +404,7 @@ TEST(SearchAgain, EditMenuEnablesBothByTheText) {
 // still the text on the found line, not a digit of its number.
 TEST(SearchAgain, SelectsOnNumberedRows) {
     Window win(Lines(100, {{40, " 0040:"}}));
-    win.w->Actions().lineNumbers->trigger();
+    win.w->Actions().Options().lineNumbers->trigger();
     win.app.search.SearchText = "0040:";
     win.w->Page().ShowTopLine(LineNumber(30));
     win.Action("Menu_Sea_Down")->trigger();  // on the page

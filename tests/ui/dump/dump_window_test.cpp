@@ -70,19 +70,19 @@ std::string CoreText(const std::string& path, DumpFileKind kind, int bytesPerLin
 }
 
 // The window alone, showing SRC.BIN of a temporary directory.
-struct DumpWindow {
+struct OpenDump {
     TempDir dir;
     ScriptedPrompter prompter;
     AppState app;
     std::string path;
-    std::unique_ptr<Dump> w;
+    std::unique_ptr<DumpWindow> w;
 
-    explicit DumpWindow(const std::string& bytes, FileSystem& fs = SystemFileSystem()) : app(fs, prompter) {
+    explicit OpenDump(const std::string& bytes, FileSystem& fs = SystemFileSystem()) : app(fs, prompter) {
         path = dir.Write("SRC.BIN", bytes);
         app.file.SetOpenFileName(path);
     }
-    Dump& Open() {
-        w = std::make_unique<Dump>(app);
+    DumpWindow& Open() {
+        w = std::make_unique<DumpWindow>(app);
         w->show();
         return *w;
     }
@@ -95,7 +95,7 @@ struct DumpWindow {
         EXPECT_FALSE(LoadDumpSource(SystemFileSystem(), path, &source));
         std::string text;
         EXPECT_FALSE(PageText(SystemFileSystem(), source, page, w->Layout(), &text));
-        return Dump::ShownText(text);
+        return DumpWindow::ShownText(text);
     }
 };
 
@@ -115,8 +115,8 @@ void ExpectInput(const PromptRecord& r, const std::string& text, const std::stri
 // ---------------------------------------------------------------- menus
 
 TEST(DumpWindow, MenusCarryTheirNamesCaptionsShortcutsAndChecks) {
-    DumpWindow d(Pattern(300));
-    Dump& w = d.Open();
+    OpenDump d(Pattern(300));
+    DumpWindow& w = d.Open();
     EXPECT_EQ(w.objectName(), "Dump");
     EXPECT_EQ(w.windowTitle(), Q("ﾊﾞｲﾅﾘ表示"));
 
@@ -175,8 +175,8 @@ TEST(DumpWindow, MenusCarryTheirNamesCaptionsShortcutsAndChecks) {
 // ---------------------------------------------------------------- pages
 
 TEST(DumpWindow, OpensOnPageOneWithItsLabels) {
-    DumpWindow d(Pattern(300));
-    Dump& w = d.Open();
+    OpenDump d(Pattern(300));
+    DumpWindow& w = d.Open();
     EXPECT_TRUE(d.prompter.Records().empty());
     EXPECT_EQ(d.Label("Label1"), "1");
     EXPECT_EQ(d.Label("Label2"), Q("1頁 256ﾊﾞｲﾄ表示"));
@@ -202,7 +202,7 @@ TEST(DumpWindow, ShowsTheBytesAndTheirCharacters) {
         {"\xA0\x85\x40\x88\x9F\xB1", "000000 A0854088 9FB1                        ¿〓亜ｱ"},
     };
     for (const Case& c : cases) {
-        DumpWindow d(c.bytes);
+        OpenDump d(c.bytes);
         d.Open();
         EXPECT_EQ(d.Text(), Q(c.shown));
     }
@@ -211,7 +211,7 @@ TEST(DumpWindow, ShowsTheBytesAndTheirCharacters) {
 // Every byte takes its columns exactly: a line whose character column holds
 // placeholders, kanji and kana is as wide and as high as a line of ASCII.
 TEST(DumpWindow, CharacterColumnKeepsTheGrid) {
-    DumpWindow d(std::string("ABCDEFGHIJKLMNOP") + "\xA0\x85\x40\x88\x9F\xB1\x1B\x82" + "\xFFQRSTUVW");
+    OpenDump d(std::string("ABCDEFGHIJKLMNOP") + "\xA0\x85\x40\x88\x9F\xB1\x1B\x82" + "\xFFQRSTUVW");
     d.Open();
     QTextDocument* doc = d.w->DumpText()->document();
     ASSERT_GE(doc->blockCount(), 2);
@@ -245,8 +245,8 @@ TEST(DumpWindow, PageCommandsStopAtBothEnds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
-        DumpWindow d(Pattern(700));  // three blocks
-        Dump& w = d.Open();
+        OpenDump d(Pattern(700));  // three blocks
+        DumpWindow& w = d.Open();
         d.Trigger(c.option);
         for (const Step& s : c.steps) {
             SCOPED_TRACE(s.action);
@@ -261,8 +261,8 @@ TEST(DumpWindow, PageCommandsStopAtBothEnds) {
 }
 
 TEST(DumpWindow, DraggingTheScrollBarRendersEveryPagePassed) {
-    DumpWindow d(Pattern(5 * 256 - 10));
-    Dump& w = d.Open();
+    OpenDump d(Pattern(5 * 256 - 10));
+    DumpWindow& w = d.Open();
     std::vector<QString> shown;
     QObject::connect(w.DumpText(), &QPlainTextEdit::textChanged, [&] { shown.push_back(w.DumpText()->toPlainText()); });
     w.PageScrollBar()->setSliderDown(true);
@@ -324,8 +324,8 @@ TEST(DumpWindow, FourLayouts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.perLine << "/" << c.perPage << " after " << c.actions.size());
-        DumpWindow d(WideLines(4 * 256));
-        Dump& w = d.Open();
+        OpenDump d(WideLines(4 * 256));
+        DumpWindow& w = d.Open();
         for (const char* a : c.actions) d.Trigger(a);
         EXPECT_EQ(w.Layout().bytesPerLine, c.perLine);
         EXPECT_EQ(w.Layout().bytesPerPage, c.perPage);
@@ -349,12 +349,12 @@ TEST(DumpWindow, FourLayouts) {
 }
 
 TEST(DumpWindow, LayoutIsKeptForTheNextOpening) {
-    DumpWindow d(Pattern(700));
+    OpenDump d(Pattern(700));
     d.Open();
     d.Trigger("M_O_32");
     d.Trigger("M_O_512");
     d.Trigger("M_16_End");
-    Dump& again = d.Open();
+    DumpWindow& again = d.Open();
     EXPECT_TRUE(test::ActionNamed(again, "M_O_32")->isChecked());
     EXPECT_TRUE(test::ActionNamed(again, "M_O_512")->isChecked());
     EXPECT_FALSE(test::ActionNamed(again, "M_O_16")->isChecked());
@@ -376,8 +376,8 @@ TEST(DumpWindow, PageNumberIsKeptAcrossAChangeOfPageSize) {
     const Case cases[] = {{2, 2, "000200 "}, {3, 2, "000200 "}, {1, 1, "000000 "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pageAt256);
-        DumpWindow d(Pattern(700));
-        Dump& w = d.Open();
+        OpenDump d(Pattern(700));
+        DumpWindow& w = d.Open();
         w.PageScrollBar()->setValue(c.pageAt256);
         d.Trigger("M_O_512");
         EXPECT_EQ(w.CurrentPage(), c.pageAt512);
@@ -396,8 +396,8 @@ TEST(DumpWindow, PageNumberIsKeptAcrossAChangeOfPageSize) {
 TEST(DumpWindow, CloseCommandAndCloseBoxLeaveNoRequest) {
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox);
-        DumpWindow d(Pattern(300));
-        Dump& w = d.Open();
+        OpenDump d(Pattern(300));
+        DumpWindow& w = d.Open();
         if (closeBox) {
             w.close();
         } else {
@@ -437,11 +437,11 @@ TEST(DumpWindow, FileThatCannotBeShownIsReportedAndTheWindowStaysUsable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DumpWindow d(c.size == 300 ? Pattern(300) : std::string());
+        OpenDump d(c.size == 300 ? Pattern(300) : std::string());
         if (c.size > 300) std::filesystem::resize_file(d.path, static_cast<std::uintmax_t>(c.size));
         std::unique_ptr<ForeignLock> lock;
         if (c.locked) lock = std::make_unique<ForeignLock>(d.path);
-        Dump& w = d.Open();
+        DumpWindow& w = d.Open();
         if (c.message.empty()) {
             EXPECT_TRUE(d.prompter.Records().empty());
             EXPECT_EQ(d.Label("Label3"), Q("全頁: 32767"));
@@ -467,8 +467,8 @@ TEST(DumpWindow, FileThatCannotBeShownIsReportedAndTheWindowStaysUsable) {
 TEST(DumpWindow, FailedReadsAreReportedAndPagingGoesOn) {
     FaultyFileSystem faulty;
     faulty.FailAll(test::Op::Read);
-    DumpWindow d(Pattern(4 * 256), faulty);
-    Dump& w = d.Open();
+    OpenDump d(Pattern(4 * 256), faulty);
+    DumpWindow& w = d.Open();
     const std::string readError = FileError::FromErrno(EIO, d.path, "を読み込めません").text;
     ASSERT_EQ(d.prompter.Records().size(), 1u);
     ExpectPrompt(d.prompter.Records()[0], readError, Icon::None);
@@ -531,8 +531,8 @@ TEST(DumpWindow, FileCommandsWriteUnderTheirDefaultNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DumpWindow d(Pattern(1000));
-        Dump& w = d.Open();
+        OpenDump d(Pattern(1000));
+        DumpWindow& w = d.Open();
         for (const char* o : c.options) d.Trigger(o);
         d.Trigger(c.action);  // the input box answers with its default
         ASSERT_EQ(d.prompter.Records().size(), 1u);
@@ -555,7 +555,7 @@ TEST(DumpWindow, TypedNamesAreUsedAsTyped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.value_or("(cancel)"));
-        DumpWindow d(Pattern(100));
+        OpenDump d(Pattern(100));
         d.Open();
         d.prompter.QueueInput(c.typed ? std::optional<std::string>(c.typed->empty() ? "" : d.dir.File(*c.typed))
                                       : std::nullopt);
@@ -571,8 +571,8 @@ TEST(DumpWindow, TypedNamesAreUsedAsTyped) {
 TEST(DumpWindow, TheSourceNameIsRefused) {
     for (const bool upper : {false, true}) {
         SCOPED_TRACE(upper);
-        DumpWindow d(Pattern(100));
-        Dump& w = d.Open();
+        OpenDump d(Pattern(100));
+        DumpWindow& w = d.Open();
         for (const char* action : {"M_16_Save", "M_16_By", "M_16_Kaku"}) {
             SCOPED_TRACE(action);
             d.prompter.Clear();
@@ -588,7 +588,7 @@ TEST(DumpWindow, TheSourceNameIsRefused) {
 }
 
 TEST(DumpWindow, AnExistingFileIsOverwrittenOnlyAfterYes) {
-    DumpWindow d(Pattern(100));
+    OpenDump d(Pattern(100));
     d.Open();
     const std::string target = d.dir.Write("SRC.B", "old");
     const std::string question = "「" + UpperCaseName(target) + "」ﾌｧｲﾙは既に存在します。\r\n上書きしますか？";
@@ -608,8 +608,8 @@ TEST(DumpWindow, AnExistingFileIsOverwrittenOnlyAfterYes) {
 }
 
 TEST(DumpWindow, CreateAndDisplayWithoutAFileLeavesTheWindowOpen) {
-    DumpWindow d(Pattern(100));
-    Dump& w = d.Open();
+    OpenDump d(Pattern(100));
+    DumpWindow& w = d.Open();
     const std::string dumpFile = d.dir.Write("SRC.DMP", "old");
     d.prompter.QueueAnswer(Answer::No);
     d.Trigger("M_16_disp");
@@ -622,8 +622,8 @@ TEST(DumpWindow, CreateAndDisplayWithoutAFileLeavesTheWindowOpen) {
 
 TEST(DumpWindow, AFailedWriteIsReportedAndNothingIsHandedOver) {
     FaultyFileSystem faulty;
-    DumpWindow d(Pattern(100), faulty);
-    Dump& w = d.Open();
+    OpenDump d(Pattern(100), faulty);
+    DumpWindow& w = d.Open();
     faulty.FailAll(test::Op::Write);
     d.Trigger("M_16_disp");
     ASSERT_EQ(d.prompter.Records().size(), 1u);
@@ -645,14 +645,14 @@ TEST(DumpWindow, AFailedWriteIsReportedAndNothingIsHandedOver) {
 
 // Opens the binary display from the main window's menu and runs act on the
 // window while it is shown modally; act leaves it open or closes it.
-bool RunBinaryDisplay(test::ViewerWindow& v, const std::function<void(Dump&)>& act) {
+bool RunBinaryDisplay(test::ViewerWindow& v, const std::function<void(DumpWindow&)>& act) {
     bool ran = false;
     QTimer poke;
     poke.setSingleShot(true);
     poke.setInterval(0);
     QObject::connect(&poke, &QTimer::timeout, [&] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* dump = qobject_cast<Dump*>(top);
+            auto* dump = qobject_cast<DumpWindow*>(top);
             if (dump == nullptr || !dump->isVisible()) continue;
             ran = true;
             act(*dump);
@@ -670,7 +670,7 @@ TEST(BinaryDisplayHandOver, TheDumpFileIsShownInTheMainWindow) {
         SCOPED_TRACE(action);
         test::ViewerWindow v(std::string("Hello, world\r\n\0\0", 16));
         v.prompter.Clear();
-        ASSERT_TRUE(RunBinaryDisplay(v, [action](Dump& d) { test::ActionNamed(d, action)->trigger(); }));
+        ASSERT_TRUE(RunBinaryDisplay(v, [action](DumpWindow& d) { test::ActionNamed(d, action)->trigger(); }));
         // The viewer runs in the file's directory and names it as it was named.
         ASSERT_EQ(v.app.file.OpenFileName(), "LOG.DMP");
         EXPECT_EQ(ReadFile(v.dir.File("LOG.DMP")), "000000 48656C6C 6F2C2077 6F726C64 0D0A0000  Hello, world....");
@@ -688,7 +688,7 @@ TEST(BinaryDisplayHandOver, ClosingTheWindowLeavesTheMainWindowAsItWas) {
         v.prompter.Clear();
         const QString title = v.w->windowTitle();
         const QString text = v.Text();
-        ASSERT_TRUE(RunBinaryDisplay(v, [closeBox](Dump& d) {
+        ASSERT_TRUE(RunBinaryDisplay(v, [closeBox](DumpWindow& d) {
             test::ActionNamed(d, "M_O_32")->trigger();
             if (closeBox) {
                 d.close();
@@ -707,7 +707,7 @@ TEST(BinaryDisplayHandOver, ClosingTheWindowLeavesTheMainWindowAsItWas) {
 TEST(BinaryDisplayHandOver, AnEmptyFileIsRefusedBeforeTheWindowOpens) {
     test::ViewerWindow v("");
     v.prompter.Clear();
-    EXPECT_FALSE(RunBinaryDisplay(v, [](Dump&) {}));
+    EXPECT_FALSE(RunBinaryDisplay(v, [](DumpWindow&) {}));
     ASSERT_EQ(v.prompter.Records().size(), 1u);
     ExpectPrompt(v.prompter.Records()[0], "ファイルサイズが０のため表示できません。", Icon::Exclamation);
 }

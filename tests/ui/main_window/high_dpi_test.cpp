@@ -73,7 +73,7 @@ protected:
         QTextCursor c = w_->Page().PageText()->textCursor();
         c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 12);
         w_->Page().PageText()->setTextCursor(c);
-        w_->Page().CaretTick();
+        w_->Page().Caret().Tick();
         QApplication::processEvents();
     }
 

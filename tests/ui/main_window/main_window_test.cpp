@@ -62,15 +62,15 @@ TEST(LogFileWindow, PageTextInEachWay) {
     EXPECT_FALSE(win.Action("Menu_Disp_Nippon_0")->isChecked());
     win.app.displayCode.Choose(DisplayCode::Standard);
 
-    win.w->Actions().lineNumbers->trigger();
+    win.w->Actions().Options().lineNumbers->trigger();
     EXPECT_EQ(win.FirstRow(), QString::fromUtf8("0001:¿$B$\"¿(B"));
     EXPECT_EQ(win.w->Page().PageText()->document()->findBlockByNumber(1).text(), "0002:line 1");
-    win.w->Actions().lineNumbers->trigger();
+    win.w->Actions().Options().lineNumbers->trigger();
 
-    win.w->Actions().oneByteNewlineView->trigger();
+    win.w->Actions().Options().oneByteNewlineView->trigger();
     // The first line's CR LF stays; the line feeds after it become CR LF.
     EXPECT_NE(win.w->Page().PageBytes().Bytes().find("(B\r\nline 1\r\nline 2\r\n"), std::string::npos);
-    win.w->Actions().oneByteNewlineView->trigger();
+    win.w->Actions().Options().oneByteNewlineView->trigger();
 
     // Plain view: the page ends without its last row's line end.
     EXPECT_TRUE(win.w->Page().PageBytes().Bytes().ends_with("line 21"));
@@ -119,23 +119,23 @@ TEST(LogFileWindow, EnabledSetsForOpenAndClosedFile) {
                             "Menu_H_M_1",     "Menu_H_M_2",     "Menu_H_V"};
     Window win(NumberedLines(5), [](SettingsRecord& r) { r.DeleteEntryCount = 1; });
     for (const char* name : fileCommands) EXPECT_TRUE(win.Enabled(name)) << name;
-    EXPECT_TRUE(win.w->Actions().editMenu->menuAction()->isEnabled());
+    EXPECT_TRUE(win.w->Actions().Edit().menu->menuAction()->isEnabled());
     EXPECT_TRUE(win.w->Page().ScrollBar()->isEnabled());
-    emit win.w->Actions().convertMenu->aboutToShow();
+    emit win.w->Actions().Convert().menu->aboutToShow();
     EXPECT_TRUE(win.Enabled("Menu_Trans_Nif"));
-    emit win.w->Actions().editMenu->aboutToShow();
+    emit win.w->Actions().Edit().menu->aboutToShow();
     EXPECT_FALSE(win.Enabled("Menu_Sea_Down"));
     EXPECT_FALSE(win.Enabled("Menu_Sea_Up"));
 
     win.w->Files().CommandClose();
     for (const char* name : fileCommands) EXPECT_FALSE(win.Enabled(name)) << name;
     for (const char* name : always) EXPECT_TRUE(win.Enabled(name)) << name;
-    EXPECT_FALSE(win.w->Actions().editMenu->menuAction()->isEnabled());
+    EXPECT_FALSE(win.w->Actions().Edit().menu->menuAction()->isEnabled());
     EXPECT_FALSE(win.w->Page().PageText()->isEnabled());
     EXPECT_FALSE(win.w->Page().ScrollBar()->isEnabled());
     EXPECT_EQ(win.w->windowTitle(), "Soramit");
     EXPECT_EQ(win.Label("Label4"), "");
-    emit win.w->Actions().convertMenu->aboutToShow();
+    emit win.w->Actions().Convert().menu->aboutToShow();
     EXPECT_FALSE(win.Enabled("Menu_Trans_Nif"));
     EXPECT_FALSE(win.Action("Menu_Trans_Muf")->isVisible());
     EXPECT_FALSE(win.Action("Menu_Disp_Nippon_3")->isVisible());
@@ -172,7 +172,7 @@ TEST(LogFileWindow, ThePageBoxHoldsItsRowsAndTheWindowEndsWithIt) {
         const QWidget* status = win.w->findChild<QFrame*>("Picture2");
         EXPECT_EQ(status->geometry().bottom() + 1, client->height());
         EXPECT_EQ(text->geometry().bottom() + 1, status->y());
-        win.w->Actions().statusBar->trigger();
+        win.w->Actions().Options().statusBar->trigger();
         EXPECT_EQ(text->geometry().bottom() + 1, client->height());
     }
 }
@@ -287,7 +287,7 @@ TEST(LogFileWindow, CopyGivesTheSelectedBytes) {
               "cd");
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("bあ\xEF\xBF\xBD"
                                                                    "cd"));
-    emit win.w->Actions().editMenu->aboutToShow();
+    emit win.w->Actions().Edit().menu->aboutToShow();
     EXPECT_TRUE(win.Enabled("Menu_Sea_Down"));
 }
 
@@ -300,12 +300,12 @@ TEST(LogFileWindow, SwitchesChangeTheFixedHeightAndAreStored) {
     EXPECT_FALSE(win.Action("Menu_Disp_Tool")->isChecked());
     EXPECT_TRUE(win.Action("Menu_Disp_Stat")->isChecked());
     const int base = win.w->height();
-    win.w->Actions().ruler->trigger();
+    win.w->Actions().Options().ruler->trigger();
     const int withRuler = win.w->height();
     EXPECT_GT(withRuler, base);
-    win.w->Actions().toolbar->trigger();
+    win.w->Actions().Options().toolbar->trigger();
     EXPECT_EQ(win.w->height(), withRuler + win.w->Px(420));
-    win.w->Actions().statusBar->trigger();
+    win.w->Actions().Options().statusBar->trigger();
     EXPECT_EQ(win.w->height(), withRuler + win.w->Px(420) - win.w->Px(360));
     EXPECT_EQ(win.w->minimumHeight(), win.w->maximumHeight());
     win.w->close();

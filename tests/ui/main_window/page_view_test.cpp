@@ -92,7 +92,7 @@ TEST(PageViewWindow, CaretTrackerCountsBytes) {
     QTextCursor c = win.w->Page().PageText()->textCursor();
     c.setPosition(4);  // after "ab", "あ" and "c"
     win.w->Page().PageText()->setTextCursor(c);
-    win.w->Page().CaretTick();
+    win.w->Page().Caret().Tick();
     EXPECT_EQ(win.Label("Label2"), "5");
     EXPECT_EQ(win.Label("Label1"), "1");
 }
@@ -100,15 +100,15 @@ TEST(PageViewWindow, CaretTrackerCountsBytes) {
 TEST(PageViewWindow, AutoScrollStopsAtBothEnds) {
     Window win(NumberedLines(60));
     win.w->View().ToggleAutoScroll();
-    EXPECT_TRUE(win.w->Page().AutoScrollTimer()->isActive());
-    for (int i = 0; i < 100 && win.w->Page().AutoScrollTimer()->isActive(); ++i) win.w->Page().AutoScrollTick();
-    EXPECT_FALSE(win.w->Page().AutoScrollTimer()->isActive());
+    EXPECT_TRUE(win.w->Page().AutoScroll().Timer()->isActive());
+    for (int i = 0; i < 100 && win.w->Page().AutoScroll().Timer()->isActive(); ++i) win.w->Page().AutoScroll().Tick();
+    EXPECT_FALSE(win.w->Page().AutoScroll().Timer()->isActive());
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(39));
 
     win.app.view.AutoScrollDown = false;
     win.w->View().ToggleAutoScroll();
-    for (int i = 0; i < 100 && win.w->Page().AutoScrollTimer()->isActive(); ++i) win.w->Page().AutoScrollTick();
-    EXPECT_FALSE(win.w->Page().AutoScrollTimer()->isActive());
+    for (int i = 0; i < 100 && win.w->Page().AutoScroll().Timer()->isActive(); ++i) win.w->Page().AutoScroll().Tick();
+    EXPECT_FALSE(win.w->Page().AutoScroll().Timer()->isActive());
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));
 }
 
@@ -135,7 +135,7 @@ TEST(PageViewWindow, RulerMarkerFollowsTheCaretsColumn) {
         QTextCursor cursor = text->textCursor();
         cursor.setPosition(c.position);
         text->setTextCursor(cursor);
-        win.w->Page().CaretTick();
+        win.w->Page().Caret().Tick();
         EXPECT_EQ(win.Label("Label2"), QString::number(c.column));
         const int caret = text->viewport()->mapTo(ruler->parentWidget(), text->cursorRect().topLeft()).x() - ruler->x();
         EXPECT_NEAR(marker->x(), caret, 1);
@@ -159,7 +159,7 @@ TEST(PageViewWindow, RulerFollowsTheTextSideways) {
         cursor.setPosition(column);
         text->setTextCursor(cursor);
         text->ensureCursorVisible();
-        win.w->Page().CaretTick();
+        win.w->Page().Caret().Tick();
         EXPECT_EQ(win.Label("Label2"), QString::number(column));
         const int hidden = static_cast<int>(whole.size() - ruler->text().size());
         EXPECT_EQ(ruler->text(), whole.mid(hidden));

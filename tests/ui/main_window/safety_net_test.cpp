@@ -89,7 +89,7 @@ TEST(AutomaticScroll, RunsAtTheIntervalOfTheSpeedBar) {
         SCOPED_TRACE(c.name);
         Window win(NumberedLines(100));
         ChooseSpeedBarEnd(win, c.end);
-        const QTimer* timer = win.w->Page().AutoScrollTimer();
+        const QTimer* timer = win.w->Page().AutoScroll().Timer();
         Press(win, Qt::Key_F5);
         EXPECT_TRUE(timer->isActive());
         EXPECT_EQ(timer->interval(), c.intervalMs);

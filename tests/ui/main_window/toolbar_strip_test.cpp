@@ -48,7 +48,7 @@ TEST(ToolbarStripWindow, ToolbarPressDragRelease) {
     m.Release(FaceX(12), 12);
     EXPECT_FALSE(strip->State().FrameShown());
     EXPECT_EQ(win.Label("Label6"), "");
-    EXPECT_TRUE(win.w->Page().AutoScrollTimer()->isActive());
+    EXPECT_TRUE(win.w->Page().AutoScroll().Timer()->isActive());
     win.w->View().ToggleAutoScroll();
 
     // Off the strip and released there: nothing runs.
@@ -57,7 +57,7 @@ TEST(ToolbarStripWindow, ToolbarPressDragRelease) {
     m.Move(FaceX(12), 40, true);
     EXPECT_FALSE(strip->State().FrameShown());
     m.Release(FaceX(12), 40);
-    EXPECT_FALSE(win.w->Page().AutoScrollTimer()->isActive());
+    EXPECT_FALSE(win.w->Page().AutoScroll().Timer()->isActive());
 
     // Over another face and back: the frame goes off and on again.
     m.Move(FaceX(12), 12, false);
@@ -67,7 +67,7 @@ TEST(ToolbarStripWindow, ToolbarPressDragRelease) {
     m.Move(FaceX(12), 12, true);
     EXPECT_TRUE(strip->State().FrameShown());
     m.Release(FaceX(12), 12);
-    EXPECT_TRUE(win.w->Page().AutoScrollTimer()->isActive());
+    EXPECT_TRUE(win.w->Page().AutoScroll().Timer()->isActive());
     win.w->View().ToggleAutoScroll();
 
     // Close (2) does nothing without a file; its status line has no note.

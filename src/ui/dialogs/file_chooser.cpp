@@ -6,7 +6,7 @@
 #include "core/dump/dump_files.h"
 #include "core/files/folder_listing.h"
 #include "core/text/ascii.h"
-#include "ui/common/fonts.h"
+#include "ui/common/dialog_setup.h"
 #include "ui/common/palette.h"
 #include "ui/common/utf8.h"
 
@@ -78,10 +78,7 @@ const std::vector<std::string>& FileChooser::FileTypes() {
 
 FileChooser::FileChooser(AppState& app, ChooserMode mode, ShowDump showDump, QWidget* parent)
     : QDialog(parent), app_(app), mode_(mode), showDump_(std::move(showDump)) {
-    setObjectName(QStringLiteral("FileIN"));
-    setWindowTitle(Q(DesignCaption));
-    setModal(true);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    SetUpDialog(this, "FileIN", Q(DesignCaption), true);
     startDirectory_ = CurrentDirectoryNow();
     directory_ = startDirectory_;
     volumes_ = MountedVolumes();
@@ -100,23 +97,16 @@ FileChooser::FileChooser(AppState& app, ChooserMode mode, ShowDump showDump, QWi
 }
 
 void FileChooser::BuildControls() {
-    QFont windowFont(WindowFontName, 10);
-    windowFont.setStyleHint(QFont::TypeWriter);
+    const QFont windowFont = WindowFont(10);
     setFont(windowFont);
 
-    auto label = [this](const char* name, const char* text) {
-        auto* l = new QLabel(Q(text), this);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
+    auto label = [this](const char* name, const char* text) { return ControlLabel(this, name, Q(text)); };
     nameLabel_ = label("Label1", "ファイル名(&N)");
     folderLabel_ = label("Label2", "ディレクトリ名(&D)");
     driveLabel_ = label("Label3", "ドライブ名(&V)");
     fileTypeLabel_ = label("Label5", "ﾌｧｲﾙの種類(&T)");
     folderPathLabel_ = label("Label4", "");
-    folderPathLabel_->setTextFormat(Qt::PlainText);
     detailsLabel_ = label("Label6", "");
-    detailsLabel_->setTextFormat(Qt::PlainText);
     // A long details line is cut at the window's edge rather than widening it.
     detailsLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
@@ -186,13 +176,8 @@ void FileChooser::BuildOptionsAndButtons(const QFont& windowFont) {
     openSavedBox_->setObjectName(QStringLiteral("Check1"));
     openSavedBox_->setVisible(false);
 
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(Q(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        // Enter belongs to the name box, which makes its text the pattern.
-        b->setAutoDefault(false);
-        return b;
-    };
+    // Enter belongs to the name box, which makes its text the pattern.
+    auto button = [this](const char* name, const char* caption) { return ControlButton(this, name, Q(caption)); };
     okButton_ = button("Command1", "了  解");
     cancelButton_ = button("Command2", "取  消(&X)");
     binaryButton_ = button("Command3", "ﾊﾞｲﾅﾘ表示");

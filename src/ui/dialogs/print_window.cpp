@@ -1,6 +1,7 @@
 #include "ui/dialogs/print_window.h"
 
 #include "ui/common/byte_text.h"
+#include "ui/common/dialog_setup.h"
 #include "ui/common/fonts.h"
 #include "ui/common/typed_text.h"
 #include "ui/common/utf8.h"
@@ -34,14 +35,6 @@ void Place(QWidget* w, int left, int top, int width, int height = 300) {
     const QWidget* window = w->window();
     w->setGeometry(TwipsToPixels(window, left), TwipsToPixels(window, top), TwipsToPixels(window, width),
                    TwipsToPixels(window, height));
-}
-
-// A label that shows its text as it is.
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    return l;
 }
 
 constexpr const char* Caption = "印刷";
@@ -89,19 +82,19 @@ PrintRangeBox::PrintRangeBox(QWidget* parent) : QGroupBox(Q("印刷範囲の選�
     auto* partOption = new QRadioButton(Q("部　分"), this);
     partOption->setObjectName(QStringLiteral("Option2"));
     Place(partOption, 1500, 330, 1200);
-    Place(NewLabel(this, "Label10", Q("印刷する行数:")), 180, 690, 1500);
-    lineCountLabel_ = NewLabel(this, "Label9", QString());
+    Place(ControlLabel(this, "Label10", Q("印刷する行数:")), 180, 690, 1500);
+    lineCountLabel_ = ControlLabel(this, "Label9", QString());
     lineCountLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Place(lineCountLabel_, 1680, 690, 900);
-    Place(NewLabel(this, "Label1", Q("開始行")), 180, 1050, 720);
-    startLabel_ = NewLabel(this, "Label2", QString());
+    Place(ControlLabel(this, "Label1", Q("開始行")), 180, 1050, 720);
+    startLabel_ = ControlLabel(this, "Label2", QString());
     startLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Place(startLabel_, 900, 1050, 720);
     startBar_ = new QScrollBar(Qt::Horizontal, this);
     startBar_->setObjectName(QStringLiteral("HScroll1"));
     Place(startBar_, 1740, 1065, 1500, 255);
-    Place(NewLabel(this, "Label3", Q("終了行")), 180, 1380, 720);
-    endLabel_ = NewLabel(this, "Label4", QString());
+    Place(ControlLabel(this, "Label3", Q("終了行")), 180, 1380, 720);
+    endLabel_ = ControlLabel(this, "Label4", QString());
     endLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Place(endLabel_, 900, 1380, 720);
     endBar_ = new QScrollBar(Qt::Horizontal, this);
@@ -159,11 +152,7 @@ void PrintRangeBox::WholeFileChosen(bool wholeFile) {
 }
 
 PrintWindow::PrintWindow(AppState& app, QWidget* parent) : QDialog(parent), app_(app) {
-    setObjectName(QStringLiteral("PrtSet"));
-    setWindowTitle(Q(Caption));
-    setModal(false);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    SetUpDialog(this, "PrtSet", Q(Caption), false);
     BuildControls();
     choices_.fontName = Q(FontNames[0]);
     job_ = new PrintJob(app_.fs, this);
@@ -185,14 +174,10 @@ void PrintWindow::BuildControls() {
     rangeBox_ = new PrintRangeBox(this);
     Place(rangeBox_, 210, 1470, 3420, 1710);
 
-    printButton_ = new QPushButton(Q("印  刷(&P)"), this);
-    printButton_->setObjectName(QStringLiteral("Command1"));
+    printButton_ = ControlButton(this, "Command1", Q("印  刷(&P)"));
     Place(printButton_, 6195, 2310, 1410, 420);
-    cancelButton_ = new QPushButton(Q("取　消(&X)"), this);
-    cancelButton_->setObjectName(QStringLiteral("Command2"));
+    cancelButton_ = ControlButton(this, "Command2", Q("取　消(&X)"));
     Place(cancelButton_, 6195, 2835, 1410, 420);
-    printButton_->setAutoDefault(false);
-    cancelButton_->setAutoDefault(false);
     ConnectControls();
 }
 
@@ -217,19 +202,19 @@ void PrintWindow::BuildFontControls() {
         return c;
     };
 
-    QLabel* fontNameCaption = NewLabel(this, "Label6", Q("フォント名(&F):"));
+    QLabel* fontNameCaption = ControlLabel(this, "Label6", Q("フォント名(&F):"));
     Place(fontNameCaption, 210, 240, 1440);
     fontNameBox_ = combo("Combo1", FontNames);
     Place(fontNameBox_, 1680, 210, 1935, 345);
     fontNameCaption->setBuddy(fontNameBox_);
-    QLabel* fontSizeCaption = NewLabel(this, "Label7", Q("フォントサイズ(&S)："));
+    QLabel* fontSizeCaption = ControlLabel(this, "Label7", Q("フォントサイズ(&S)："));
     Place(fontSizeCaption, 210, 630, 2175);
     fontSizeBox_ = combo("Combo2", FontSizes);
     Place(fontSizeBox_, 2415, 600, 1215, 345);
     fontSizeCaption->setBuddy(fontSizeBox_);
-    QLabel* linesPerPageCaption = NewLabel(this, "Label5", Q("１ページに印刷される行数："));
+    QLabel* linesPerPageCaption = ControlLabel(this, "Label5", Q("１ページに印刷される行数："));
     Place(linesPerPageCaption, 210, 1080, 2655);
-    linesPerPageLabel_ = NewLabel(this, "Label8", QString());
+    linesPerPageLabel_ = ControlLabel(this, "Label8", QString());
     linesPerPageLabel_->setAlignment(Qt::AlignCenter);
     linesPerPageLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Place(linesPerPageLabel_, 2895, 1050, 735);
@@ -255,7 +240,7 @@ void PrintWindow::BuildHeaderControls() {
     pageBreaksBox_ = new QCheckBox(Q(PageBreaksText), this);
     pageBreaksBox_->setObjectName(QStringLiteral("Check2"));
     Place(pageBreaksBox_, 3885, 1470, 3840);
-    QLabel* pageBreaksNote = NewLabel(this, "Label11", Q(PageBreaksNoteText));
+    QLabel* pageBreaksNote = ControlLabel(this, "Label11", Q(PageBreaksNoteText));
     pageBreaksNote->setWordWrap(true);
     pageBreaksNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Place(pageBreaksNote, 4125, 1800, 2010, 1230);

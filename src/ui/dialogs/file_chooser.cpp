@@ -9,6 +9,7 @@
 #include "ui/common/dialog_setup.h"
 #include "ui/common/palette.h"
 #include "ui/common/utf8.h"
+#include "ui/common/wait_cursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -435,13 +436,13 @@ void FileChooser::Confirm() {
                         : mode_ == ChooserMode::New ? NameUse::Create
                                                     : NameUse::Copy;
     if (!Accepts(typed, use)) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The hourglass stays while the messages of the work are shown.
+    const WaitCursor hourglass;
     if (mode_ == ChooserMode::SaveAs) {
         SaveAs(typed);
     } else {
         OpenNamed(typed);
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void FileChooser::SaveAs(const std::string& typed) {

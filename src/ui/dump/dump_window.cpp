@@ -9,6 +9,7 @@
 #include "ui/common/byte_text.h"
 #include "ui/common/fonts.h"
 #include "ui/common/utf8.h"
+#include "ui/common/wait_cursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -433,9 +434,9 @@ std::optional<std::string> Dump::WriteFile(DumpFileKind kind, bool ask) {
         sourceTaken_ = true;
     }
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor hourglass;
     const FileError err = WriteDumpFile(app_.fs, source_, kind, layout_.bytesPerLine, typed);
-    QApplication::restoreOverrideCursor();
+    hourglass.End();
     if (err) {
         // The file is written whole or not at all: nothing is handed over and
         // the window stays as it was.

@@ -15,6 +15,7 @@
 #include "core/text/ascii.h"
 #include "ui/common/app_state.h"
 #include "ui/common/utf8.h"
+#include "ui/common/wait_cursor.h"
 #include "ui/dialogs/file_chooser.h"
 #include "ui/dump/dump_window.h"
 #include "ui/main_window/main_actions.h"
@@ -22,7 +23,6 @@
 #include "ui/main_window/status_panel.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QUrl>
@@ -79,9 +79,9 @@ FileController::FileController(AppState& app, const MainActions& actions, PageVi
 // The open file
 
 bool FileController::ReopenFile() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor hourglass;
     const FileError err = app_.file.ReopenFile();
-    QApplication::restoreOverrideCursor();
+    hourglass.End();
     return ShowReopened(err);
 }
 

@@ -56,20 +56,6 @@ QString ShownName(const std::string& bytes) {
 
 std::string NameBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
-std::string CurrentDirectoryNow() {
-    char buf[PATH_MAX];
-    return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string();
-}
-
-// The error as the chooser shows it: the typed name in capitals.
-FileError InCapitals(FileError error, const std::string& typed) {
-    const std::string asTyped = "「" + typed + "」";
-    if (const auto at = error.text.find(asTyped); at != std::string::npos) {
-        error.text.replace(at, asTyped.size(), "「" + UpperCaseName(typed) + "」");
-    }
-    return error;
-}
-
 }  // namespace
 
 const std::vector<std::string>& FileChooser::FileTypes() {
@@ -80,7 +66,7 @@ const std::vector<std::string>& FileChooser::FileTypes() {
 FileChooser::FileChooser(AppState& app, ChooserMode mode, ShowDump showDump, QWidget* parent)
     : QDialog(parent), app_(app), mode_(mode), showDump_(std::move(showDump)) {
     SetUpDialog(this, "FileIN", Q(DesignCaption), true);
-    startDirectory_ = CurrentDirectoryNow();
+    startDirectory_ = CurrentFolder();
     directory_ = startDirectory_;
     volumes_ = MountedVolumes();
     pattern_ = FileTypes().front();
@@ -353,7 +339,7 @@ bool FileChooser::ChangeDirectory(const std::string& dir) {
         FileInUseReport(app_.prompter, dir, ReportMode::Reference, err);
         return false;
     }
-    directory_ = CurrentDirectoryNow();
+    directory_ = CurrentFolder();
     if (directory_.empty()) directory_ = dir;
     if (!FillLists()) {
         // The folder cannot be listed: back to the one that was shown.
@@ -408,7 +394,8 @@ std::string FileChooser::TypedName() const {
 // "了  解", "ﾊﾞｲﾅﾘ表示" and closing
 
 void FileChooser::Report(const std::string& typed, const FileError& error) {
-    FileInUseReport(app_.prompter, UpperCaseName(typed), ReportMode::Reference, InCapitals(error, typed));
+    FileInUseReport(app_.prompter, UpperCaseName(typed), ReportMode::Reference,
+                    NamedAs(error, typed, UpperCaseName(typed)));
 }
 
 // The typed name checked for use: a refusal is shown, a name that is taken

@@ -28,6 +28,14 @@ std::string AlreadyExistsText(const std::string& typed) {
     return "「" + UpperCaseName(typed) + "」ﾌｧｲﾙは既に存在します。";
 }
 
+FileError NamedAs(FileError error, const std::string& given, const std::string& shown) {
+    const std::string quoted = "「" + given + "」";
+    if (const auto at = error.text.find(quoted); at != std::string::npos) {
+        error.text.replace(at, quoted.size(), "「" + shown + "」");
+    }
+    return error;
+}
+
 FileError CreateEmptyFile(FileSystem& fs, const std::string& name) {
     Handle h = -1;
     if (int err = fs.Open(name, OpenMode::CreateNew, &h); err != 0) {
@@ -88,11 +96,7 @@ SaveCopyResult SaveCopy(FileSystem& fs, const std::string& source, const std::st
     CloseReadOnly(fs, in);
     if (!error) error = out.Commit();
     if (error && error.kind != FileError::Kind::InUse && !shown.empty() && shown != target) {
-        // The messages name the file as the user sees it.
-        const std::string typed = "「" + target + "」";
-        if (const auto at = error.text.find(typed); at != std::string::npos) {
-            error.text.replace(at, typed.size(), "「" + shown + "」");
-        }
+        error = NamedAs(std::move(error), target, shown);
     }
     result.error = std::move(error);
     return result;
@@ -100,9 +104,13 @@ SaveCopyResult SaveCopy(FileSystem& fs, const std::string& source, const std::st
 
 NameCheck CheckTypedName(FileSystem& fs, const std::string& typed, NameUse use) {
     if (typed.empty() || typed.find('*') != std::string::npos) return {};
+    return CheckFileName(fs, typed, use);
+}
+
+NameCheck CheckFileName(FileSystem& fs, const std::string& name, NameUse use) {
     FileInfo info;
-    if (int err = fs.Stat(typed, &info); err != 0) {
-        return {NameVerdict::Refused, FileError::FromErrno(err, typed, "を調べられません")};
+    if (int err = fs.Stat(name, &info); err != 0) {
+        return {NameVerdict::Refused, FileError::FromErrno(err, name, "を調べられません")};
     }
     switch (use) {
         case NameUse::Open: return {info.exists ? NameVerdict::Usable : NameVerdict::Missing, {}};
@@ -112,7 +120,7 @@ NameCheck CheckTypedName(FileSystem& fs, const std::string& typed, NameUse use) 
     }
     if (!info.exists) return {NameVerdict::Missing, {}};
     if (info.isRegular && info.size == 0) return {NameVerdict::Empty, {}};
-    if (FileError err = CheckOpenable(fs, typed)) return {NameVerdict::Refused, std::move(err)};
+    if (FileError err = CheckOpenable(fs, name)) return {NameVerdict::Refused, std::move(err)};
     return {NameVerdict::Usable, {}};
 }
 

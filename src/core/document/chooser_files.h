@@ -23,6 +23,10 @@ std::string SelectionDetails(const std::string& name, std::int64_t size, std::ti
 // "「NAME」ﾌｧｲﾙはありません。" and "「NAME」ﾌｧｲﾙは既に存在します。", the name in capitals.
 std::string NoSuchFileText(const std::string& typed);
 std::string AlreadyExistsText(const std::string& typed);
+// The error with the file its text names as 「given」 named 「shown」
+// instead, as the messages name a file the way the user sees it.
+FileError NamedAs(FileError error, const std::string& given, const std::string& shown);
+
 // The refusal of a copy onto the file it copies.
 inline constexpr const char* SameFileText = "同名のファイル名は指定できません。";
 
@@ -78,5 +82,9 @@ struct NameCheck {
 
 // Looks at the typed name for what it is to be used for.
 NameCheck CheckTypedName(FileSystem& fs, const std::string& typed, NameUse use);
+
+// The same for a file's name or path that is never a pattern, such as that
+// of a dropped file: never Pattern.
+NameCheck CheckFileName(FileSystem& fs, const std::string& name, NameUse use);
 
 }  // namespace soramit

@@ -1,6 +1,7 @@
 #include "core/document/settings.h"
 
 #include "core/files/file_checks.h"
+#include "core/files/folder_listing.h"
 #include "core/text/shift_jis.h"
 
 #include <pwd.h>
@@ -325,8 +326,7 @@ std::string SettingsPathFromEnvironment(FileSystem& fs) {
     // Opening a file changes the current directory; a relative name would
     // then point somewhere else at exit than at start.
     if (!path.empty() && path[0] != '/') {
-        std::vector<char> cwd(4096);
-        if (::getcwd(cwd.data(), cwd.size()) != nullptr) path = JoinPath(cwd.data(), path);
+        if (const std::string cwd = CurrentFolder(); !cwd.empty()) path = JoinPath(cwd, path);
     }
     return path;
 }

@@ -5,8 +5,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -191,6 +193,11 @@ std::size_t VolumeOf(const std::vector<std::string>& volumes, const std::string&
 std::string PathIn(const std::string& dir, const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
     return JoinPath(dir, name);
+}
+
+std::string CurrentFolder() {
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
 }
 
 }  // namespace soramit

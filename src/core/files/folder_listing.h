@@ -47,4 +47,7 @@ std::size_t VolumeOf(const std::vector<std::string>& volumes, const std::string&
 // taken as it is.
 std::string PathIn(const std::string& dir, const std::string& name);
 
+// The current folder as the system names it; empty when it cannot say.
+std::string CurrentFolder();
+
 }  // namespace soramit

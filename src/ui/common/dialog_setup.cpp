@@ -16,16 +16,17 @@ void SetUpDialog(QDialog* dialog, const char* formName, const QString& caption, 
     dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
-QFont WindowFont(int points) {
-    QFont font(WindowFontName, points);
+QFont DialogFont(const QString& face, double points) {
+    QFont font(face);
+    font.setPointSizeF(points);
     font.setStyleHint(QFont::TypeWriter);
     return font;
 }
 
+QFont WindowFont(double points) { return DialogFont(WindowFontName, points); }
+
 QFont FixedPitchFont(const QString& face, double points) {
-    QFont font(face);
-    font.setPointSizeF(points);
-    font.setStyleHint(QFont::TypeWriter);
+    QFont font = DialogFont(face, points);
     font.setFixedPitch(true);
     return font;
 }

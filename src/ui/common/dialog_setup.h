@@ -16,9 +16,13 @@ namespace soramit {
 // fixed size without a context-help button, modal or not.
 void SetUpDialog(QDialog* dialog, const char* formName, const QString& caption, bool modal);
 
+// A face at `points` as the dialogs use it: a fixed-pitch face preferred
+// where the name is not installed.
+QFont DialogFont(const QString& face, double points);
+
 // The dialogs' own font: WindowFontName at `points`, a fixed-pitch face
 // preferred where the name is not installed.
-QFont WindowFont(int points);
+QFont WindowFont(double points);
 
 // A face at `points`, fixed pitch, a fixed-pitch face preferred where the
 // name is not installed: the page's text as a dialog shows it.

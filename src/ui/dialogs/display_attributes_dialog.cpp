@@ -90,6 +90,64 @@ QComboBox* DropDownList(QWidget* parent, const char* name) {
 
 }  // namespace
 
+// The first page: the page's face, size, rows and colours with a sample in
+// them, and the toolbar's descriptions.
+class AttributesDisplayPage final : public QObject {
+public:
+    explicit AttributesDisplayPage(QFrame* page);
+
+    // Fills the lists: the faces with `face`, the sizes granted for it, the
+    // rows and colours of `values`, and the sample's text.
+    void Show(const QString& face, const std::array<float, 6>& granted, int sizeEntry, const AttributeValues& values,
+              const QString& sample);
+    // The face chosen (the page's own when the list shows none) and the size's entry.
+    QString Face() const;
+    int SizeEntry() const { return std::max(0, sizeList_->currentIndex()); }
+    // The rows, the colours (the stored ones where none is chosen) and the tips.
+    void Take(AttributeValues* values, const SettingsRecord& settings) const;
+
+private:
+    void ShowSample();
+
+    QString currentFace_;
+    QComboBox* faceList_ = nullptr;
+    QComboBox* sizeList_ = nullptr;
+    QComboBox* rowsList_ = nullptr;
+    QComboBox* backColourList_ = nullptr;
+    QComboBox* textColourList_ = nullptr;
+    QLabel* sampleLabel_ = nullptr;
+    QCheckBox* toolbarTipsBox_ = nullptr;
+};
+
+// The second page: the row of a found line and the backup on rewrites.
+class AttributesSearchPage final : public QObject {
+public:
+    explicit AttributesSearchPage(QFrame* page);
+    void Show(const AttributeValues& values);
+    void Take(AttributeValues* values) const;
+
+private:
+    QScrollBar* resultRowBar_ = nullptr;
+    QLabel* resultRowLabel_ = nullptr;
+    std::array<QRadioButton*, 2> backupChoice_{};
+};
+
+// The third page: the automatic scroll's direction and speed, and the
+// word-wrap width.
+class AttributesScrollPage final : public QObject {
+public:
+    explicit AttributesScrollPage(QFrame* page);
+    void Show(const AttributeValues& values);
+    void Take(AttributeValues* values) const;
+
+private:
+    QRadioButton* scrollDownButton_ = nullptr;
+    QRadioButton* scrollUpButton_ = nullptr;
+    QScrollBar* speedBar_ = nullptr;
+    QScrollBar* wrapBytesBar_ = nullptr;
+    QLabel* wrapBytesLabel_ = nullptr;
+};
+
 DisplayAttributesDialog::DisplayAttributesDialog(AppState& app, QWidget* parent) : QDialog(parent), app_(app) {
     SetUpDialog(this, "Hyouji", Q(Caption), true);
     setFont(WindowFont(DialogPoints));
@@ -114,9 +172,9 @@ DisplayAttributesDialog::DisplayAttributesDialog(AppState& app, QWidget* parent)
         pages_[i] = page;
         stack_->addWidget(page);
     }
-    BuildDisplayPage(pages_[0]);
-    BuildSearchPage(pages_[1]);
-    BuildScrollPage(pages_[2]);
+    displayPage_ = new AttributesDisplayPage(pages_[0]);
+    searchPage_ = new AttributesSearchPage(pages_[1]);
+    scrollPage_ = new AttributesScrollPage(pages_[2]);
     root->addWidget(stack_);
 
     okButton_ = new QPushButton(Q("了　解"), this);
@@ -162,7 +220,7 @@ void DisplayAttributesDialog::BuildTabs() {
     }
 }
 
-void DisplayAttributesDialog::BuildDisplayPage(QFrame* page) {
+AttributesDisplayPage::AttributesDisplayPage(QFrame* page) : QObject(page) {
     faceList_ = DropDownList(page, "Combo1");
     sizeList_ = DropDownList(page, "Combo2");
     rowsList_ = DropDownList(page, "Combo3");
@@ -193,7 +251,7 @@ void DisplayAttributesDialog::BuildDisplayPage(QFrame* page) {
     sampleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     sampleLabel_->setMargin(4);
     int sampleHeight = 0;
-    for (const QString& face : FaceNames) {
+    for (const QString& face : DisplayAttributesDialog::FaceNames) {
         sampleHeight = std::max(sampleHeight, QFontMetrics(FixedPitchFont(face, RequestedFontSizes.back())).height());
     }
     sampleLabel_->setFixedHeight(sampleHeight + 12);
@@ -212,10 +270,10 @@ void DisplayAttributesDialog::BuildDisplayPage(QFrame* page) {
     layout->addStretch();
 
     for (QComboBox* c : {faceList_, sizeList_, backColourList_, textColourList_})
-        connect(c, &QComboBox::currentIndexChanged, this, &DisplayAttributesDialog::ShowSample);
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { ShowSample(); });
 }
 
-void DisplayAttributesDialog::BuildSearchPage(QFrame* page) {
+AttributesSearchPage::AttributesSearchPage(QFrame* page) : QObject(page) {
     resultRowBar_ = HScroll(page, "HScroll1", ResultRowMin, ResultRowMax, 1, 1);
     resultRowLabel_ = ValueLabel(page, "Label9");
     connect(resultRowBar_, &QScrollBar::valueChanged, resultRowLabel_, qOverload<int>(&QLabel::setNum));
@@ -251,7 +309,7 @@ void DisplayAttributesDialog::BuildSearchPage(QFrame* page) {
     layout->addStretch();
 }
 
-void DisplayAttributesDialog::BuildScrollPage(QFrame* page) {
+AttributesScrollPage::AttributesScrollPage(QFrame* page) : QObject(page) {
     auto* direction = new QGroupBox(Q("ｽｸﾛｰﾙ方向(&C)"), page);
     direction->setObjectName(QStringLiteral("Frame3"));
     scrollDownButton_ = new QRadioButton(Q("↓(上から下)"), direction);
@@ -303,15 +361,24 @@ void DisplayAttributesDialog::Fill() {
         OpenAttributes(settings, {app_.view.AutoScrollDown, app_.view.AutoScrollInterval}, app_.view.AttributesPage);
 
     const QString face = CurrentFace();
-    for (const QString& name : FaceNames) faceList_->addItem(name);
-    const auto* const known = std::find(FaceNames.begin(), FaceNames.end(), face);
-    faceList_->setCurrentIndex(known == FaceNames.end() ? -1 : static_cast<int>(known - FaceNames.begin()));
+    for (std::size_t i = 0; i < RequestedFontSizes.size(); ++i) granted_[i] = GrantedSize(face, RequestedFontSizes[i]);
+    const int sizeEntry = FontSizeEntry(granted_, GrantedSize(face, settings.PageFontSize));
+    const QString sample = app_.file.OpenFileName().empty() ? Q(SampleWithoutFile) : Q(app_.file.OpenFileName());
+    displayPage_->Show(face, granted_, sizeEntry, values, sample);
+    searchPage_->Show(values);
+    scrollPage_->Show(values);
+    ChoosePage(values.page);
+}
 
-    for (std::size_t i = 0; i < RequestedFontSizes.size(); ++i) {
-        granted_[i] = GrantedSize(face, RequestedFontSizes[i]);
-        sizeList_->addItem(Q(FontSizeText(granted_[i])));
-    }
-    sizeList_->setCurrentIndex(FontSizeEntry(granted_, GrantedSize(face, settings.PageFontSize)));
+void AttributesDisplayPage::Show(const QString& face, const std::array<float, 6>& granted, int sizeEntry,
+                                 const AttributeValues& values, const QString& sample) {
+    currentFace_ = face;
+    for (const QString& name : DisplayAttributesDialog::FaceNames) faceList_->addItem(name);
+    const auto& names = DisplayAttributesDialog::FaceNames;
+    const auto* const known = std::find(names.begin(), names.end(), face);
+    faceList_->setCurrentIndex(known == names.end() ? -1 : static_cast<int>(known - names.begin()));
+    for (const float size : granted) sizeList_->addItem(Q(FontSizeText(size)));
+    sizeList_->setCurrentIndex(sizeEntry);
 
     for (int entry = 0; entry < RowChoiceCount; ++entry) rowsList_->addItem(QString::number(RowsOfEntry(entry)));
     rowsList_->setCurrentIndex(values.rowsEntry.value_or(-1));
@@ -322,26 +389,32 @@ void DisplayAttributesDialog::Fill() {
     }
     backColourList_->setCurrentIndex(values.backColor);
     textColourList_->setCurrentIndex(values.textColor);
-    sampleLabel_->setText(app_.file.OpenFileName().empty() ? Q(SampleWithoutFile) : Q(app_.file.OpenFileName()));
+    sampleLabel_->setText(sample);
     ShowSample();
-
     toolbarTipsBox_->setChecked(values.toolbarTips);
+}
+
+void AttributesSearchPage::Show(const AttributeValues& values) {
     resultRowBar_->setValue(values.resultRow);
     resultRowLabel_->setNum(resultRowBar_->value());
     backupChoice_[values.noBackup ? 0 : 1]->setChecked(true);
+}
+
+void AttributesScrollPage::Show(const AttributeValues& values) {
     (values.scrollDown ? scrollDownButton_ : scrollUpButton_)->setChecked(true);
     speedBar_->setValue(values.speedBar);
-    ChoosePage(values.page);
     wrapBytesBar_->setValue(values.wrapBytes);
     wrapBytesLabel_->setNum(wrapBytesBar_->value());
 }
 
-void DisplayAttributesDialog::ShowSample() {
-    if (sampleLabel_ == nullptr) return;
+QString AttributesDisplayPage::Face() const {
     const int faceEntry = faceList_->currentIndex();
-    const QString face = faceEntry >= 0 ? FaceNames[static_cast<std::size_t>(faceEntry)] : CurrentFace();
-    const int sizeEntry = std::max(0, sizeList_->currentIndex());
-    sampleLabel_->setFont(FixedPitchFont(face, RequestedFontSizes[static_cast<std::size_t>(sizeEntry)]));
+    return faceEntry >= 0 ? DisplayAttributesDialog::FaceNames[static_cast<std::size_t>(faceEntry)] : currentFace_;
+}
+
+void AttributesDisplayPage::ShowSample() {
+    if (sampleLabel_ == nullptr) return;
+    sampleLabel_->setFont(FixedPitchFont(Face(), RequestedFontSizes[static_cast<std::size_t>(SizeEntry())]));
     QPalette p = sampleLabel_->palette();
     if (backColourList_->currentIndex() >= 0)
         p.setColor(QPalette::Window, PaletteColour(backColourList_->currentIndex()));
@@ -395,21 +468,13 @@ bool DisplayAttributesDialog::eventFilter(QObject* watched, QEvent* e) {
 // "了　解"
 
 void DisplayAttributesDialog::Store() {
-    const int faceEntry = faceList_->currentIndex();
-    const QString face = faceEntry >= 0 ? FaceNames[static_cast<std::size_t>(faceEntry)] : CurrentFace();
-    const int sizeEntry = std::max(0, sizeList_->currentIndex());
-    const float granted = GrantedSize(face, RequestedFontSizes[static_cast<std::size_t>(sizeEntry)]);
+    const QString face = displayPage_->Face();
+    const float granted = GrantedSize(face, RequestedFontSizes[static_cast<std::size_t>(displayPage_->SizeEntry())]);
 
     AttributeValues values;
-    if (rowsList_->currentIndex() >= 0) values.rowsEntry = rowsList_->currentIndex();
-    values.backColor = backColourList_->currentIndex() >= 0 ? backColourList_->currentIndex() : app_.settings.BackColor;
-    values.textColor = textColourList_->currentIndex() >= 0 ? textColourList_->currentIndex() : app_.settings.TextColor;
-    values.toolbarTips = toolbarTipsBox_->isChecked();
-    values.resultRow = resultRowBar_->value();
-    values.noBackup = backupChoice_[0]->isChecked();
-    values.scrollDown = scrollDownButton_->isChecked();
-    values.speedBar = speedBar_->value();
-    values.wrapBytes = wrapBytesBar_->value();
+    displayPage_->Take(&values, app_.settings);
+    searchPage_->Take(&values);
+    scrollPage_->Take(&values);
     values.page = page_;
 
     AutoScrollSetting scroll{app_.view.AutoScrollDown, app_.view.AutoScrollInterval};
@@ -418,6 +483,24 @@ void DisplayAttributesDialog::Store() {
     app_.view.AutoScrollInterval = scroll.intervalMs;
     app_.view.PageFontFace = face.toStdString();
     accept();
+}
+
+void AttributesDisplayPage::Take(AttributeValues* values, const SettingsRecord& settings) const {
+    if (rowsList_->currentIndex() >= 0) values->rowsEntry = rowsList_->currentIndex();
+    values->backColor = backColourList_->currentIndex() >= 0 ? backColourList_->currentIndex() : settings.BackColor;
+    values->textColor = textColourList_->currentIndex() >= 0 ? textColourList_->currentIndex() : settings.TextColor;
+    values->toolbarTips = toolbarTipsBox_->isChecked();
+}
+
+void AttributesSearchPage::Take(AttributeValues* values) const {
+    values->resultRow = resultRowBar_->value();
+    values->noBackup = backupChoice_[0]->isChecked();
+}
+
+void AttributesScrollPage::Take(AttributeValues* values) const {
+    values->scrollDown = scrollDownButton_->isChecked();
+    values->speedBar = speedBar_->value();
+    values->wrapBytes = wrapBytesBar_->value();
 }
 
 }  // namespace soramit

@@ -30,6 +30,10 @@ class QStackedWidget;
 
 namespace soramit {
 
+class AttributesDisplayPage;
+class AttributesScrollPage;
+class AttributesSearchPage;
+
 class DisplayAttributesDialog final : public QDialog {
     Q_OBJECT
 public:
@@ -57,11 +61,7 @@ protected:
 
 private:
     void BuildTabs();
-    void BuildDisplayPage(QFrame* page);
-    void BuildSearchPage(QFrame* page);
-    void BuildScrollPage(QFrame* page);
     void Fill();
-    void ShowSample();
     // The face the page has now (UTF-8 in the view state; empty: standard).
     QString CurrentFace() const;
 
@@ -73,21 +73,10 @@ private:
     std::array<QLabel*, 3> tabLabels_{};
     QStackedWidget* stack_ = nullptr;
     std::array<QFrame*, 3> pages_{};
-    QComboBox* faceList_ = nullptr;
-    QComboBox* sizeList_ = nullptr;
-    QComboBox* rowsList_ = nullptr;
-    QComboBox* backColourList_ = nullptr;
-    QComboBox* textColourList_ = nullptr;
-    QLabel* sampleLabel_ = nullptr;
-    QCheckBox* toolbarTipsBox_ = nullptr;
-    QScrollBar* resultRowBar_ = nullptr;
-    QLabel* resultRowLabel_ = nullptr;
-    std::array<QRadioButton*, 2> backupChoice_{};
-    QRadioButton* scrollDownButton_ = nullptr;
-    QRadioButton* scrollUpButton_ = nullptr;
-    QScrollBar* speedBar_ = nullptr;
-    QScrollBar* wrapBytesBar_ = nullptr;
-    QLabel* wrapBytesLabel_ = nullptr;
+    // The three pages' controls; each lives on its page.
+    AttributesDisplayPage* displayPage_ = nullptr;
+    AttributesSearchPage* searchPage_ = nullptr;
+    AttributesScrollPage* scrollPage_ = nullptr;
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
 };

@@ -6,9 +6,10 @@
 #include "core/dump/dump_files.h"
 #include "core/files/folder_listing.h"
 #include "core/text/ascii.h"
-#include "ui/common/fonts.h"
+#include "ui/common/dialog_setup.h"
 #include "ui/common/palette.h"
 #include "ui/common/utf8.h"
+#include "ui/common/wait_cursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,20 +56,6 @@ QString ShownName(const std::string& bytes) {
 
 std::string NameBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
-std::string CurrentDirectoryNow() {
-    char buf[PATH_MAX];
-    return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string();
-}
-
-// The error as the chooser shows it: the typed name in capitals.
-FileError InCapitals(FileError error, const std::string& typed) {
-    const std::string asTyped = "「" + typed + "」";
-    if (const auto at = error.text.find(asTyped); at != std::string::npos) {
-        error.text.replace(at, asTyped.size(), "「" + UpperCaseName(typed) + "」");
-    }
-    return error;
-}
-
 }  // namespace
 
 const std::vector<std::string>& FileChooser::FileTypes() {
@@ -78,11 +65,8 @@ const std::vector<std::string>& FileChooser::FileTypes() {
 
 FileChooser::FileChooser(AppState& app, ChooserMode mode, ShowDump showDump, QWidget* parent)
     : QDialog(parent), app_(app), mode_(mode), showDump_(std::move(showDump)) {
-    setObjectName(QStringLiteral("FileIN"));
-    setWindowTitle(Q(DesignCaption));
-    setModal(true);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    startDirectory_ = CurrentDirectoryNow();
+    SetUpDialog(this, "FileIN", Q(DesignCaption), true);
+    startDirectory_ = CurrentFolder();
     directory_ = startDirectory_;
     volumes_ = MountedVolumes();
     pattern_ = FileTypes().front();
@@ -90,7 +74,7 @@ FileChooser::FileChooser(AppState& app, ChooserMode mode, ShowDump showDump, QWi
 
     // The open file's name first; the file type then puts its pattern there.
     nameBox_->setText(ShownName(app_.file.OpenFileName()));
-    ShowDirectory();
+    folderColumn_->ShowPath(directory_);
     const int remembered = std::clamp(app_.view.FileTypeChoice, 0, static_cast<int>(FileTypes().size()) - 1);
     ChooseFileType(remembered);
     nameBox_->selectAll();
@@ -100,23 +84,13 @@ FileChooser::FileChooser(AppState& app, ChooserMode mode, ShowDump showDump, QWi
 }
 
 void FileChooser::BuildControls() {
-    QFont windowFont(WindowFontName, 10);
-    windowFont.setStyleHint(QFont::TypeWriter);
+    const QFont windowFont = WindowFont(10);
     setFont(windowFont);
 
-    auto label = [this](const char* name, const char* text) {
-        auto* l = new QLabel(Q(text), this);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
+    auto label = [this](const char* name, const char* text) { return ControlLabel(this, name, Q(text)); };
     nameLabel_ = label("Label1", "ファイル名(&N)");
-    folderLabel_ = label("Label2", "ディレクトリ名(&D)");
-    driveLabel_ = label("Label3", "ドライブ名(&V)");
     fileTypeLabel_ = label("Label5", "ﾌｧｲﾙの種類(&T)");
-    folderPathLabel_ = label("Label4", "");
-    folderPathLabel_->setTextFormat(Qt::PlainText);
     detailsLabel_ = label("Label6", "");
-    detailsLabel_->setTextFormat(Qt::PlainText);
     // A long details line is cut at the window's edge rather than widening it.
     detailsLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
@@ -143,23 +117,11 @@ void FileChooser::BuildControls() {
 }
 
 void FileChooser::BuildFolderControls(const QFont& windowFont) {
-    folderTree_ = new QTreeWidget(this);
-    folderTree_->setObjectName(QStringLiteral("SelectDir"));
-    folderTree_->setHeaderHidden(true);
-    folderTree_->setRootIsDecorated(false);
-    folderTree_->setItemsExpandable(false);
-    // Every folder shown is open; there is nothing to fold.
-    folderTree_->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
-    folderTree_->setIndentation(QFontMetrics(windowFont).horizontalAdvance(QLatin1Char('0')) * 2);
-    folderTree_->setUniformRowHeights(true);
-    folderLabel_->setBuddy(folderTree_);
-    connect(folderTree_, &QTreeWidget::itemActivated, this, &FileChooser::OnDirectoryActivated);
-
-    driveBox_ = new QComboBox(this);
-    driveBox_->setObjectName(QStringLiteral("SelectDrive"));
+    folderColumn_ = new ChooserFolderColumn(this, windowFont);
     UseVolumes(volumes_);
-    driveLabel_->setBuddy(driveBox_);
-    connect(driveBox_, &QComboBox::activated, this, &FileChooser::ChangeDrive);
+    connect(folderColumn_, &ChooserFolderColumn::FolderActivated, this,
+            [this](const std::string& dir) { ChangeDirectory(dir); });
+    connect(folderColumn_, &ChooserFolderColumn::DriveChosen, this, &FileChooser::ChangeDrive);
 
     fileTypeBox_ = new QComboBox(this);
     fileTypeBox_->setObjectName(QStringLiteral("Combo1"));
@@ -171,28 +133,10 @@ void FileChooser::BuildFolderControls(const QFont& windowFont) {
 }
 
 void FileChooser::BuildOptionsAndButtons(const QFont& windowFont) {
-    lineEndFrame_ = new QGroupBox(Q("改行コード"), this);
-    lineEndFrame_->setObjectName(QStringLiteral("Frame1"));
-    lineFeedOption_ = new QRadioButton(Q("'0A'x(標準)"), lineEndFrame_);
-    lineFeedOption_->setObjectName(QStringLiteral("Option1"));
-    carriageReturnOption_ = new QRadioButton(Q("'0D'x"), lineEndFrame_);
-    carriageReturnOption_->setObjectName(QStringLiteral("Option2"));
-    lineFeedOption_->setChecked(true);
-    auto* frameLayout = new QVBoxLayout(lineEndFrame_);
-    frameLayout->addWidget(lineFeedOption_);
-    frameLayout->addWidget(carriageReturnOption_);
+    options_ = new ChooserOptions(this);
 
-    openSavedBox_ = new QCheckBox(Q("保存したﾌｧｲﾙを開く"), this);
-    openSavedBox_->setObjectName(QStringLiteral("Check1"));
-    openSavedBox_->setVisible(false);
-
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(Q(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        // Enter belongs to the name box, which makes its text the pattern.
-        b->setAutoDefault(false);
-        return b;
-    };
+    // Enter belongs to the name box, which makes its text the pattern.
+    auto button = [this](const char* name, const char* caption) { return ControlButton(this, name, Q(caption)); };
     okButton_ = button("Command1", "了  解");
     cancelButton_ = button("Command2", "取  消(&X)");
     binaryButton_ = button("Command3", "ﾊﾞｲﾅﾘ表示");
@@ -202,13 +146,9 @@ void FileChooser::BuildOptionsAndButtons(const QFont& windowFont) {
     const QFontMetrics metrics(windowFont);
     const int columnWidth = metrics.horizontalAdvance(QLatin1Char('0')) * ColumnChars + 2 * Spacing;
     const int listHeight = metrics.lineSpacing() * ListRows + 2 * fileList_->frameWidth() + 4;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{nameBox_, fileList_, fileTypeBox_, folderPathLabel_, folderTree_, driveBox_}) {
-        w->setFixedWidth(columnWidth);
-    }
+    for (QWidget* w : std::initializer_list<QWidget*>{nameBox_, fileList_, fileTypeBox_}) w->setFixedWidth(columnWidth);
     fileList_->setFixedHeight(listHeight);
-    folderTree_->setFixedHeight(listHeight);
-    folderPathLabel_->setFixedHeight(nameBox_->sizeHint().height());
+    folderColumn_->SetSizes(columnWidth, listHeight, nameBox_->sizeHint().height());
     connect(okButton_, &QPushButton::clicked, this, &FileChooser::Confirm);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     connect(binaryButton_, &QPushButton::clicked, this, &FileChooser::ShowBinary);
@@ -228,19 +168,14 @@ void FileChooser::LayOut() {
     left->addWidget(fileTypeLabel_);
     left->addWidget(fileTypeBox_);
     auto* middle = new QVBoxLayout;
-    middle->addWidget(folderLabel_);
-    middle->addWidget(folderPathLabel_);
-    middle->addWidget(folderTree_);
-    middle->addWidget(driveLabel_);
-    middle->addWidget(driveBox_);
+    folderColumn_->AddTo(middle);
     auto* right = new QVBoxLayout;
     right->addSpacing(nameLabel_->sizeHint().height());
     right->addWidget(okButton_);
     right->addWidget(cancelButton_);
     right->addWidget(binaryButton_);
     right->addSpacing(Spacing);
-    right->addWidget(lineEndFrame_);
-    right->addWidget(openSavedBox_);
+    options_->AddTo(right);
     right->addStretch(1);
     auto* columns = new QHBoxLayout;
     columns->setSpacing(2 * Spacing);
@@ -265,28 +200,19 @@ void FileChooser::ApplyMode() {
     const bool open = mode_ == ChooserMode::Open;
     setWindowTitle(Q(open ? OpenCaption : mode_ == ChooserMode::New ? NewCaption : SaveAsCaption));
     binaryButton_->setVisible(open);
-    lineEndFrame_->setVisible(open);
+    options_->ShowLineEnd(open);
     if (!open) {
         QPalette grey = fileList_->palette();
         grey.setColor(QPalette::Base, WindowGrey());
         fileList_->setPalette(grey);
     }
     if (mode_ == ChooserMode::SaveAs) {
-        openSavedBox_->setVisible(true);
-        openSavedBox_->setChecked(app_.settings.OpenSavedCopy == 1);
+        options_->ShowOpenSaved(app_.settings.OpenSavedCopy == 1);
     }
 }
 
 // ---------------------------------------------------------------------
 // Browsing
-
-void FileChooser::ShowDirectory() {
-    const QString path = ShownName(directory_);
-    // A long path shows its end, the whole of it as the tip.
-    folderPathLabel_->setToolTip(path);
-    folderPathLabel_->setText(
-        QFontMetrics(folderPathLabel_->font()).elidedText(path, Qt::ElideLeft, folderPathLabel_->width()));
-}
 
 bool FileChooser::FillLists() {
     FolderListing listing;
@@ -295,7 +221,6 @@ bool FileChooser::FillLists() {
         return false;
     }
     files_ = std::move(listing.files);
-    folders_ = std::move(listing.folders);
 
     filling_ = true;
     fileList_->clear();
@@ -305,37 +230,7 @@ bool FileChooser::FillLists() {
     fileList_->addItems(names);
     filling_ = false;
 
-    // The tree: every folder from the root down to the current one, open,
-    // and the current one's subfolders below it.
-    folderTree_->clear();
-    QStyle* style = this->style();
-    const QIcon openIcon = style->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closedIcon = style->standardIcon(QStyle::SP_DirClosedIcon);
-    auto* item = new QTreeWidgetItem(folderTree_, QStringList(QStringLiteral("/")));
-    item->setIcon(0, openIcon);
-    item->setData(0, PathRole, QByteArray("/"));
-    std::string path;
-    std::size_t from = 1;
-    while (from < directory_.size()) {
-        std::size_t to = directory_.find('/', from);
-        if (to == std::string::npos) to = directory_.size();
-        const std::string part = directory_.substr(from, to - from);
-        from = to + 1;
-        if (part.empty()) continue;
-        path += "/" + part;
-        item = new QTreeWidgetItem(item, QStringList(ShownName(part)));
-        item->setIcon(0, openIcon);
-        item->setData(0, PathRole, QByteArray::fromStdString(path));
-    }
-    QTreeWidgetItem* current = item;
-    for (const std::string& folder : folders_) {
-        auto* child = new QTreeWidgetItem(current, QStringList(ShownName(folder)));
-        child->setIcon(0, closedIcon);
-        child->setData(0, PathRole, QByteArray::fromStdString(PathIn(directory_, folder)));
-    }
-    folderTree_->expandAll();
-    folderTree_->setCurrentItem(current);
-    folderTree_->scrollToItem(current, QAbstractItemView::PositionAtTop);
+    folderColumn_->ShowFolders(directory_, listing.folders);
     return true;
 }
 
@@ -354,12 +249,6 @@ void FileChooser::OnFileSelected(QListWidgetItem* item) {
     }
 }
 
-void FileChooser::OnDirectoryActivated(QTreeWidgetItem* item) {
-    if (item == nullptr) return;
-    const QByteArray path = item->data(0, PathRole).toByteArray();
-    if (!path.isEmpty()) ChangeDirectory(path.toStdString());
-}
-
 bool FileChooser::ChangeDirectory(const std::string& dir) {
     const std::string previous = directory_;
     if (::chdir(dir.c_str()) != 0) {
@@ -367,16 +256,15 @@ bool FileChooser::ChangeDirectory(const std::string& dir) {
         FileInUseReport(app_.prompter, dir, ReportMode::Reference, err);
         return false;
     }
-    directory_ = CurrentDirectoryNow();
+    directory_ = CurrentFolder();
     if (directory_.empty()) directory_ = dir;
     if (!FillLists()) {
         // The folder cannot be listed: back to the one that was shown.
         if (::chdir(previous.c_str()) == 0) directory_ = previous;
         return false;
     }
-    ShowDirectory();
-    const QSignalBlocker quiet(driveBox_);
-    driveBox_->setCurrentIndex(static_cast<int>(VolumeOf(volumes_, directory_)));
+    folderColumn_->ShowPath(directory_);
+    folderColumn_->ChooseVolume(VolumeOf(volumes_, directory_));
     return true;
 }
 
@@ -384,16 +272,12 @@ void FileChooser::ChangeDrive(int index) {
     if (index < 0 || index >= static_cast<int>(volumes_.size())) return;
     if (ChangeDirectory(volumes_[static_cast<std::size_t>(index)])) return;
     // The volume cannot be entered: the drive list goes back to the folder's.
-    const QSignalBlocker quiet(driveBox_);
-    driveBox_->setCurrentIndex(static_cast<int>(VolumeOf(volumes_, directory_)));
+    folderColumn_->ChooseVolume(VolumeOf(volumes_, directory_));
 }
 
 void FileChooser::UseVolumes(std::vector<std::string> volumes) {
     volumes_ = std::move(volumes);
-    const QSignalBlocker quiet(driveBox_);
-    driveBox_->clear();
-    for (const std::string& volume : volumes_) driveBox_->addItem(ShownName(volume));
-    driveBox_->setCurrentIndex(static_cast<int>(VolumeOf(volumes_, directory_)));
+    folderColumn_->ShowVolumes(volumes_, VolumeOf(volumes_, directory_));
 }
 
 void FileChooser::ChooseFileType(int index) {
@@ -422,7 +306,8 @@ std::string FileChooser::TypedName() const {
 // "了  解", "ﾊﾞｲﾅﾘ表示" and closing
 
 void FileChooser::Report(const std::string& typed, const FileError& error) {
-    FileInUseReport(app_.prompter, UpperCaseName(typed), ReportMode::Reference, InCapitals(error, typed));
+    FileInUseReport(app_.prompter, UpperCaseName(typed), ReportMode::Reference,
+                    NamedAs(error, typed, UpperCaseName(typed)));
 }
 
 // The typed name checked for use: a refusal is shown, a name that is taken
@@ -450,18 +335,18 @@ void FileChooser::Confirm() {
                         : mode_ == ChooserMode::New ? NameUse::Create
                                                     : NameUse::Copy;
     if (!Accepts(typed, use)) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The hourglass stays while the messages of the work are shown.
+    const WaitCursor hourglass;
     if (mode_ == ChooserMode::SaveAs) {
         SaveAs(typed);
     } else {
         OpenNamed(typed);
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void FileChooser::SaveAs(const std::string& typed) {
     if (!app_.FileOpen()) return;
-    const bool openCopy = openSavedBox_->isChecked();
+    const bool openCopy = options_->OpenSaved();
     app_.settings.OpenSavedCopy = openCopy ? 1 : 0;
     const std::string oldName = app_.file.OpenFileName();
     const std::string folder = directory_;
@@ -495,7 +380,7 @@ void FileChooser::OpenNamed(const std::string& typed) {
     const bool create = mode_ == ChooserMode::New;
     const std::string folder = directory_;
     const std::string oldName = app_.file.OpenFileName();
-    const std::uint8_t lineEnd = carriageReturnOption_->isChecked() ? CarriageReturn : LineFeed;
+    const std::uint8_t lineEnd = options_->LineEnd();
     const OpenChoiceResult opened = OpenChosenFile(app_.file, {typed, lineEnd, create, startDirectory_});
     if (opened.refused) {
         Report(typed, opened.refused);
@@ -541,6 +426,138 @@ void FileChooser::done(int result) {
         if (::chdir(startDirectory_.c_str()) == 0) directory_ = startDirectory_;
     }
     QDialog::done(result);
+}
+
+// ---------------------------------------------------------------------
+// The folder column
+
+ChooserFolderColumn::ChooserFolderColumn(QWidget* chooser, const QFont& windowFont)
+    : QObject(chooser), chooser_(chooser) {
+    folderLabel_ = ControlLabel(chooser, "Label2", Q("ディレクトリ名(&D)"));
+    driveLabel_ = ControlLabel(chooser, "Label3", Q("ドライブ名(&V)"));
+    pathLabel_ = ControlLabel(chooser, "Label4", QString());
+
+    tree_ = new QTreeWidget(chooser);
+    tree_->setObjectName(QStringLiteral("SelectDir"));
+    tree_->setHeaderHidden(true);
+    tree_->setRootIsDecorated(false);
+    tree_->setItemsExpandable(false);
+    // Every folder shown is open; there is nothing to fold.
+    tree_->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
+    tree_->setIndentation(QFontMetrics(windowFont).horizontalAdvance(QLatin1Char('0')) * 2);
+    tree_->setUniformRowHeights(true);
+    folderLabel_->setBuddy(tree_);
+    connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        if (item == nullptr) return;
+        const QByteArray path = item->data(0, PathRole).toByteArray();
+        if (!path.isEmpty()) emit FolderActivated(path.toStdString());
+    });
+
+    driveBox_ = new QComboBox(chooser);
+    driveBox_->setObjectName(QStringLiteral("SelectDrive"));
+    driveLabel_->setBuddy(driveBox_);
+    connect(driveBox_, &QComboBox::activated, this, &ChooserFolderColumn::DriveChosen);
+}
+
+void ChooserFolderColumn::ShowPath(const std::string& dir) {
+    const QString path = ShownName(dir);
+    // A long path shows its end, the whole of it as the tip.
+    pathLabel_->setToolTip(path);
+    pathLabel_->setText(QFontMetrics(pathLabel_->font()).elidedText(path, Qt::ElideLeft, pathLabel_->width()));
+}
+
+void ChooserFolderColumn::ShowFolders(const std::string& dir, const std::vector<std::string>& folders) {
+    // The tree: every folder from the root down to the current one, open,
+    // and the current one's subfolders below it.
+    tree_->clear();
+    QStyle* style = chooser_->style();
+    const QIcon openIcon = style->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = style->standardIcon(QStyle::SP_DirClosedIcon);
+    auto* item = new QTreeWidgetItem(tree_, QStringList(QStringLiteral("/")));
+    item->setIcon(0, openIcon);
+    item->setData(0, PathRole, QByteArray("/"));
+    std::string path;
+    std::size_t from = 1;
+    while (from < dir.size()) {
+        std::size_t to = dir.find('/', from);
+        if (to == std::string::npos) to = dir.size();
+        const std::string part = dir.substr(from, to - from);
+        from = to + 1;
+        if (part.empty()) continue;
+        path += "/" + part;
+        item = new QTreeWidgetItem(item, QStringList(ShownName(part)));
+        item->setIcon(0, openIcon);
+        item->setData(0, PathRole, QByteArray::fromStdString(path));
+    }
+    QTreeWidgetItem* current = item;
+    for (const std::string& folder : folders) {
+        auto* child = new QTreeWidgetItem(current, QStringList(ShownName(folder)));
+        child->setIcon(0, closedIcon);
+        child->setData(0, PathRole, QByteArray::fromStdString(PathIn(dir, folder)));
+    }
+    tree_->expandAll();
+    tree_->setCurrentItem(current);
+    tree_->scrollToItem(current, QAbstractItemView::PositionAtTop);
+}
+
+void ChooserFolderColumn::ShowVolumes(const std::vector<std::string>& volumes, std::size_t current) {
+    const QSignalBlocker quiet(driveBox_);
+    driveBox_->clear();
+    for (const std::string& volume : volumes) driveBox_->addItem(ShownName(volume));
+    driveBox_->setCurrentIndex(static_cast<int>(current));
+}
+
+void ChooserFolderColumn::ChooseVolume(std::size_t index) {
+    const QSignalBlocker quiet(driveBox_);
+    driveBox_->setCurrentIndex(static_cast<int>(index));
+}
+
+void ChooserFolderColumn::SetSizes(int width, int listHeight, int pathHeight) {
+    for (QWidget* w : std::initializer_list<QWidget*>{pathLabel_, tree_, driveBox_}) w->setFixedWidth(width);
+    tree_->setFixedHeight(listHeight);
+    pathLabel_->setFixedHeight(pathHeight);
+}
+
+void ChooserFolderColumn::AddTo(QVBoxLayout* column) const {
+    for (QWidget* w : std::initializer_list<QWidget*>{folderLabel_, pathLabel_, tree_, driveLabel_, driveBox_}) {
+        column->addWidget(w);
+    }
+}
+
+// ---------------------------------------------------------------------
+// The options
+
+ChooserOptions::ChooserOptions(QWidget* chooser) : QObject(chooser) {
+    lineEndFrame_ = new QGroupBox(Q("改行コード"), chooser);
+    lineEndFrame_->setObjectName(QStringLiteral("Frame1"));
+    lineFeedOption_ = new QRadioButton(Q("'0A'x(標準)"), lineEndFrame_);
+    lineFeedOption_->setObjectName(QStringLiteral("Option1"));
+    carriageReturnOption_ = new QRadioButton(Q("'0D'x"), lineEndFrame_);
+    carriageReturnOption_->setObjectName(QStringLiteral("Option2"));
+    lineFeedOption_->setChecked(true);
+    auto* frameLayout = new QVBoxLayout(lineEndFrame_);
+    frameLayout->addWidget(lineFeedOption_);
+    frameLayout->addWidget(carriageReturnOption_);
+
+    openSavedBox_ = new QCheckBox(Q("保存したﾌｧｲﾙを開く"), chooser);
+    openSavedBox_->setObjectName(QStringLiteral("Check1"));
+    openSavedBox_->setVisible(false);
+}
+
+void ChooserOptions::ShowLineEnd(bool shown) { lineEndFrame_->setVisible(shown); }
+
+void ChooserOptions::ShowOpenSaved(bool checked) {
+    openSavedBox_->setVisible(true);
+    openSavedBox_->setChecked(checked);
+}
+
+std::uint8_t ChooserOptions::LineEnd() const { return carriageReturnOption_->isChecked() ? CarriageReturn : LineFeed; }
+
+bool ChooserOptions::OpenSaved() const { return openSavedBox_->isChecked(); }
+
+void ChooserOptions::AddTo(QVBoxLayout* column) const {
+    column->addWidget(lineEndFrame_);
+    column->addWidget(openSavedBox_);
 }
 
 }  // namespace soramit

@@ -22,6 +22,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +40,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace soramit {
 
@@ -67,6 +70,60 @@ struct ChooserResult {
     // indexed afresh because it changed since it was opened, or none after a
     // failure): the window shows it from the start.
     bool reindexed = false;
+};
+
+// The chooser's options: the line end a file is opened with (Frame1,
+// Option1 and Option2; for ファイルを開く), and whether a saved copy becomes
+// the open file (Check1; for "save as").
+class ChooserOptions final : public QObject {
+    Q_OBJECT
+public:
+    explicit ChooserOptions(QWidget* chooser);
+
+    void ShowLineEnd(bool shown);
+    // Shows the check box, checked or not.
+    void ShowOpenSaved(bool checked);
+    std::uint8_t LineEnd() const;
+    bool OpenSaved() const;
+    void AddTo(QVBoxLayout* column) const;
+
+private:
+    QGroupBox* lineEndFrame_ = nullptr;
+    QRadioButton* lineFeedOption_ = nullptr;
+    QRadioButton* carriageReturnOption_ = nullptr;
+    QCheckBox* openSavedBox_ = nullptr;
+};
+
+// The middle column of the chooser (Label2, Label4, SelectDir, Label3,
+// SelectDrive): the current folder's path, the folder tree from the root
+// down to it with its subfolders below, and the volumes that stand for
+// drives.  It shows what the chooser gives it and tells which folder or
+// drive was chosen.
+class ChooserFolderColumn final : public QObject {
+    Q_OBJECT
+public:
+    ChooserFolderColumn(QWidget* chooser, const QFont& windowFont);
+
+    void ShowPath(const std::string& dir);
+    void ShowFolders(const std::string& dir, const std::vector<std::string>& folders);
+    // The volumes listed, with `current` chosen.
+    void ShowVolumes(const std::vector<std::string>& volumes, std::size_t current);
+    void ChooseVolume(std::size_t index);
+    // The column's width, the tree's height and the path's.
+    void SetSizes(int width, int listHeight, int pathHeight);
+    void AddTo(QVBoxLayout* column) const;
+
+signals:
+    void FolderActivated(const std::string& dir);
+    void DriveChosen(int index);
+
+private:
+    QWidget* chooser_;
+    QLabel* folderLabel_ = nullptr;
+    QLabel* pathLabel_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+    QLabel* driveLabel_ = nullptr;
+    QComboBox* driveBox_ = nullptr;
 };
 
 class FileChooser : public QDialog {
@@ -113,9 +170,7 @@ private:
     // Lists the current folder anew (after a change of folder or pattern, or
     // after the dump window may have written files).
     bool FillLists();
-    void ShowDirectory();
     void OnFileSelected(QListWidgetItem* item);
-    void OnDirectoryActivated(QTreeWidgetItem* item);
     // The name box's text as the name to use: the listed name when the box
     // still shows what a click put there, else the text typed.
     std::string TypedName() const;
@@ -136,7 +191,6 @@ private:
     // The file type chosen (an index of FileTypes), remembered for the next opening.
     int fileType_ = 0;
     std::vector<std::string> files_;
-    std::vector<std::string> folders_;
     std::vector<std::string> volumes_;
     // The name a click on the file list put into the name box, and how it showed.
     std::string clickedName_;
@@ -146,18 +200,11 @@ private:
     QLabel* nameLabel_ = nullptr;
     QLineEdit* nameBox_ = nullptr;
     QListWidget* fileList_ = nullptr;
-    QLabel* folderLabel_ = nullptr;
-    QLabel* folderPathLabel_ = nullptr;
-    QTreeWidget* folderTree_ = nullptr;
-    QLabel* driveLabel_ = nullptr;
-    QComboBox* driveBox_ = nullptr;
+    ChooserFolderColumn* folderColumn_ = nullptr;
     QLabel* fileTypeLabel_ = nullptr;
     QComboBox* fileTypeBox_ = nullptr;
     QLabel* detailsLabel_ = nullptr;
-    QGroupBox* lineEndFrame_ = nullptr;
-    QRadioButton* lineFeedOption_ = nullptr;
-    QRadioButton* carriageReturnOption_ = nullptr;
-    QCheckBox* openSavedBox_ = nullptr;
+    ChooserOptions* options_ = nullptr;
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QPushButton* binaryButton_ = nullptr;

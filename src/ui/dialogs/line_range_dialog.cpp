@@ -2,8 +2,10 @@
 
 #include "core/convert/line_range.h"
 #include "core/document/exclusive_use.h"
+#include "ui/common/dialog_setup.h"
 #include "ui/common/fonts.h"
 #include "ui/common/utf8.h"
+#include "ui/common/wait_cursor.h"
 #include "ui/common/window_placement.h"
 
 #include <QApplication>
@@ -64,13 +66,6 @@ constexpr int ButtonHeight = 390;
 constexpr int SmallStep = 1;
 constexpr int LargeStep = 10;
 
-QFont FontOf(const QString& name, double points) {
-    QFont font(name);
-    font.setPointSizeF(points);
-    font.setStyleHint(QFont::TypeWriter);
-    return font;
-}
-
 // The range the selection of pageText stands for; the selection is widened
 // to its whole lines.
 LineRangeWindow OpenRange(AppState& app, QPlainTextEdit* pageText, const ByteText& page, LineNumber topLine) {
@@ -85,22 +80,6 @@ LineRangeWindow OpenRange(AppState& app, QPlainTextEdit* pageText, const ByteTex
     return LineRangeWindow(range.startLine, range.endLine, app.file.LineCount());
 }
 
-// The hourglass while an action runs.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { End(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-    void End() {
-        if (on_) QApplication::restoreOverrideCursor();
-        on_ = false;
-    }
-
-private:
-    bool on_ = true;
-};
-
 void PutOnClipboard(const std::string& bytes) {
     PutOnClipboardWithBytes(LineRangeDialog::ClipboardText(ByteText(bytes)), bytes);
 }
@@ -110,10 +89,7 @@ void PutOnClipboard(const std::string& bytes) {
 LineRangeDialog::LineRangeDialog(AppState& app, RangeDialogMode mode, QPlainTextEdit* pageText, const ByteText& page,
                                  LineNumber topLine, QWidget* parent)
     : QDialog(parent), app_(app), mode_(mode), range_(OpenRange(app, pageText, page, topLine)) {
-    setObjectName(QStringLiteral("BubunPrt"));
-    setWindowTitle(Q(DesignCaption));
-    setModal(true);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    SetUpDialog(this, "BubunPrt", Q(DesignCaption), true);
     BuildControls();
     ShowRange();
     ApplyMode();
@@ -128,16 +104,13 @@ void LineRangeDialog::BuildControls() {
     }
 
     auto label = [this, &px](const char* name, const QString& text, const QFont& font, int left, int top, int width) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
+        QLabel* l = ControlLabel(this, name, text);
         l->setFont(font);
         l->setGeometry(px(left), px(top), px(width), std::max(px(RowHeight), l->sizeHint().height()));
         return l;
     };
-    const QFont labelFont = FontOf(MinchoName, 9.75);
-    description_ =
-        label("Label5", QString(), FontOf(WindowFontName, 10.5), DescriptionLeft, DescriptionTop, DescriptionWidth);
+    const QFont labelFont = DialogFont(MinchoName, 9.75);
+    description_ = label("Label5", QString(), WindowFont(10.5), DescriptionLeft, DescriptionTop, DescriptionWidth);
     const QLabel* startCaption = label("Label1", Q(StartCaption), labelFont, CaptionLeft, StartRowTop, CaptionWidth);
     rangeStart_ = label("Label2", QString(), labelFont, NumberLeft, StartRowTop, NumberWidth);
     label("Label3", Q(EndCaption), labelFont, CaptionLeft, EndRowTop, CaptionWidth);
@@ -163,10 +136,8 @@ void LineRangeDialog::BuildControls() {
     connect(endScrollBar_, &QScrollBar::valueChanged, this, &LineRangeDialog::OnEndChanged);
 
     auto button = [this, &px](const char* name, const char* caption, const QString& fontName, int left, int top) {
-        auto* b = new QPushButton(Q(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setFont(FontOf(fontName, 9.75));
+        QPushButton* b = ControlButton(this, name, Q(caption));
+        b->setFont(DialogFont(fontName, 9.75));
         b->setGeometry(px(left), px(top), std::max(px(ButtonWidth), b->sizeHint().width()),
                        std::max(px(ButtonHeight), b->sizeHint().height()));
         return b;
@@ -230,7 +201,7 @@ QString LineRangeDialog::ClipboardText(const ByteText& bytes) {
 }
 
 void LineRangeDialog::Copy() {
-    Hourglass hourglass;
+    WaitCursor hourglass;
     const CollectedLines lines = CollectLines(app_.file, range_.StartLine(), range_.EndLine(), collectLimit_);
     if (lines.readFailed) {
         hourglass.End();
@@ -250,7 +221,7 @@ void LineRangeDialog::Copy() {
 }
 
 void LineRangeDialog::Delete() {
-    Hourglass hourglass;
+    WaitCursor hourglass;
     error_ = ReplaceLineRange(app_.file, range_.StartLine(), range_.EndLine(), RangeMode::Delete, std::string(),
                               app_.settings.NoBackup == TrueValue);
     hourglass.End();

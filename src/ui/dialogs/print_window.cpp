@@ -1,6 +1,7 @@
 #include "ui/dialogs/print_window.h"
 
 #include "ui/common/byte_text.h"
+#include "ui/common/dialog_setup.h"
 #include "ui/common/fonts.h"
 #include "ui/common/typed_text.h"
 #include "ui/common/utf8.h"
@@ -34,14 +35,6 @@ void Place(QWidget* w, int left, int top, int width, int height = 300) {
     const QWidget* window = w->window();
     w->setGeometry(TwipsToPixels(window, left), TwipsToPixels(window, top), TwipsToPixels(window, width),
                    TwipsToPixels(window, height));
-}
-
-// A label that shows its text as it is.
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    return l;
 }
 
 constexpr const char* Caption = "印刷";
@@ -89,19 +82,19 @@ PrintRangeBox::PrintRangeBox(QWidget* parent) : QGroupBox(Q("印刷範囲の選�
     auto* partOption = new QRadioButton(Q("部　分"), this);
     partOption->setObjectName(QStringLiteral("Option2"));
     Place(partOption, 1500, 330, 1200);
-    Place(NewLabel(this, "Label10", Q("印刷する行数:")), 180, 690, 1500);
-    lineCountLabel_ = NewLabel(this, "Label9", QString());
+    Place(ControlLabel(this, "Label10", Q("印刷する行数:")), 180, 690, 1500);
+    lineCountLabel_ = ControlLabel(this, "Label9", QString());
     lineCountLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Place(lineCountLabel_, 1680, 690, 900);
-    Place(NewLabel(this, "Label1", Q("開始行")), 180, 1050, 720);
-    startLabel_ = NewLabel(this, "Label2", QString());
+    Place(ControlLabel(this, "Label1", Q("開始行")), 180, 1050, 720);
+    startLabel_ = ControlLabel(this, "Label2", QString());
     startLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Place(startLabel_, 900, 1050, 720);
     startBar_ = new QScrollBar(Qt::Horizontal, this);
     startBar_->setObjectName(QStringLiteral("HScroll1"));
     Place(startBar_, 1740, 1065, 1500, 255);
-    Place(NewLabel(this, "Label3", Q("終了行")), 180, 1380, 720);
-    endLabel_ = NewLabel(this, "Label4", QString());
+    Place(ControlLabel(this, "Label3", Q("終了行")), 180, 1380, 720);
+    endLabel_ = ControlLabel(this, "Label4", QString());
     endLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Place(endLabel_, 900, 1380, 720);
     endBar_ = new QScrollBar(Qt::Horizontal, this);
@@ -158,12 +151,97 @@ void PrintRangeBox::WholeFileChosen(bool wholeFile) {
     lineCountLabel_->setEnabled(partOnly_);
 }
 
+PrintFontControls::PrintFontControls(QWidget* window) : QObject(window) {
+    const auto combo = [window](const char* name, const auto& items) {
+        auto* c = new QComboBox(window);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        for (const char* item : items) c->addItem(Q(item));
+        return c;
+    };
+
+    QLabel* nameCaption = ControlLabel(window, "Label6", Q("フォント名(&F):"));
+    Place(nameCaption, 210, 240, 1440);
+    nameBox_ = combo("Combo1", FontNames);
+    Place(nameBox_, 1680, 210, 1935, 345);
+    nameCaption->setBuddy(nameBox_);
+    QLabel* sizeCaption = ControlLabel(window, "Label7", Q("フォントサイズ(&S)："));
+    Place(sizeCaption, 210, 630, 2175);
+    sizeBox_ = combo("Combo2", FontSizes);
+    Place(sizeBox_, 2415, 600, 1215, 345);
+    sizeCaption->setBuddy(sizeBox_);
+    QLabel* linesPerPageCaption = ControlLabel(window, "Label5", Q("１ページに印刷される行数："));
+    Place(linesPerPageCaption, 210, 1080, 2655);
+    linesPerPageLabel_ = ControlLabel(window, "Label8", QString());
+    linesPerPageLabel_->setAlignment(Qt::AlignCenter);
+    linesPerPageLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Place(linesPerPageLabel_, 2895, 1050, 735);
+
+    connect(nameBox_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        nameText_ = text;
+        emit NameTyped(text);
+    });
+    connect(sizeBox_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        sizeText_ = text;
+        emit SizeTyped(text);
+    });
+}
+
+void PrintFontControls::Show(const QString& nameText, const QString& sizeText) {
+    nameText_ = nameText;
+    sizeText_ = sizeText;
+    const QSignalBlocker blockName(nameBox_);
+    const QSignalBlocker blockSize(sizeBox_);
+    nameBox_->setCurrentText(nameText);
+    sizeBox_->setCurrentText(sizeText);
+}
+
+void PrintFontControls::ShowLinesPerPage(int lines) { linesPerPageLabel_->setText(QString::number(lines)); }
+
+void PrintFontControls::SetEnabled(bool enabled) {
+    nameBox_->setEnabled(enabled);
+    sizeBox_->setEnabled(enabled);
+}
+
+PrintHeaderBox::PrintHeaderBox(QWidget* parent) : QGroupBox(Q("ヘッダー(&H)"), parent) {
+    setObjectName(QStringLiteral("Frame2"));
+    Place(this, 3885, 210, 3720, 1140);
+    headerOn_ = new QRadioButton(Q("あり"), this);
+    headerOn_->setObjectName(QStringLiteral("Option3"));
+    Place(headerOn_, 180, 330, 900);
+    headerOff_ = new QRadioButton(Q("なし"), this);
+    headerOff_->setObjectName(QStringLiteral("Option4"));
+    Place(headerOff_, 180, 720, 900);
+    nameBox_ = new QCheckBox(Q("ﾌｧｲﾙ名(&N)"), this);
+    nameBox_->setObjectName(QStringLiteral("Check1_0"));
+    Place(nameBox_, 1380, 330, 2200);
+    dateBox_ = new QCheckBox(Q("日付(&D)"), this);
+    dateBox_->setObjectName(QStringLiteral("Check1_1"));
+    Place(dateBox_, 1380, 720, 2200);
+
+    connect(headerOn_, &QRadioButton::toggled, this, &PrintHeaderBox::HeaderChosen);
+    connect(nameBox_, &QCheckBox::toggled, this, [this](bool on) { name_ = on; });
+    connect(dateBox_, &QCheckBox::toggled, this, [this](bool on) { date_ = on; });
+}
+
+void PrintHeaderBox::SetUp(bool header, bool name, bool date) {
+    (header ? headerOn_ : headerOff_)->setChecked(true);
+    nameBox_->setChecked(name);
+    dateBox_->setChecked(date);
+    name_ = name;
+    date_ = date;
+    HeaderChosen(header);
+}
+
+void PrintHeaderBox::HeaderChosen(bool header) {
+    header_ = header;
+    nameBox_->setEnabled(header);
+    dateBox_->setEnabled(header);
+}
+
 PrintWindow::PrintWindow(AppState& app, QWidget* parent) : QDialog(parent), app_(app) {
-    setObjectName(QStringLiteral("PrtSet"));
-    setWindowTitle(Q(Caption));
-    setModal(false);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    SetUpDialog(this, "PrtSet", Q(Caption), false);
     BuildControls();
     choices_.fontName = Q(FontNames[0]);
     job_ = new PrintJob(app_.fs, this);
@@ -180,82 +258,32 @@ void PrintWindow::BuildControls() {
     windowFont.setPointSizeF(9.75);
     setFont(windowFont);
     setFixedSize(TwipsToPixels(this, WindowWidth), TwipsToPixels(this, WindowHeight));
-    BuildFontControls();
-    BuildHeaderControls();
+    fontControls_ = new PrintFontControls(this);
+    headerBox_ = new PrintHeaderBox(this);
+    BuildPageBreakControls();
     rangeBox_ = new PrintRangeBox(this);
     Place(rangeBox_, 210, 1470, 3420, 1710);
 
-    printButton_ = new QPushButton(Q("印  刷(&P)"), this);
-    printButton_->setObjectName(QStringLiteral("Command1"));
+    printButton_ = ControlButton(this, "Command1", Q("印  刷(&P)"));
     Place(printButton_, 6195, 2310, 1410, 420);
-    cancelButton_ = new QPushButton(Q("取　消(&X)"), this);
-    cancelButton_->setObjectName(QStringLiteral("Command2"));
+    cancelButton_ = ControlButton(this, "Command2", Q("取　消(&X)"));
     Place(cancelButton_, 6195, 2835, 1410, 420);
-    printButton_->setAutoDefault(false);
-    cancelButton_->setAutoDefault(false);
     ConnectControls();
 }
 
 void PrintWindow::ConnectControls() {
-    connect(fontNameBox_, &QComboBox::currentTextChanged, this, &PrintWindow::FontNameTyped);
-    connect(fontSizeBox_, &QComboBox::currentTextChanged, this, &PrintWindow::FontSizeTyped);
-    connect(headerOn_, &QRadioButton::toggled, this, &PrintWindow::HeaderOptionChosen);
-    connect(headerNameBox_, &QCheckBox::toggled, this, [this](bool on) { choices_.headerName = on; });
-    connect(headerDateBox_, &QCheckBox::toggled, this, [this](bool on) { choices_.headerDate = on; });
+    connect(fontControls_, &PrintFontControls::NameTyped, this, &PrintWindow::FontNameTyped);
+    connect(fontControls_, &PrintFontControls::SizeTyped, this, &PrintWindow::FontSizeTyped);
     connect(pageBreaksBox_, &QCheckBox::toggled, this, [this](bool on) { choices_.pageBreaks = on; });
     connect(printButton_, &QPushButton::clicked, this, &PrintWindow::Print);
     connect(cancelButton_, &QPushButton::clicked, this, &PrintWindow::close);
 }
 
-void PrintWindow::BuildFontControls() {
-    const auto combo = [this](const char* name, const auto& items) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        for (const char* item : items) c->addItem(Q(item));
-        return c;
-    };
-
-    QLabel* fontNameCaption = NewLabel(this, "Label6", Q("フォント名(&F):"));
-    Place(fontNameCaption, 210, 240, 1440);
-    fontNameBox_ = combo("Combo1", FontNames);
-    Place(fontNameBox_, 1680, 210, 1935, 345);
-    fontNameCaption->setBuddy(fontNameBox_);
-    QLabel* fontSizeCaption = NewLabel(this, "Label7", Q("フォントサイズ(&S)："));
-    Place(fontSizeCaption, 210, 630, 2175);
-    fontSizeBox_ = combo("Combo2", FontSizes);
-    Place(fontSizeBox_, 2415, 600, 1215, 345);
-    fontSizeCaption->setBuddy(fontSizeBox_);
-    QLabel* linesPerPageCaption = NewLabel(this, "Label5", Q("１ページに印刷される行数："));
-    Place(linesPerPageCaption, 210, 1080, 2655);
-    linesPerPageLabel_ = NewLabel(this, "Label8", QString());
-    linesPerPageLabel_->setAlignment(Qt::AlignCenter);
-    linesPerPageLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Place(linesPerPageLabel_, 2895, 1050, 735);
-}
-
-void PrintWindow::BuildHeaderControls() {
-    headerFrame_ = new QGroupBox(Q("ヘッダー(&H)"), this);
-    headerFrame_->setObjectName(QStringLiteral("Frame2"));
-    Place(headerFrame_, 3885, 210, 3720, 1140);
-    headerOn_ = new QRadioButton(Q("あり"), headerFrame_);
-    headerOn_->setObjectName(QStringLiteral("Option3"));
-    Place(headerOn_, 180, 330, 900);
-    headerOff_ = new QRadioButton(Q("なし"), headerFrame_);
-    headerOff_->setObjectName(QStringLiteral("Option4"));
-    Place(headerOff_, 180, 720, 900);
-    headerNameBox_ = new QCheckBox(Q("ﾌｧｲﾙ名(&N)"), headerFrame_);
-    headerNameBox_->setObjectName(QStringLiteral("Check1_0"));
-    Place(headerNameBox_, 1380, 330, 2200);
-    headerDateBox_ = new QCheckBox(Q("日付(&D)"), headerFrame_);
-    headerDateBox_->setObjectName(QStringLiteral("Check1_1"));
-    Place(headerDateBox_, 1380, 720, 2200);
-
+void PrintWindow::BuildPageBreakControls() {
     pageBreaksBox_ = new QCheckBox(Q(PageBreaksText), this);
     pageBreaksBox_->setObjectName(QStringLiteral("Check2"));
     Place(pageBreaksBox_, 3885, 1470, 3840);
-    QLabel* pageBreaksNote = NewLabel(this, "Label11", Q(PageBreaksNoteText));
+    QLabel* pageBreaksNote = ControlLabel(this, "Label11", Q(PageBreaksNoteText));
     pageBreaksNote->setWordWrap(true);
     pageBreaksNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Place(pageBreaksNote, 4125, 1800, 2010, 1230);
@@ -266,49 +294,28 @@ void PrintWindow::Prepare(LineNumber topLine, int rowsPerPage) {
         const QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - frameGeometry().width()) / 2, area.y() + TwipsToPixels(this, WindowTop));
     }
-    // The choices of a fresh window.
-    choices_.header = true;
-    choices_.headerName = true;
-    choices_.headerDate = false;
-    choices_.pageBreaks = false;
-
     // The print command starts from ＭＳ 明朝; a stored name takes its place.
-    fontNameText_ = ByteText(TrimTrailingBlanks(app_.settings.PrintFontName)).Text();
-    choices_.fontName = fontNameText_.isEmpty() ? Q(FontNames[0]) : fontNameText_;
-    fontSizeText_ = ByteText(TrimTrailingBlanks(app_.settings.PrintFontSize)).Text();
+    const QString nameText = ByteText(TrimTrailingBlanks(app_.settings.PrintFontName)).Text();
+    choices_.fontName = nameText.isEmpty() ? Q(FontNames[0]) : nameText;
+    const QString sizeText = ByteText(TrimTrailingBlanks(app_.settings.PrintFontSize)).Text();
     choices_.fontSize = app_.view.PrintFontSize;
-    if (!fontSizeText_.isEmpty()) TakeFontSize(SizeValue(fontSizeText_));
-    ShowChoices();
+    if (!sizeText.isEmpty()) TakeFontSize(SizeValue(sizeText));
+
+    // The choices of a fresh window.
+    headerBox_->SetUp(true, true, false);
+    choices_.pageBreaks = false;
+    pageBreaksBox_->setChecked(false);
+    fontControls_->Show(nameText, sizeText);
     rangeBox_->SetUp(topLine, rowsPerPage, app_.file.LineCount());
     MeasureIntoLabel();
 }
 
-void PrintWindow::ShowChoices() {
-    const QSignalBlocker block1(fontNameBox_);
-    const QSignalBlocker block2(fontSizeBox_);
-    (choices_.header ? headerOn_ : headerOff_)->setChecked(true);
-    headerNameBox_->setChecked(choices_.headerName);
-    headerDateBox_->setChecked(choices_.headerDate);
-    pageBreaksBox_->setChecked(choices_.pageBreaks);
-    HeaderOptionChosen(choices_.header);
-    fontNameBox_->setCurrentText(fontNameText_);
-    fontSizeBox_->setCurrentText(fontSizeText_);
-}
-
-void PrintWindow::HeaderOptionChosen(bool header) {
-    choices_.header = header;
-    headerNameBox_->setEnabled(header);
-    headerDateBox_->setEnabled(header);
-}
-
 void PrintWindow::FontNameTyped(const QString& text) {
-    fontNameText_ = text;
     choices_.fontName = text;
     MeasureIntoLabel();
 }
 
 void PrintWindow::FontSizeTyped(const QString& text) {
-    fontSizeText_ = text;
     TakeFontSize(SizeValue(text));
     MeasureIntoLabel();
 }
@@ -323,6 +330,9 @@ void PrintWindow::TakeFontSize(double value) {
 
 PrintOptions PrintWindow::Options() const {
     PrintOptions o = choices_;
+    o.header = headerBox_->Header();
+    o.headerName = headerBox_->Name();
+    o.headerDate = headerBox_->Date();
     o.lineNumbers = app_.options.On(ViewOption::LineNumbers);
     o.date = QDate::currentDate();
     o.target = ChoosePrintDestination(app_.file.OpenFileName());
@@ -339,7 +349,7 @@ void PrintWindow::MeasureIntoLabel() {
 
 void PrintWindow::ShowMetrics(const PrintMetrics& metrics) {
     metrics_ = metrics;
-    linesPerPageLabel_->setText(QString::number(metrics.linesPerPage));
+    fontControls_->ShowLinesPerPage(metrics.linesPerPage);
 }
 
 void PrintWindow::Print() {
@@ -354,16 +364,18 @@ void PrintWindow::Print() {
 }
 
 void PrintWindow::StoreFont() {
-    app_.settings.PrintFontName = EncodeFontText(fontNameText_, static_cast<std::size_t>(PrintFontNameWidth));
+    app_.settings.PrintFontName =
+        EncodeFontText(fontControls_->NameText(), static_cast<std::size_t>(PrintFontNameWidth));
     app_.settings.PrintFontSize =
-        TrimTrailingBlanks(EncodeFontText(fontSizeText_, static_cast<std::size_t>(PrintFontSizeWidth)));
+        TrimTrailingBlanks(EncodeFontText(fontControls_->SizeText(), static_cast<std::size_t>(PrintFontSizeWidth)));
     app_.settings.PrintFontName = TrimTrailingBlanks(app_.settings.PrintFontName);
 }
 
 void PrintWindow::SetPrinting(bool printing) {
     printing_ = printing;
-    for (QWidget* w : std::initializer_list<QWidget*>{fontNameBox_, fontSizeBox_, rangeBox_, headerFrame_,
-                                                      pageBreaksBox_, printButton_, cancelButton_}) {
+    fontControls_->SetEnabled(!printing);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{rangeBox_, headerBox_, pageBreaksBox_, printButton_, cancelButton_}) {
         w->setEnabled(!printing);
     }
     emit PrintingChanged(printing);

@@ -68,6 +68,59 @@ private:
     QScrollBar* endBar_ = nullptr;
 };
 
+// The font controls (Combo1, Combo2 and Label8 with their captions), laid
+// out on the window itself: the font name and size as typed, which the
+// settings keep, and N, the lines a page takes.
+class PrintFontControls final : public QObject {
+    Q_OBJECT
+public:
+    explicit PrintFontControls(QWidget* window);
+
+    // Shows the texts stored, without a signal.
+    void Show(const QString& nameText, const QString& sizeText);
+    const QString& NameText() const { return nameText_; }
+    const QString& SizeText() const { return sizeText_; }
+    void ShowLinesPerPage(int lines);
+    // The two boxes take typing or not.
+    void SetEnabled(bool enabled);
+
+signals:
+    void NameTyped(const QString& text);
+    void SizeTyped(const QString& text);
+
+private:
+    QString nameText_;
+    QString sizeText_;
+    QComboBox* nameBox_ = nullptr;
+    QComboBox* sizeBox_ = nullptr;
+    QLabel* linesPerPageLabel_ = nullptr;
+};
+
+// The header frame (Frame2): "あり" or "なし", and with a header the file's
+// name and the date in it or not.  The box holds the choices; the buttons
+// show them.
+class PrintHeaderBox final : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit PrintHeaderBox(QWidget* parent);
+
+    void SetUp(bool header, bool name, bool date);
+    bool Header() const { return header_; }
+    bool Name() const { return name_; }
+    bool Date() const { return date_; }
+
+private:
+    void HeaderChosen(bool header);
+
+    bool header_ = true;
+    bool name_ = true;
+    bool date_ = false;
+    QRadioButton* headerOn_ = nullptr;
+    QRadioButton* headerOff_ = nullptr;
+    QCheckBox* nameBox_ = nullptr;
+    QCheckBox* dateBox_ = nullptr;
+};
+
 class PrintWindow final : public QDialog {
     Q_OBJECT
 public:
@@ -109,37 +162,26 @@ protected:
 
 private:
     void BuildControls();
-    void BuildFontControls();
-    void BuildHeaderControls();
+    void BuildPageBreakControls();
     void ConnectControls();
-    void ShowChoices();
     void FontNameTyped(const QString& text);
     void FontSizeTyped(const QString& text);
     void TakeFontSize(double value);
-    void HeaderOptionChosen(bool header);
     void MeasureIntoLabel();
     void ShowMetrics(const PrintMetrics& metrics);
     void StoreFont();
     void SetPrinting(bool printing);
 
     AppState& app_;
-    // The choices of the window; the controls show them.
+    // The choices of the window that its own controls show: the font and
+    // the forced breaks.  The header's and the range's are their boxes'.
     PrintOptions choices_;
-    // The texts of the font boxes as typed, which the settings keep.
-    QString fontNameText_;
-    QString fontSizeText_;
     PrintMetrics metrics_;
     bool printing_ = false;
     PrintJob* job_ = nullptr;
 
-    QComboBox* fontNameBox_ = nullptr;
-    QComboBox* fontSizeBox_ = nullptr;
-    QLabel* linesPerPageLabel_ = nullptr;
-    QGroupBox* headerFrame_ = nullptr;
-    QRadioButton* headerOn_ = nullptr;
-    QRadioButton* headerOff_ = nullptr;
-    QCheckBox* headerNameBox_ = nullptr;
-    QCheckBox* headerDateBox_ = nullptr;
+    PrintFontControls* fontControls_ = nullptr;
+    PrintHeaderBox* headerBox_ = nullptr;
     QCheckBox* pageBreaksBox_ = nullptr;
     PrintRangeBox* rangeBox_ = nullptr;
     QPushButton* printButton_ = nullptr;

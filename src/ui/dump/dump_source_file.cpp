@@ -4,8 +4,7 @@
 #include "core/document/exclusive_use.h"
 #include "core/files/replace.h"
 #include "ui/common/app_state.h"
-
-#include <QApplication>
+#include "ui/common/wait_cursor.h"
 
 #include <utility>
 
@@ -61,9 +60,9 @@ std::optional<std::string> DumpFileWriter::Write(DumpFileKind kind, int bytesPer
     if (!NameAccepted(typed)) return std::nullopt;
     if (!file_.Take()) return std::nullopt;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor hourglass;
     const FileError err = WriteDumpFile(app_.fs, file_.Source(), kind, bytesPerLine, typed);
-    QApplication::restoreOverrideCursor();
+    hourglass.End();
     if (err) {
         // The file is written whole or not at all: nothing is handed over and
         // the window stays as it was.

@@ -8,12 +8,14 @@
 #include "core/convert/delete_entries.h"
 #include "core/convert/rewrite_session.h"
 #include "ui/common/app_state.h"
+#include "ui/common/wait_cursor.h"
 #include "ui/dialogs/delete_entries_dialog.h"
 #include "ui/main_window/file_controller.h"
 #include "ui/main_window/page_view.h"
 
-#include <QApplication>
 #include <QWidget>
+
+#include <optional>
 
 namespace soramit {
 
@@ -30,9 +32,9 @@ public:
     void DisplayCodeMarked(DisplayCode) override { app_.displayCode.Mark(); }
     void Busy(bool busy) override {
         if (busy) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            hourglass_.emplace();
         } else {
-            QApplication::restoreOverrideCursor();
+            hourglass_.reset();
         }
     }
     void Completed(const RewriteRules& rules) override {
@@ -50,6 +52,8 @@ private:
     AppState& app_;
     PageView& page_;
     FileShower& files_;
+    // The hourglass while the session works.
+    std::optional<WaitCursor> hourglass_;
 };
 
 }  // namespace

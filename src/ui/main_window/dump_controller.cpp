@@ -8,12 +8,12 @@
 #include "core/dump/restore.h"
 #include "core/files/replace.h"
 #include "ui/common/app_state.h"
+#include "ui/common/wait_cursor.h"
 #include "ui/dump/dump_window.h"
 #include "ui/main_window/file_controller.h"
 #include "ui/main_window/page_view.h"
 
 #include <QAction>
-#include <QApplication>
 
 #include <optional>
 #include <string>
@@ -74,9 +74,9 @@ void DumpController::CommandRestore() {
     const bool codeWasSet = app_.file.DisplayCode() != DisplayCode::Standard;
     app_.displayCode.Reset();
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor hourglass;
     const RestoreResult result = RestoreBinaryFile(app_.file, target);
-    QApplication::restoreOverrideCursor();
+    hourglass.End();
 
     if (codeWasSet) {
         // The page was shown through the old code; show it as the file is.

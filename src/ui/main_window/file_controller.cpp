@@ -10,11 +10,13 @@
 
 #include "core/document/chooser_files.h"
 #include "core/document/exclusive_use.h"
+#include "core/files/folder_listing.h"
 #include "core/page/page_text.h"
 #include "core/page/start_path.h"
 #include "core/text/ascii.h"
 #include "ui/common/app_state.h"
 #include "ui/common/utf8.h"
+#include "ui/common/wait_cursor.h"
 #include "ui/dialogs/file_chooser.h"
 #include "ui/dump/dump_window.h"
 #include "ui/main_window/main_actions.h"
@@ -22,14 +24,12 @@
 #include "ui/main_window/status_panel.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QUrl>
 #include <QWidget>
 
 #include <unistd.h>
-#include <climits>
 #include <utility>
 
 namespace soramit {
@@ -56,20 +56,6 @@ ChooserResult RunChooser(AppState& app, QWidget* window, ChooserMode mode, DumpO
     return chooser.Run();
 }
 
-// The error as the chooser shows it: the file by its name, in capitals.
-FileError ShownAs(FileError error, const std::string& path, const std::string& name) {
-    const std::string given = "「" + path + "」";
-    if (const auto at = error.text.find(given); at != std::string::npos) {
-        error.text.replace(at, given.size(), "「" + UpperCaseName(name) + "」");
-    }
-    return error;
-}
-
-std::string CurrentFolder() {
-    char buffer[PATH_MAX];
-    return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
-}
-
 }  // namespace
 
 FileController::FileController(AppState& app, FileStateItems items, PageView& page, StatusPanel& status,
@@ -80,9 +66,9 @@ FileController::FileController(AppState& app, FileStateItems items, PageView& pa
 // The open file
 
 bool FileController::ReopenFile() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor hourglass;
     const FileError err = app_.file.ReopenFile();
-    QApplication::restoreOverrideCursor();
+    hourglass.End();
     return ShowReopened(err);
 }
 
@@ -245,16 +231,18 @@ void FileController::OpenDroppedFiles(const std::vector<std::string>& paths) {
 bool FileController::OpenDroppedFile(const std::string& path) {
     const StartPath start = SplitStartPath(path);
     const std::string& name = start.name;
+    // The error as the chooser shows it: the file by its name, in capitals.
     const auto report = [this, &path, &name](const FileError& err) {
-        FileInUseReport(app_.prompter, UpperCaseName(name), ReportMode::Reference, ShownAs(err, path, name));
+        FileInUseReport(app_.prompter, UpperCaseName(name), ReportMode::Reference,
+                        NamedAs(err, path, UpperCaseName(name)));
     };
     // Checked before the open file is given up, so that a refusal leaves it shown.
-    FileInfo info;
-    if (int err = app_.fs.Stat(path, &info); err != 0) {
-        report(FileError::FromErrno(err, path, "を調べられません"));
+    const NameCheck check = CheckFileName(app_.fs, path, NameUse::Open);
+    if (check.verdict == NameVerdict::Refused) {
+        report(check.error);
         return false;
     }
-    if (!info.exists) {
+    if (check.verdict == NameVerdict::Missing) {
         app_.prompter.Message(NoSuchFileText(name), Icon::Stop, Buttons::Ok);
         return false;
     }

@@ -7,13 +7,13 @@
 
 #include "core/convert/line_range_window.h"
 #include "core/document/exclusive_use.h"
+#include "ui/common/wait_cursor.h"
 #include "ui/common/window_placement.h"
 #include "ui/dialogs/line_range_dialog.h"
 #include "ui/dialogs/simple_editor.h"
 #include "ui/main_window/file_controller.h"
 #include "ui/main_window/page_view.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -106,9 +106,9 @@ void RangeController::CommandEditor() {
         window_->close();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor hourglass;
     page_.ShowTopLine(std::min(returnTo, page_.LargestTopLine()));
-    QApplication::restoreOverrideCursor();
+    hourglass.End();
     // The search result list, hidden while the window was minimised, is not
     // brought back over a file whose lines have moved.
     emit FileEdited();

@@ -2,13 +2,11 @@
 #include "ui/main_window/view_controller.h"
 
 #include "ui/common/app_state.h"
+#include "ui/common/clipboard.h"
 #include "ui/dialogs/display_attributes_dialog.h"
 #include "ui/dialogs/help_menu.h"
 #include "ui/main_window/page_view.h"
 #include "ui/main_window/status_panel.h"
-
-#include <QApplication>
-#include <QClipboard>
 
 namespace soramit {
 
@@ -21,7 +19,9 @@ void ViewController::CommandCopy() {
     const std::optional<PageView::Selection> selection = page_.TakeSelection();
     if (!selection) return;
     app_.search.SearchText = selection->bytes;
-    QApplication::clipboard()->setText(selection->text);
+    // Beside the text, the page's own bytes, which paste into the editor
+    // as they are, those without a character too.
+    PutOnClipboardWithBytes(selection->text, selection->bytes);
 }
 
 // The dialog, then the page in the font, colours and rows it stored.

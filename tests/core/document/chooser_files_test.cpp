@@ -222,6 +222,17 @@ TEST(CheckTypedName, WhatEachUseMakesOfAName) {
     EXPECT_EQ(fs.Opened(), fs.Calls(Op::Close));
 }
 
+// A dropped file's path is a name, never a pattern: a "*" in it is part of
+// the name.
+TEST(CheckFileName, TakesAStarAsPartOfTheName) {
+    TempDir dir;
+    dir.Write("a*b.log", "abc");
+    const std::string star = dir.File("a*b.log");
+    EXPECT_EQ(CheckTypedName(SystemFileSystem(), star, NameUse::Open).verdict, NameVerdict::Pattern);
+    EXPECT_EQ(CheckFileName(SystemFileSystem(), star, NameUse::Open).verdict, NameVerdict::Usable);
+    EXPECT_EQ(CheckFileName(SystemFileSystem(), dir.File("a*c.log"), NameUse::Open).verdict, NameVerdict::Missing);
+}
+
 TEST(NewFileMode, NewFilesGetTheUsualPermissionsUnderEveryMask) {
     const mode_t saved = ::umask(0);
     for (const mode_t mask : {0000, 0002, 0022, 0027, 0077}) {

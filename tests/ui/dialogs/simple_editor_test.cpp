@@ -9,6 +9,7 @@
 #include "ui/dialogs/result_list.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -333,6 +334,24 @@ TEST(SimpleEditor, PastesTheResultListsCopyWithItsBytes) {
     test::ActionNamed(*e.ed, "M_E_V")->trigger();
     e.Save();
     EXPECT_EQ(Hex(ReadFile(e.win.path)), Hex(file + "\x85\x40 apple\x80\r\n"));
+}
+
+// The page's コピー carries the page's own bytes as well: a byte and a pair
+// that have no character on the page paste into the editor as they were.
+TEST(SimpleEditor, PastesThePagesCopyWithItsBytes) {
+    const std::string file = "a\x80\x85\x40z\r\nline\r\n";
+    Editor e(file);
+    QTextCursor c = e.win.w->Page().PageText()->textCursor();
+    c.setPosition(1);
+    c.setPosition(4, QTextCursor::KeepAnchor);  // <80> <85 40> z
+    e.win.w->Page().PageText()->setTextCursor(c);
+    QAction* copy = e.win.Action("Menu_Edit_Copy");
+    ASSERT_TRUE(copy->isEnabled());
+    copy->trigger();
+    e.Caret(static_cast<int>(e.Box()->toPlainText().size()));
+    test::ActionNamed(*e.ed, "M_E_V")->trigger();
+    e.Save();
+    EXPECT_EQ(Hex(ReadFile(e.win.path)), Hex(file + "\x80\x85\x40z"));
 }
 
 TEST(SimpleEditor, RefusesACharacterWithoutAShiftJisFormAndKeepsItsText) {

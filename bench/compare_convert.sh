@@ -5,7 +5,7 @@
 # 60,000-line log repeated —, restoration of a binary display file (xxd -r
 # -p) and the dump (xxd) of an 8,388,352-byte random file.  Whole processes,
 # warm cache.  Every command that writes a file flushes it to the disk as
-# ours does (`sync FILE` after the peers); the dumps go to standard output.
+# ours does (`sync FILE` after the peers); the dumps too, each to a file of its own.
 # Prints a table: our time, the peer's, and the ratio (ours / peer's; below
 # 1 means soramit-batch is faster).
 #   bench/compare_convert.sh [BUILD_DIR]
@@ -50,8 +50,8 @@ mean crlf_tr "tr -d '\\r' < $T/lf.log > $T/p6 && sync $T/p6"
 mean crlf_sed "sed 's/\$/\\r/' $T/lf.log > $T/p7 && sync $T/p7"
 mean restore "$BATCH restore $T/random.B $T/o5"
 mean restore_xxd "xxd -r -p $T/random.B > $T/p8 && sync $T/p8"
-mean dump "$BATCH dump $T/random.bin > /dev/null"
-mean dump_xxd "xxd $T/random.bin > /dev/null"
+mean dump "$BATCH dump $T/random.bin > $T/o6 && sync $T/o6"
+mean dump_xxd "xxd $T/random.bin > $T/p9 && sync $T/p9"
 
 ms() { awk -v s="${MEAN[$1]}" 'BEGIN { printf "%.0f ms", s * 1000 }'; }
 ratio() { awk -v a="${MEAN[$1]}" -v b="${MEAN[$2]}" 'BEGIN { printf "%.2f", a / b }'; }

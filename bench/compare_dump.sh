@@ -22,7 +22,12 @@ commands=(
     "xxd -g4 -u $file"
     "hexdump -C $file"
 )
-hyperfine -N --style none --warmup 3 --min-runs 20 --export-csv "$T/h.csv" "${commands[@]}" >/dev/null
+# Each dump goes to a file of its own and is flushed, as a user keeps it: a
+# dumper writing to /dev/null may take short cuts that a real file forbids.
+for i in "${!commands[@]}"; do
+    commands[i]="${commands[i]} > $T/out$i && sync $T/out$i"
+done
+hyperfine --style none --warmup 3 --min-runs 20 --export-csv "$T/h.csv" "${commands[@]}" >/dev/null
 
 # The CSV lists the commands in the order given: command,mean,stddev,...
 awk -F, -v batch="$BATCH " -v file=" $file" '
@@ -31,6 +36,7 @@ awk -F, -v batch="$BATCH " -v file=" $file" '
         name = $1
         sub(batch, "soramit-batch ", name)
         sub(file, "", name)
+        sub(/ > .*$/, "", name)
         names[NR - 1] = name
         means[NR - 1] = $2
         n = NR - 1

@@ -69,16 +69,14 @@ FileChooser::FileChooser(AppState& app, ChooserMode mode, ShowDump showDump, QWi
     startDirectory_ = CurrentFolder();
     directory_ = startDirectory_;
     volumes_ = MountedVolumes();
-    pattern_ = FileTypes().front();
     BuildControls();
 
     // The open file's name first; the file type then puts its pattern there.
-    nameBox_->setText(ShownName(app_.file.OpenFileName()));
+    fileColumn_->ShowName(app_.file.OpenFileName());
     folderColumn_->ShowPath(directory_);
     const int remembered = std::clamp(app_.view.FileTypeChoice, 0, static_cast<int>(FileTypes().size()) - 1);
     ChooseFileType(remembered);
-    nameBox_->selectAll();
-    nameBox_->setFocus();
+    fileColumn_->FocusName();
     ApplyMode();
     LayOut();
 }
@@ -87,49 +85,25 @@ void FileChooser::BuildControls() {
     const QFont windowFont = WindowFont(10);
     setFont(windowFont);
 
-    auto label = [this](const char* name, const char* text) { return ControlLabel(this, name, Q(text)); };
-    nameLabel_ = label("Label1", "ファイル名(&N)");
-    fileTypeLabel_ = label("Label5", "ﾌｧｲﾙの種類(&T)");
-    detailsLabel_ = label("Label6", "");
+    detailsLabel_ = ControlLabel(this, "Label6", QString());
     // A long details line is cut at the window's edge rather than widening it.
     detailsLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
-    nameBox_ = new QLineEdit(this);
-    nameBox_->setObjectName(QStringLiteral("SelFile"));
-    nameLabel_->setBuddy(nameBox_);
-    connect(nameBox_, &QLineEdit::returnPressed, this, &FileChooser::ApplyPattern);
+    fileColumn_ = new ChooserFileColumn(this);
+    connect(fileColumn_, &ChooserFileColumn::PatternEntered, this, &FileChooser::ApplyPattern);
+    connect(fileColumn_, &ChooserFileColumn::FileClicked, this, &FileChooser::ShowDetails);
+    connect(fileColumn_, &ChooserFileColumn::Confirmed, this, &FileChooser::Confirm);
 
-    fileList_ = new QListWidget(this);
-    fileList_->setObjectName(QStringLiteral("FileSelect"));
-    fileList_->setSelectionMode(QAbstractItemView::SingleSelection);
-    fileList_->setUniformItemSizes(true);
-    connect(fileList_, &QListWidget::itemClicked, this, &FileChooser::OnFileSelected);
-    connect(fileList_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        if (!filling_ && item != nullptr) OnFileSelected(item);
-    });
-    connect(fileList_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        OnFileSelected(item);
-        Confirm();
-    });
-
-    BuildFolderControls(windowFont);
-    BuildOptionsAndButtons(windowFont);
-}
-
-void FileChooser::BuildFolderControls(const QFont& windowFont) {
     folderColumn_ = new ChooserFolderColumn(this, windowFont);
     UseVolumes(volumes_);
     connect(folderColumn_, &ChooserFolderColumn::FolderActivated, this,
             [this](const std::string& dir) { ChangeDirectory(dir); });
     connect(folderColumn_, &ChooserFolderColumn::DriveChosen, this, &FileChooser::ChangeDrive);
 
-    fileTypeBox_ = new QComboBox(this);
-    fileTypeBox_->setObjectName(QStringLiteral("Combo1"));
-    for (const std::string& type : FileTypes()) fileTypeBox_->addItem(Q(type));
-    fileTypeLabel_->setBuddy(fileTypeBox_);
-    connect(fileTypeBox_, &QComboBox::activated, this, &FileChooser::ChooseFileType);
-    // The type shown is the one remembered, however the box came to show it.
-    connect(fileTypeBox_, &QComboBox::currentIndexChanged, this, [this](int index) { fileType_ = index; });
+    fileColumn_->BuildTypeBox();
+    connect(fileColumn_, &ChooserFileColumn::FileTypeChosen, this, &FileChooser::ChooseFileType);
+
+    BuildOptionsAndButtons(windowFont);
 }
 
 void FileChooser::BuildOptionsAndButtons(const QFont& windowFont) {
@@ -145,10 +119,8 @@ void FileChooser::BuildOptionsAndButtons(const QFont& windowFont) {
     // The two columns of lists have one width; the path label takes it too.
     const QFontMetrics metrics(windowFont);
     const int columnWidth = metrics.horizontalAdvance(QLatin1Char('0')) * ColumnChars + 2 * Spacing;
-    const int listHeight = metrics.lineSpacing() * ListRows + 2 * fileList_->frameWidth() + 4;
-    for (QWidget* w : std::initializer_list<QWidget*>{nameBox_, fileList_, fileTypeBox_}) w->setFixedWidth(columnWidth);
-    fileList_->setFixedHeight(listHeight);
-    folderColumn_->SetSizes(columnWidth, listHeight, nameBox_->sizeHint().height());
+    const int listHeight = fileColumn_->SetSizes(columnWidth, metrics, ListRows);
+    folderColumn_->SetSizes(columnWidth, listHeight, fileColumn_->NameHeight());
     connect(okButton_, &QPushButton::clicked, this, &FileChooser::Confirm);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     connect(binaryButton_, &QPushButton::clicked, this, &FileChooser::ShowBinary);
@@ -162,15 +134,11 @@ void FileChooser::LayOut() {
     const QFontMetrics metrics(font());
 
     auto* left = new QVBoxLayout;
-    left->addWidget(nameLabel_);
-    left->addWidget(nameBox_);
-    left->addWidget(fileList_);
-    left->addWidget(fileTypeLabel_);
-    left->addWidget(fileTypeBox_);
+    fileColumn_->AddTo(left);
     auto* middle = new QVBoxLayout;
     folderColumn_->AddTo(middle);
     auto* right = new QVBoxLayout;
-    right->addSpacing(nameLabel_->sizeHint().height());
+    right->addSpacing(fileColumn_->LabelHeight());
     right->addWidget(okButton_);
     right->addWidget(cancelButton_);
     right->addWidget(binaryButton_);
@@ -201,11 +169,7 @@ void FileChooser::ApplyMode() {
     setWindowTitle(Q(open ? OpenCaption : mode_ == ChooserMode::New ? NewCaption : SaveAsCaption));
     binaryButton_->setVisible(open);
     options_->ShowLineEnd(open);
-    if (!open) {
-        QPalette grey = fileList_->palette();
-        grey.setColor(QPalette::Base, WindowGrey());
-        fileList_->setPalette(grey);
-    }
+    if (!open) fileColumn_->GreyList();
     if (mode_ == ChooserMode::SaveAs) {
         options_->ShowOpenSaved(app_.settings.OpenSavedCopy == 1);
     }
@@ -216,31 +180,16 @@ void FileChooser::ApplyMode() {
 
 bool FileChooser::FillLists() {
     FolderListing listing;
-    if (FileError err = ListFolder(directory_, pattern_, &listing)) {
+    if (FileError err = ListFolder(directory_, fileColumn_->Pattern(), &listing)) {
         FileInUseReport(app_.prompter, directory_, ReportMode::Reference, err);
         return false;
     }
-    files_ = std::move(listing.files);
-
-    filling_ = true;
-    fileList_->clear();
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(files_.size()));
-    for (const std::string& name : files_) names.push_back(ShownName(name));
-    fileList_->addItems(names);
-    filling_ = false;
-
+    fileColumn_->ShowFiles(std::move(listing.files));
     folderColumn_->ShowFolders(directory_, listing.folders);
     return true;
 }
 
-void FileChooser::OnFileSelected(QListWidgetItem* item) {
-    const int row = fileList_->row(item);
-    if (row < 0 || row >= static_cast<int>(files_.size())) return;
-    const std::string& name = files_[static_cast<std::size_t>(row)];
-    clickedName_ = name;
-    clickedText_ = ShownName(name);
-    nameBox_->setText(clickedText_);
+void FileChooser::ShowDetails(const std::string& name) {
     FileInfo info;
     if (app_.fs.Stat(PathIn(directory_, name), &info) == 0 && info.exists) {
         detailsLabel_->setText(Q(SelectionDetails(name, info.size, info.mtime)));
@@ -281,25 +230,14 @@ void FileChooser::UseVolumes(std::vector<std::string> volumes) {
 }
 
 void FileChooser::ChooseFileType(int index) {
-    if (index < 0 || index >= static_cast<int>(FileTypes().size())) return;
-    fileType_ = index;
-    fileTypeBox_->setCurrentIndex(index);
-    pattern_ = FileTypes()[static_cast<std::size_t>(index)];
-    nameBox_->setText(Q(pattern_));
-    clickedName_.clear();
+    if (!fileColumn_->ChooseFileType(index)) return;
     FillLists();
     detailsLabel_->clear();
 }
 
 void FileChooser::ApplyPattern() {
-    pattern_ = TypedName();
+    fileColumn_->UseTypedPattern();
     FillLists();
-}
-
-std::string FileChooser::TypedName() const {
-    const QString text = nameBox_->text();
-    if (!clickedName_.empty() && text == clickedText_) return clickedName_;
-    return NameBytes(text);
 }
 
 // ---------------------------------------------------------------------
@@ -330,7 +268,7 @@ bool FileChooser::Accepts(const std::string& typed, NameUse use) {
 }
 
 void FileChooser::Confirm() {
-    const std::string typed = TypedName();
+    const std::string typed = fileColumn_->TypedName();
     const NameUse use = mode_ == ChooserMode::Open  ? NameUse::Open
                         : mode_ == ChooserMode::New ? NameUse::Create
                                                     : NameUse::Copy;
@@ -398,7 +336,7 @@ void FileChooser::OpenNamed(const std::string& typed) {
 }
 
 void FileChooser::ShowBinary() {
-    const std::string typed = TypedName();
+    const std::string typed = fileColumn_->TypedName();
     if (!Accepts(typed, NameUse::Dump)) return;
     const bool dumpFileLeft = showDump_ && showDump_(typed);
     // The dump window may have written files here.
@@ -418,7 +356,7 @@ ChooserResult FileChooser::Run() {
 }
 
 void FileChooser::done(int result) {
-    app_.view.FileTypeChoice = fileType_;
+    app_.view.FileTypeChoice = fileColumn_->FileType();
     // Browsing moved the current folder; without a new open file (or a dump
     // file to open from it) it goes back, so the open file's name still
     // leads to the file.
@@ -426,6 +364,113 @@ void FileChooser::done(int result) {
         if (::chdir(startDirectory_.c_str()) == 0) directory_ = startDirectory_;
     }
     QDialog::done(result);
+}
+
+// ---------------------------------------------------------------------
+// The name column
+
+ChooserFileColumn::ChooserFileColumn(QWidget* chooser)
+    : QObject(chooser), chooser_(chooser), pattern_(FileChooser::FileTypes().front()) {
+    nameLabel_ = ControlLabel(chooser, "Label1", Q("ファイル名(&N)"));
+    fileTypeLabel_ = ControlLabel(chooser, "Label5", Q("ﾌｧｲﾙの種類(&T)"));
+
+    nameBox_ = new QLineEdit(chooser);
+    nameBox_->setObjectName(QStringLiteral("SelFile"));
+    nameLabel_->setBuddy(nameBox_);
+    connect(nameBox_, &QLineEdit::returnPressed, this, &ChooserFileColumn::PatternEntered);
+
+    fileList_ = new QListWidget(chooser);
+    fileList_->setObjectName(QStringLiteral("FileSelect"));
+    fileList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    fileList_->setUniformItemSizes(true);
+    connect(fileList_, &QListWidget::itemClicked, this, &ChooserFileColumn::Select);
+    connect(fileList_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (!filling_ && item != nullptr) Select(item);
+    });
+    connect(fileList_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        Select(item);
+        emit Confirmed();
+    });
+}
+
+void ChooserFileColumn::BuildTypeBox() {
+    fileTypeBox_ = new QComboBox(chooser_);
+    fileTypeBox_->setObjectName(QStringLiteral("Combo1"));
+    for (const std::string& type : FileChooser::FileTypes()) fileTypeBox_->addItem(Q(type));
+    fileTypeLabel_->setBuddy(fileTypeBox_);
+    connect(fileTypeBox_, &QComboBox::activated, this, &ChooserFileColumn::FileTypeChosen);
+    // The type shown is the one remembered, however the box came to show it.
+    connect(fileTypeBox_, &QComboBox::currentIndexChanged, this, [this](int index) { fileType_ = index; });
+}
+
+void ChooserFileColumn::ShowName(const std::string& name) { nameBox_->setText(ShownName(name)); }
+
+void ChooserFileColumn::FocusName() {
+    nameBox_->selectAll();
+    nameBox_->setFocus();
+}
+
+void ChooserFileColumn::GreyList() {
+    QPalette grey = fileList_->palette();
+    grey.setColor(QPalette::Base, WindowGrey());
+    fileList_->setPalette(grey);
+}
+
+void ChooserFileColumn::ShowFiles(std::vector<std::string> files) {
+    files_ = std::move(files);
+    filling_ = true;
+    fileList_->clear();
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(files_.size()));
+    for (const std::string& name : files_) names.push_back(ShownName(name));
+    fileList_->addItems(names);
+    filling_ = false;
+}
+
+void ChooserFileColumn::Select(QListWidgetItem* item) {
+    const int row = fileList_->row(item);
+    if (row < 0 || row >= static_cast<int>(files_.size())) return;
+    const std::string& name = files_[static_cast<std::size_t>(row)];
+    clickedName_ = name;
+    clickedText_ = ShownName(name);
+    nameBox_->setText(clickedText_);
+    emit FileClicked(name);
+}
+
+bool ChooserFileColumn::ChooseFileType(int index) {
+    const std::vector<std::string>& types = FileChooser::FileTypes();
+    if (index < 0 || index >= static_cast<int>(types.size())) return false;
+    fileType_ = index;
+    fileTypeBox_->setCurrentIndex(index);
+    pattern_ = types[static_cast<std::size_t>(index)];
+    nameBox_->setText(Q(pattern_));
+    clickedName_.clear();
+    return true;
+}
+
+void ChooserFileColumn::UseTypedPattern() { pattern_ = TypedName(); }
+
+std::string ChooserFileColumn::TypedName() const {
+    const QString text = nameBox_->text();
+    if (!clickedName_.empty() && text == clickedText_) return clickedName_;
+    return NameBytes(text);
+}
+
+int ChooserFileColumn::SetSizes(int width, const QFontMetrics& metrics, int rows) {
+    const int listHeight = metrics.lineSpacing() * rows + 2 * fileList_->frameWidth() + 4;
+    for (QWidget* w : std::initializer_list<QWidget*>{nameBox_, fileList_, fileTypeBox_}) w->setFixedWidth(width);
+    fileList_->setFixedHeight(listHeight);
+    return listHeight;
+}
+
+int ChooserFileColumn::NameHeight() const { return nameBox_->sizeHint().height(); }
+
+int ChooserFileColumn::LabelHeight() const { return nameLabel_->sizeHint().height(); }
+
+void ChooserFileColumn::AddTo(QVBoxLayout* column) const {
+    for (QWidget* w : std::initializer_list<QWidget*>{nameLabel_, nameBox_, fileList_, fileTypeLabel_, fileTypeBox_}) {
+        column->addWidget(w);
+    }
 }
 
 // ---------------------------------------------------------------------

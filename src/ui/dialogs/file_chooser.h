@@ -31,6 +31,7 @@
 class QCheckBox;
 class QComboBox;
 class QFont;
+class QFontMetrics;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -126,6 +127,65 @@ private:
     QComboBox* driveBox_ = nullptr;
 };
 
+// The left column of the chooser (Label1, SelFile, FileSelect, Label5,
+// Combo1): the name box, the list of the files that match the pattern, and
+// the file-type box that chooses the pattern.  It keeps the names listed,
+// the name a click put into the name box, the pattern and the file type, and
+// tells when a file was clicked or the pattern changed.
+class ChooserFileColumn final : public QObject {
+    Q_OBJECT
+public:
+    explicit ChooserFileColumn(QWidget* chooser);
+    // The file-type box is made after the folder column, so that Tab reaches
+    // it after the drive box.
+    void BuildTypeBox();
+
+    void ShowName(const std::string& name);
+    void FocusName();
+    void GreyList();
+    void ShowFiles(std::vector<std::string> files);
+    const std::vector<std::string>& Files() const { return files_; }
+    const std::string& Pattern() const { return pattern_; }
+    int FileType() const { return fileType_; }
+    // The file type's pattern becomes the pattern and the name box's text;
+    // false for an index that is not a file type.
+    bool ChooseFileType(int index);
+    // The name box's text becomes the pattern.
+    void UseTypedPattern();
+    // The name box's text as the name to use: the listed name when the box
+    // still shows what a click put there, else the text typed.
+    std::string TypedName() const;
+    // The column's width and the list's height of `rows` lines; returns that height.
+    int SetSizes(int width, const QFontMetrics& metrics, int rows);
+    int NameHeight() const;
+    int LabelHeight() const;
+    void AddTo(QVBoxLayout* column) const;
+
+signals:
+    void FileClicked(const std::string& name);
+    void Confirmed();  // a double click in the list
+    void PatternEntered();
+    void FileTypeChosen(int index);
+
+private:
+    void Select(QListWidgetItem* item);
+
+    QWidget* chooser_;
+    std::string pattern_;
+    // The file type chosen (an index of FileChooser::FileTypes), remembered for the next opening.
+    int fileType_ = 0;
+    std::vector<std::string> files_;
+    // The name a click on the file list put into the name box, and how it showed.
+    std::string clickedName_;
+    QString clickedText_;
+    bool filling_ = false;
+    QLabel* nameLabel_ = nullptr;
+    QLineEdit* nameBox_ = nullptr;
+    QListWidget* fileList_ = nullptr;
+    QLabel* fileTypeLabel_ = nullptr;
+    QComboBox* fileTypeBox_ = nullptr;
+};
+
 class FileChooser : public QDialog {
     Q_OBJECT
 
@@ -154,7 +214,7 @@ public:
 
     // ---- access for tests ----------------------------------------------
     const std::string& CurrentDirectory() const { return directory_; }
-    const std::vector<std::string>& ListedFiles() const { return files_; }
+    const std::vector<std::string>& ListedFiles() const { return fileColumn_->Files(); }
     const std::vector<std::string>& Volumes() const { return volumes_; }
     // Puts other volumes into the drive list (the system's are taken at start).
     void UseVolumes(std::vector<std::string> volumes);
@@ -163,17 +223,13 @@ public:
 
 private:
     void BuildControls();
-    void BuildFolderControls(const QFont& windowFont);
     void BuildOptionsAndButtons(const QFont& windowFont);
     void LayOut();
     void ApplyMode();
     // Lists the current folder anew (after a change of folder or pattern, or
     // after the dump window may have written files).
     bool FillLists();
-    void OnFileSelected(QListWidgetItem* item);
-    // The name box's text as the name to use: the listed name when the box
-    // still shows what a click put there, else the text typed.
-    std::string TypedName() const;
+    void ShowDetails(const std::string& name);
     bool Accepts(const std::string& typed, NameUse use);
     void SaveAs(const std::string& typed);
     void OpenNamed(const std::string& typed);
@@ -187,22 +243,10 @@ private:
     // The folder that was current when the dialog opened, and the one now.
     std::string startDirectory_;
     std::string directory_;
-    std::string pattern_;
-    // The file type chosen (an index of FileTypes), remembered for the next opening.
-    int fileType_ = 0;
-    std::vector<std::string> files_;
     std::vector<std::string> volumes_;
-    // The name a click on the file list put into the name box, and how it showed.
-    std::string clickedName_;
-    QString clickedText_;
-    bool filling_ = false;
 
-    QLabel* nameLabel_ = nullptr;
-    QLineEdit* nameBox_ = nullptr;
-    QListWidget* fileList_ = nullptr;
+    ChooserFileColumn* fileColumn_ = nullptr;
     ChooserFolderColumn* folderColumn_ = nullptr;
-    QLabel* fileTypeLabel_ = nullptr;
-    QComboBox* fileTypeBox_ = nullptr;
     QLabel* detailsLabel_ = nullptr;
     ChooserOptions* options_ = nullptr;
     QPushButton* okButton_ = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/dialogs/print_progress.h"
 
+#include "ui/common/dialog_setup.h"
 #include "ui/common/fonts.h"
 #include "ui/common/utf8.h"
 #include "ui/common/window_placement.h"
@@ -68,15 +69,12 @@ void ProgressStrip::paintEvent(QPaintEvent* /*e*/) {
 }
 
 PrintProgress::PrintProgress(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("CancelF"));
-    setModal(false);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // No caption: the window shows its wait text only.
+    SetUpDialog(this, "CancelF", QString(), false);
     setFixedSize(TwipsToPixels(this, WindowWidth), TwipsToPixels(this, WindowHeight));
 
-    auto* waitText = new QLabel(Q(WaitText), this);
-    waitText->setObjectName(QStringLiteral("Label2"));
-    waitText->setTextFormat(Qt::PlainText);
+    auto* waitText = ControlLabel(this, "Label2", Q(WaitText));
+    // The face as named, without the dialogs' fixed-pitch preference.
     QFont waitFont(WindowFontName);
     waitFont.setPointSizeF(12);
     waitText->setFont(waitFont);
@@ -84,8 +82,7 @@ PrintProgress::PrintProgress(QWidget* parent) : QDialog(parent) {
                           TwipsToPixels(this, 480));
 
     // A line left empty, under the wait text.
-    auto* noteLine = new QLabel(QString(), this);
-    noteLine->setObjectName(QStringLiteral("Label1"));
+    auto* noteLine = ControlLabel(this, "Label1", QString());
     noteLine->setGeometry(TwipsToPixels(this, 360), TwipsToPixels(this, 900), TwipsToPixels(this, StripWidth),
                           TwipsToPixels(this, 255));
 
@@ -93,14 +90,12 @@ PrintProgress::PrintProgress(QWidget* parent) : QDialog(parent) {
     strip_->setGeometry(TwipsToPixels(this, StripLeft), TwipsToPixels(this, StripTop), TwipsToPixels(this, StripWidth),
                         TwipsToPixels(this, StripHeight));
 
-    cancelButton_ = new QPushButton(Q(CancelCaption), this);
-    cancelButton_->setObjectName(QStringLiteral("Command1"));
+    cancelButton_ = ControlButton(this, "Command1", Q(CancelCaption));
     QFont buttonFont(Q(ButtonFontName));
     buttonFont.setPointSizeF(9.75);
     cancelButton_->setFont(buttonFont);
     cancelButton_->setGeometry(TwipsToPixels(this, (WindowWidth - 1335) / 2), TwipsToPixels(this, 1875),
                                TwipsToPixels(this, 1335), TwipsToPixels(this, 435));
-    cancelButton_->setAutoDefault(false);
     connect(cancelButton_, &QPushButton::clicked, this, &PrintProgress::Cancel);
 }
 

@@ -36,7 +36,6 @@ public:
     DisplayCode Code() const;
     // Whether the code's item is checked; a rewrite that resets the code
     // afterwards takes the mark away while it runs.
-    bool Marked() const { return marked_; }
     bool Checked(DisplayCode code) const { return marked_ && Code() == code; }
 
     // The user picked code: the hint has had its say.

@@ -85,7 +85,7 @@ int RunDeleteLines(int argc, char** argv) {
     }
     if (FileError err = ReplaceLineRange(file, LineNumber(first), LineNumber(last), RangeMode::Delete, {},
                                          !args.Has("--backup"), PauseBeforeReplace())) {
-        return Fail(err.text);
+        return Fail(err.kind == FileError::Kind::InUse ? InUseText(path, ReportMode::Update) : err.text);
     }
     return 0;
 }

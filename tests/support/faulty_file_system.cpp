@@ -5,9 +5,25 @@
 namespace soramit::test {
 
 const char* OpName(Op op) {
-    static const char* const names[] = {
-        "open",   "create", "read",   "write", "truncate",        "flush",          "close",         "lock",
-        "rename", "link",   "remove", "stat",  "set permissions", "sync directory", "make directory"};
+    static const char* const names[] = {"open",
+                                        "create",
+                                        "read",
+                                        "write",
+                                        "truncate",
+                                        "flush",
+                                        "close",
+                                        "lock",
+                                        "rename",
+                                        "link",
+                                        "remove",
+                                        "stat",
+                                        "set permissions",
+                                        "sync directory",
+                                        "make directory",
+                                        "set owner",
+                                        "copy attributes",
+                                        "lease",
+                                        "find writers"};
     static_assert(std::size(names) == static_cast<std::size_t>(Op::Count));
     return names[static_cast<int>(op)];
 }
@@ -135,6 +151,32 @@ bool FaultyFileSystem::DoDirectoryWritable(const std::string& dir) {
 bool FaultyFileSystem::DoFileWritable(const std::string& path) {
     const auto it = writable_.find(path);
     return it != writable_.end() ? it->second : real_.FileWritable(path);
+}
+
+int FaultyFileSystem::DoSetOwner(Handle h, std::uint32_t owner, std::uint32_t group) {
+    if (int err = Hit(Op::SetOwner)) return err;
+    return real_.SetOwner(h, owner, group);
+}
+
+int FaultyFileSystem::DoCopyAttributes(Handle from, Handle to, std::string* failed) {
+    if (int err = Hit(Op::CopyAttributes)) {
+        *failed = "user.test";
+        return err;
+    }
+    return real_.CopyAttributes(from, to, failed);
+}
+
+int FaultyFileSystem::DoTakeWriterLease(Handle h) {
+    if (int err = Hit(Op::Lease)) return err;
+    return real_.TakeWriterLease(h);
+}
+
+int FaultyFileSystem::DoFindOtherWriters(const FileInfo& file, bool* found) {
+    if (int err = Hit(Op::FindWriters)) {
+        *found = false;
+        return err;
+    }
+    return real_.FindOtherWriters(file, found);
 }
 
 }  // namespace soramit::test

@@ -30,6 +30,10 @@ enum class Op {
     SetPermissions,
     SyncDirectory,
     MakeDirectory,
+    SetOwner,
+    CopyAttributes,
+    Lease,
+    FindWriters,
     Count
 };
 
@@ -78,6 +82,13 @@ protected:
     bool DoDirectoryWritable(const std::string& dir) override;
     bool DoFileWritable(const std::string& path) override;
     std::uint32_t DoUserId() override { return userId_ ? *userId_ : real_.UserId(); }
+    bool DoMayKeepOwner(std::uint32_t owner, std::uint32_t group) override { return real_.MayKeepOwner(owner, group); }
+    int DoSetOwner(Handle h, std::uint32_t owner, std::uint32_t group) override;
+    int DoCopyAttributes(Handle from, Handle to, std::string* failed) override;
+    int DoTakeWriterLease(Handle h) override;
+    bool DoWriterLeaseBroken() override { return real_.WriterLeaseBroken(); }
+    void DoDropWriterLease(Handle h) override { real_.DropWriterLease(h); }
+    int DoFindOtherWriters(const FileInfo& file, bool* found) override;
 
 private:
     // Counts the call; returns the errno to fail it with, or 0.

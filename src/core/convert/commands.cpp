@@ -61,7 +61,8 @@ FileError RewriteOpenFileBytes(OpenFile& file, RewriteCommand command, LineTrans
     const std::string& name = file.OpenFileName();
     if (FileError err = CheckRewritable(fs, name)) return err;
     WorkFile work(fs, WorkFileBeside(fs, name));
-    Replacement replacement{name, {}, {}, noBackup || rules.neverBackup, beforeReplace};
+    Replacement replacement{
+        name, {}, {}, noBackup || rules.neverBackup, beforeReplace, [&file] { return file.CheckWriters(); }};
     if (FileError err = WriteRewrite(file, rules.firstLine, transform, work, &replacement.read)) return err;
     replacement.workPath = work.Path();
     return ReplaceWithBackup(fs, replacement);

@@ -106,8 +106,9 @@ FileError RewriteRange(OpenFile& file, FilePosition cut, FilePosition resume, co
     WorkFile work(fs, WorkFileBeside(fs, name));
     if (FileError err = work.Create()) return err;
     if (FileError err = WriteReplaced(file, cut, resume, text, work)) return work.AbandonAfter(err);
-    if (FileError err = work.Finish(original.mode)) return work.AbandonAfter(err);
-    return ReplaceWithBackup(fs, {name, work.Path(), original, noBackup, beforeReplace});
+    if (FileError err = work.FinishAs(file.RawHandle(), original)) return work.AbandonAfter(err);
+    return ReplaceWithBackup(
+        fs, {name, work.Path(), original, noBackup, beforeReplace, [&file] { return file.CheckWriters(); }});
 }
 
 FileError RangeRefusal(std::int32_t last) {

@@ -97,7 +97,7 @@ FileError WriteRewrite(OpenFile& file, LineNumber firstLine, LineTransform& tran
     if (read != nullptr) *read = original;
     if (FileError err = work.Create()) return err;
     if (FileError err = RunRewritePass(file, firstLine, transform, work)) return work.AbandonAfter(err);
-    if (FileError err = work.Finish(original.mode)) return work.AbandonAfter(err);
+    if (FileError err = work.FinishAs(file.RawHandle(), original)) return work.AbandonAfter(err);
     return {};
 }
 

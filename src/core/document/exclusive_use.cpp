@@ -15,7 +15,12 @@ void FileInUseReport(Prompter& prompter, const std::string& openFileName, Report
     }
 }
 
-FileError ProbeExclusive(OpenFile& file) { return file.OpenHandle(LockMode::Exclusive, false); }
+FileError ProbeExclusive(OpenFile& file) {
+    if (FileError err = file.OpenHandle(LockMode::Exclusive, false)) return err;
+    // A capture program that appends to its log takes no lock: it is seen
+    // by the watch, which lasts until the file is replaced.
+    return file.WatchWriters();
+}
 
 FileError RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& error) {
     FileInUseReport(prompter, file.OpenFileName(), ReportMode::Update, error);
@@ -37,6 +42,7 @@ FileError RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& 
 }
 
 void EndExclusive(OpenFile& file) {
+    file.StopWatchingWriters();
     // Back to the shared lock of viewing.  Should that fail, the file is
     // still open and readable, only held by no lock or still by the
     // exclusive one, which keeps other viewers out until it is closed.

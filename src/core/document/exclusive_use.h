@@ -19,8 +19,9 @@ void FileInUseReport(Prompter& prompter, const std::string& openFileName, Report
 std::string InUseText(const std::string& openFileName, ReportMode mode);
 
 // Reopens the open file under an exclusive lock that no other program can
-// share.  Fails with Kind::InUse when another program (or another viewer)
-// holds the file.
+// share, and starts watching for other programs that write it (see
+// WriterWatch).  Fails with Kind::InUse when another program (or another
+// viewer) holds the file, or another process has it open for writing.
 FileError ProbeExclusive(OpenFile& file);
 // The error path of the commands that probed: reports the error in its update
 // form and takes the file back for viewing, without the exclusive lock.
@@ -28,11 +29,8 @@ FileError ProbeExclusive(OpenFile& file);
 // the error just shown), the file is closed and the error returned: the
 // caller then shows that no file is open.
 FileError RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& error);
-// Gives up the exclusive lock after a probing command, keeping the file open.
+// Gives up the exclusive lock and the watch after a probing command, keeping
+// the file open.
 void EndExclusive(OpenFile& file);
 
-// The name under which the old file is kept: in the file's own directory,
-// its name up to and including the first "." followed by "bak" ("A.LOG" →
-// "A.bak"), or the name followed by ".bak" when it has no "." or when the
-// rule would give the file's own name.
 }  // namespace soramit

@@ -16,6 +16,7 @@ void OpenFile::Close() {
 }
 
 void OpenFile::CloseHandleKeepNumber() {
+    writers_.Stop();
     if (handle_ >= 0) CloseReadOnly(fs_, handle_);
     SetHandle(-1);
 }

@@ -13,6 +13,7 @@
 #include "core/files/file_error.h"
 #include "core/files/file_system.h"
 #include "core/files/positions.h"
+#include "core/files/writer_watch.h"
 
 #include <cstdint>
 #include <ctime>
@@ -94,6 +95,12 @@ public:
     // takeInfo, OpenFileLength, OpenFileStamp and OpenedInfo are taken anew.
     void CloseHandleKeepNumber();
     FileError OpenHandle(LockMode lock, bool takeInfo);
+    // The watch for other programs writing the file, on the current handle,
+    // from the exclusive probe to the replacement (see WriterWatch); it ends
+    // when the handle is closed.
+    FileError WatchWriters() { return writers_.Start(fs_, handle_, openFileName_); }
+    FileError CheckWriters() { return writers_.Check(); }
+    void StopWatchingWriters() { writers_.Stop(); }
 
 private:
     void SetHandle(Handle h) {
@@ -111,6 +118,7 @@ private:
     soramit::LineIndex index_;
     LineReader reader_;
     std::vector<std::uint8_t> head_;
+    WriterWatch writers_;
 };
 
 // "yyyy/mm/dd hh:mm:ss" in local time.

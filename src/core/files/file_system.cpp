@@ -24,6 +24,8 @@ void FillInfo(const struct stat& st, FileInfo* info) {
     info->mtimeNanos = st.st_mtim.tv_nsec;
     info->mode = st.st_mode & 07777;
     info->owner = st.st_uid;
+    info->group = st.st_gid;
+    info->links = st.st_nlink;
     info->device = st.st_dev;
     info->inode = st.st_ino;
 }

@@ -7,6 +7,7 @@
 // positions of the line index are converted at the call sites.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -34,6 +35,8 @@ struct FileInfo {
     long mtimeNanos = 0;  // the part of the modification time below a second
     unsigned mode = 0;    // permission bits
     std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    std::uint64_t links = 1;  // the names the file has (hard links)
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
 };
@@ -91,6 +94,37 @@ public:
     // The user the program runs as (whose files it may remove from a sticky directory).
     [[nodiscard]] std::uint32_t UserId() { return DoUserId(); }
 
+    // ---- what a rewrite must keep of the file it replaces ----------------
+    // Whether the program may give a file it creates the owner and group
+    // given (the administrator may give any; another user only a file of his
+    // own, in a group he belongs to).
+    [[nodiscard]] bool MayKeepOwner(std::uint32_t owner, std::uint32_t group) { return DoMayKeepOwner(owner, group); }
+    [[nodiscard]] int SetOwner(Handle h, std::uint32_t owner, std::uint32_t group) {
+        return DoSetOwner(h, owner, group);
+    }
+    // Copies every extended attribute of `from` (ACLs among them) to `to`;
+    // *failed receives the name of one that could not be copied.  A file
+    // system without extended attributes has none to copy.
+    [[nodiscard]] int CopyAttributes(Handle from, Handle to, std::string* failed) {
+        return DoCopyAttributes(from, to, failed);
+    }
+
+    // ---- other programs writing the file ----------------------------------
+    // Takes a read lease on h, a handle open for reading only: the kernel
+    // breaks it when another process opens the file for writing (or cuts
+    // it), and the lease is given up at once so that the other program is
+    // not held up.  EAGAIN when a process has the file open for writing now;
+    // another errno when the file cannot have a lease (a file system without
+    // leases, another user's file).  One lease at a time.
+    [[nodiscard]] int TakeWriterLease(Handle h) { return DoTakeWriterLease(h); }
+    // Whether the lease has been broken since it was taken.
+    [[nodiscard]] bool WriterLeaseBroken() { return DoWriterLeaseBroken(); }
+    void DropWriterLease(Handle h) { DoDropWriterLease(h); }
+    // Whether another process has the file described by `file` (device and
+    // inode) open for writing, as far as its descriptors can be seen in
+    // /proc.  0, or the errno of a /proc that cannot be read.
+    [[nodiscard]] int FindOtherWriters(const FileInfo& file, bool* found) { return DoFindOtherWriters(file, found); }
+
 protected:
     virtual int DoOpen(const std::string& path, OpenMode mode, Handle* out) = 0;
     virtual int DoReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) = 0;
@@ -113,6 +147,17 @@ protected:
     virtual bool DoDirectoryWritable(const std::string& dir) = 0;
     virtual bool DoFileWritable(const std::string& path) = 0;
     virtual std::uint32_t DoUserId() = 0;
+    // Without an override: no owners, no attributes, no leases, no /proc.
+    virtual bool DoMayKeepOwner(std::uint32_t, std::uint32_t) { return true; }
+    virtual int DoSetOwner(Handle, std::uint32_t, std::uint32_t) { return 0; }
+    virtual int DoCopyAttributes(Handle, Handle, std::string*) { return 0; }
+    virtual int DoTakeWriterLease(Handle) { return ENOSYS; }
+    virtual bool DoWriterLeaseBroken() { return false; }
+    virtual void DoDropWriterLease(Handle) {}
+    virtual int DoFindOtherWriters(const FileInfo&, bool* found) {
+        *found = false;
+        return ENOSYS;
+    }
 };
 
 // The real file system.
@@ -139,6 +184,13 @@ protected:
     bool DoDirectoryWritable(const std::string& dir) override;
     bool DoFileWritable(const std::string& path) override;
     std::uint32_t DoUserId() override;
+    bool DoMayKeepOwner(std::uint32_t owner, std::uint32_t group) override;
+    int DoSetOwner(Handle h, std::uint32_t owner, std::uint32_t group) override;
+    int DoCopyAttributes(Handle from, Handle to, std::string* failed) override;
+    int DoTakeWriterLease(Handle h) override;
+    bool DoWriterLeaseBroken() override;
+    void DoDropWriterLease(Handle h) override;
+    int DoFindOtherWriters(const FileInfo& file, bool* found) override;
 };
 
 // The process-wide real file system (stateless).

@@ -34,14 +34,31 @@ FileError CheckRewritable(FileSystem& fs, const std::string& openFileName) {
         return FileError::Message("ディレクトリ「" + dir + "」に書き込めないため、「" + openFileName +
                                   "」を書き換えられません。");
     }
+    return CheckKeepable(fs, info, openFileName);
+}
+
+FileError CheckKeepable(FileSystem& fs, const FileInfo& info, const std::string& openFileName) {
+    if (!fs.MayKeepOwner(info.owner, info.group)) {
+        if (info.owner != fs.UserId()) {
+            return FileError::Message("「" + openFileName + "」は他のユーザーのファイルのため、所有者を変えずに" +
+                                      "書き換えることができません。");
+        }
+        return FileError::Message("「" + openFileName + "」のグループに属していないため、グループを変えずに" +
+                                  "書き換えることができません。");
+    }
+    if (info.links > 1) {
+        return FileError::Message("「" + openFileName + "」には別の名前（ハードリンク）があるため、" +
+                                  "書き換えると名前ごとに別のファイルに分かれます。書き換えませんでした。");
+    }
     return {};
 }
 
 namespace {
 
-// Copies the file `from` into a new work file beside `backup` and forces it
+// Copies the file `from` (described by `original`) into a new work file
+// beside `backup`, with its owner, attributes and permissions, and forces it
 // to the disk; *staging receives the work file's path.
-FileError CopyFile(FileSystem& fs, const std::string& from, const std::string& backup, unsigned mode,
+FileError CopyFile(FileSystem& fs, const std::string& from, const std::string& backup, const FileInfo& original,
                    std::string* staging) {
     Handle in = -1;
     if (int err = fs.Open(from, OpenMode::Read, &in); err != 0) {
@@ -61,8 +78,8 @@ FileError CopyFile(FileSystem& fs, const std::string& from, const std::string& b
         result = out.Write(piece.data(), got);
         offset += static_cast<std::int64_t>(got);
     }
+    if (!result) result = out.FinishAs(in, original);
     CloseReadOnly(fs, in);
-    if (!result) result = out.Finish(mode);
     if (result) return out.AbandonAfter(result);
     *staging = out.Path();
     return {};
@@ -98,26 +115,32 @@ FileError StageBackup(FileSystem& fs, const std::string& target, const std::stri
         if (err == 0) return {};
         if (!LinkUnsupported(err)) return FileError::FromErrno(err, backup, "を作成できません");
     }
-    // The copy takes the file's permissions.
-    return CopyFile(fs, target, backup, original.mode, staging);
+    // The copy takes the file's owner, attributes and permissions.
+    return CopyFile(fs, target, backup, original, staging);
 }
 
-// Puts the staged backup in the place of an older one.  The file itself
-// never leaves its place.
+// Puts the staged backup in the place of an older one.  On failure the
+// staged backup stays for TakeBack.
 FileError PutBackup(FileSystem& fs, const std::string& staging, const std::string& backup) {
-    if (int err = fs.Rename(staging, backup); err != 0) {
-        FileError error = FileError::FromErrno(err, backup, "を作成できません");
-        if (int rerr = fs.Remove(staging); rerr != 0 && rerr != ENOENT) {
-            return WithRemovalNote(std::move(error), staging, rerr);
-        }
-        return error;
-    }
+    if (int err = fs.Rename(staging, backup); err != 0) return FileError::FromErrno(err, backup, "を作成できません");
     // Renaming onto another link of the same file does nothing; do not leave
     // the staging name behind then.  The backup is in place either way, so
     // this is best effort.
     FileInfo info;
     if (fs.Stat(staging, &info) == 0 && info.exists) static_cast<void>(fs.Remove(staging));
     return {};
+}
+
+// After the file was replaced but its backup could not be put in place:
+// the staged backup, the old contents, goes back in the file's place, so
+// that the file and the older backup are both as they were.
+FileError TakeBack(FileSystem& fs, const std::string& staging, const std::string& target, const std::string& shown,
+                   FileError error) {
+    if (int err = fs.Rename(staging, target); err != 0) {
+        error.text += "\n（「" + shown + "」は書き換えられました。元の内容は「" + staging +
+                      "」にあります: " + ErrorText(err) + "）";
+    }
+    return error;
 }
 
 // Removes the files this replacement made (the work file, a staged backup)
@@ -138,21 +161,25 @@ FileError ReplaceWithBackup(FileSystem& fs, const Replacement& r) {
     // replaced.
     const std::string target = fs.RealPath(r.openFileName);
     const std::string backup = BackupPath(target);
+    const auto writers = [&r] { return r.checkWriters ? r.checkWriters() : FileError{}; };
+    if (FileError err = writers()) return Abort(fs, r.workPath, {}, err);
     // The old contents are staged beside the backup first; an older backup
-    // is replaced only once the file has been found unchanged.
+    // is replaced only once the file has been.
     std::string staging;
     if (!r.noBackup) {
         if (FileError err = StageBackup(fs, target, backup, &staging)) return Abort(fs, r.workPath, {}, err);
     }
     if (r.beforeReplace) r.beforeReplace();
-    if (FileError err = CheckUnchanged(fs, target, r.read, r.openFileName)) {
-        return Abort(fs, r.workPath, staging, err);
+    // A file changed meanwhile says so; one only opened by a writer gets the
+    // in-use refusal.
+    FileError last = CheckUnchanged(fs, target, r.read, r.openFileName);
+    if (!last) last = writers();
+    if (last) return Abort(fs, r.workPath, staging, last);
+    if (int err = fs.Rename(r.workPath, target); err != 0) {
+        return Abort(fs, r.workPath, staging, FileError::FromErrno(err, r.openFileName, "を置き換えられません"));
     }
     if (!staging.empty()) {
-        if (FileError err = PutBackup(fs, staging, backup)) return Abort(fs, r.workPath, {}, err);
-    }
-    if (int err = fs.Rename(r.workPath, target); err != 0) {
-        return Abort(fs, r.workPath, {}, FileError::FromErrno(err, r.openFileName, "を置き換えられません"));
+        if (FileError err = PutBackup(fs, staging, backup)) return TakeBack(fs, staging, target, r.openFileName, err);
     }
     // The rename is done; making the directory entry durable is best effort.
     static_cast<void>(fs.SyncDirectory(DirectoryOf(target)));

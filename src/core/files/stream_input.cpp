@@ -141,4 +141,24 @@ bool StreamFileSystem::DoDirectoryWritable(const std::string& dir) { return base
 bool StreamFileSystem::DoFileWritable(const std::string& path) { return path != name_ && base_.FileWritable(path); }
 std::uint32_t StreamFileSystem::DoUserId() { return base_.UserId(); }
 
+// A stream has no owner, attributes or leases of its own; files go to the
+// file system underneath.
+bool StreamFileSystem::DoMayKeepOwner(std::uint32_t owner, std::uint32_t group) {
+    return base_.MayKeepOwner(owner, group);
+}
+int StreamFileSystem::DoSetOwner(Handle h, std::uint32_t owner, std::uint32_t group) {
+    return Mine(h) ? ENOSYS : base_.SetOwner(h, owner, group);
+}
+int StreamFileSystem::DoCopyAttributes(Handle from, Handle to, std::string* failed) {
+    return Mine(from) || Mine(to) ? 0 : base_.CopyAttributes(from, to, failed);
+}
+int StreamFileSystem::DoTakeWriterLease(Handle h) { return Mine(h) ? ENOSYS : base_.TakeWriterLease(h); }
+bool StreamFileSystem::DoWriterLeaseBroken() { return base_.WriterLeaseBroken(); }
+void StreamFileSystem::DoDropWriterLease(Handle h) {
+    if (!Mine(h)) base_.DropWriterLease(h);
+}
+int StreamFileSystem::DoFindOtherWriters(const FileInfo& file, bool* found) {
+    return base_.FindOtherWriters(file, found);
+}
+
 }  // namespace soramit

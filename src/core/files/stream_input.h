@@ -67,6 +67,13 @@ protected:
     bool DoDirectoryWritable(const std::string& dir) override;
     bool DoFileWritable(const std::string& path) override;
     std::uint32_t DoUserId() override;
+    bool DoMayKeepOwner(std::uint32_t owner, std::uint32_t group) override;
+    int DoSetOwner(Handle h, std::uint32_t owner, std::uint32_t group) override;
+    int DoCopyAttributes(Handle from, Handle to, std::string* failed) override;
+    int DoTakeWriterLease(Handle h) override;
+    bool DoWriterLeaseBroken() override;
+    void DoDropWriterLease(Handle h) override;
+    int DoFindOtherWriters(const FileInfo& file, bool* found) override;
 
 private:
     bool Mine(Handle h) const { return h == fd_ && open_; }

@@ -185,6 +185,28 @@ FileError WorkFile::Finish(unsigned mode) {
     return {};
 }
 
+FileError WorkFile::FinishAs(Handle original, const FileInfo& info) {
+    if (handle_ < 0) return NotOpen();
+    if (FileError err = KeepOwner(info)) return err;
+    std::string failed;
+    if (int err = fs_.CopyAttributes(original, handle_, &failed); err != 0) {
+        return FileError::FromErrno(err, shown_, "の拡張属性「" + failed + "」を引き継げません");
+    }
+    return Finish(info.mode);
+}
+
+FileError WorkFile::KeepOwner(const FileInfo& info) {
+    FileInfo own;
+    if (int err = fs_.StatHandle(handle_, &own); err != 0) {
+        return FileError::FromErrno(err, shown_, "の作業ファイルを調べられません");
+    }
+    if (own.owner == info.owner && own.group == info.group) return {};
+    if (int err = fs_.SetOwner(handle_, info.owner, info.group); err != 0) {
+        return FileError::FromErrno(err, shown_, "の所有者を引き継げません");
+    }
+    return {};
+}
+
 FileError WithRemovalNote(FileError error, const std::string& path, int err) {
     error.text += "\n（作業ファイル「" + path + "」を削除できませんでした: " + ErrorText(err) + "）";
     return error;

@@ -75,6 +75,12 @@ public:
     // Writes out the buffer, gives the file the permission bits `mode`,
     // forces it to the disk and closes it.  Afterwards the file stays.
     FileError Finish(unsigned mode);
+    // Finish for a file that takes the place of another (`original`, open
+    // for reading, described by `info`): the work file first gets its owner
+    // and group, then its extended attributes (ACLs among them), then its
+    // permission bits, set-user-ID and set-group-ID included — last, since a
+    // change of owner clears those two.
+    FileError FinishAs(Handle original, const FileInfo& info);
     // Closes and removes the file; returns the error of a failed removal.
     FileError Abandon();
     // Abandon after a step that failed with `error`: the error comes back,
@@ -89,6 +95,7 @@ private:
     FileError CreateBeside();
     std::uint8_t* MakeRoom(std::size_t n, FileError* error);
     FileError NotOpen() const;
+    FileError KeepOwner(const FileInfo& info);
     // Hands what was written since the last time to the disk's write-back,
     // every WriteBackStep bytes.
     void StartWriteBack();

@@ -152,7 +152,7 @@ TEST(ReplaceWithBackup, KeepsTheOldFileOnlyWhenAsked) {
         const std::string work = dir.Write("Temp.log", "new");
         FileInfo read;
         ASSERT_EQ(SystemFileSystem().Stat(log, &read), 0);
-        ASSERT_FALSE(ReplaceWithBackup(SystemFileSystem(), {log, work, read, noBackup, {}}));
+        ASSERT_FALSE(ReplaceWithBackup(SystemFileSystem(), {log, work, read, noBackup, {}, {}}));
         EXPECT_EQ(ReadFile(log), "new");
         EXPECT_EQ(ReadFile(dir.File("LOG.bak")), noBackup ? "older" : "old");
         EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"LOG.TXT", "LOG.bak"}));

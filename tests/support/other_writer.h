@@ -3,8 +3,8 @@
 // and closes it again (AppendFromAnotherProcess).
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace soramit::test {
 

@@ -80,7 +80,9 @@ std::vector<Rewrite> Rewrites() {
     };
 }
 
-std::string InUse(const Opened& o) { return "「" + o.path + "」は、他のアプリケーションで使用中のため更新できません。"; }
+std::string InUse(const Opened& o) {
+    return "「" + o.path + "」は、他のアプリケーションで使用中のため更新できません。";
+}
 
 // A capture program's log is never replaced under it: the run is refused
 // with the in-use text, and every line the program writes, before, during

@@ -4,6 +4,7 @@
 #include "core/convert/delete_entries.h"
 #include "support/faulty_file_system.h"
 #include "support/named.h"
+#include "support/other_writer.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/viewer_window.h"
@@ -228,6 +229,25 @@ TEST(Rewrite, LineDeletionRefusesAFileInUse) {
     EXPECT_TRUE(win.w->App().FileOpen());
     EXPECT_EQ(win.FirstRow(), "line 1");
     ::close(other);
+}
+
+// A capture program that holds its log open for appending takes no lock:
+// the conversion is still refused as for a file in use, and what the
+// program writes afterwards is in the file the viewer shows.
+TEST(Rewrite, ALogAnotherProgramWritesIsNotConverted) {
+    Window win(Lines(30, "\r\n"));
+    {
+        test::OtherWriter capture(win.path);
+        ASSERT_TRUE(capture.Started());
+        win.Action("Menu_Trans_B1")->trigger();
+        ASSERT_EQ(win.prompter.Records().size(), 2u);
+        EXPECT_EQ(win.prompter.Records()[1].text, "「LOG.TXT」は、他のアプリケーションで使用中のため更新できません。");
+        EXPECT_EQ(win.prompter.Records()[1].icon, Icon::Exclamation);
+        capture.Append("logged after\r\n");
+    }
+    EXPECT_EQ(ReadFile(win.path), Lines(30, "\r\n") + "logged after\r\n");
+    EXPECT_TRUE(win.w->App().FileOpen());
+    EXPECT_EQ(win.FirstRow(), "line 1");
 }
 
 // A failing step of any row: reported, no completion box, the file as it was.

@@ -59,8 +59,8 @@ std::vector<CommandHelp> DumpCommands() {
          {}},
         {"extended",
          "FILE",
-         "Prints the extended binary file of FILE: the binary display file with runs of a"
-         "repeated byte written as \"-N\".\n",
+         "Prints the extended binary file of FILE: the binary display file with runs of a repeated byte written "
+         "as \"-N\".",
          {}},
         {"restore",
          "FILE OUT",
@@ -216,8 +216,8 @@ std::string ToolHelp() {
         "\n"
         "Exit status:\n"
         "  0  success (search: also when nothing matched)\n"
-        "  2  bad input, an unknown option or a failed operation, with one line on\n"
-        "     standard error; nothing has been changed\n";
+        "  2  bad input, an unknown or repeated option or a failed operation, with one\n"
+        "     line on standard error; nothing has been changed\n";
     return out;
 }
 

@@ -86,7 +86,8 @@ std::vector<CommandHelp> ReadingCommands() {
          "[--numbers] [--header] [--name] [--date] [--np] [--lines N] [--columns C] [--from A] [--to B] "
          "[--code N] [--cr] FILE",
          "Prints the pages of a print of FILE as text, as pr -F writes them: each row followed by a line feed, each "
-         "page (the last one too) by a form feed.",
+         "page (the last one too) by a form feed.  A control byte inside a line is shown as cat -v shows it (^L, ^J, "
+         "^M, ^@, ^[, ^?), never as a break.",
          {{"--numbers", "put the line number (\"0007:\") before each line"},
           {"--header", "start every page with the header line"},
           {"--name", "the header names FILE (absolute, in capitals)"},

@@ -49,13 +49,16 @@ std::string Parse(int argc, char** argv, int first, const std::vector<std::strin
         }
         bool isKnown = false;
         for (const auto& k : known) isKnown = isKnown || k == word;
+        bool isValued = false;
+        for (const auto& v : valued) isValued = isValued || v == word;
+        if (!isKnown && !isValued) return "unknown option " + word;
+        // A second value would have to win over the first, or lose to it,
+        // without a word: neither is what the user meant.
+        if (out->Has(word.c_str()) || out->Value(word.c_str()) != nullptr) return word + " is given twice";
         if (isKnown) {
             out->flags.push_back(word);
             continue;
         }
-        bool isValued = false;
-        for (const auto& v : valued) isValued = isValued || v == word;
-        if (!isValued) return "unknown option " + word;
         if (i + 1 >= argc) return "option " + word + " needs a value";
         out->values.emplace_back(word, argv[++i]);
     }

@@ -29,7 +29,8 @@ struct Arguments {
 // Splits argv[first …] into flags and positional arguments; "--" ends the
 // flags, and a word such as "-1" is a (negative) number, not a flag.
 // `known` lists the flags without a value, `valued` those that take the next
-// word as their value.  Returns an error text, or empty.
+// word as their value.  A flag given twice is refused ("-o is given
+// twice"), with or without a value.  Returns an error text, or empty.
 std::string Parse(int argc, char** argv, int first, const std::vector<std::string>& known,
                   const std::vector<std::string>& valued, Arguments* out);
 

@@ -39,6 +39,16 @@ std::string LineNumberError(const char* what, const std::string& text, std::int3
     return {};
 }
 
+// Why lines first … last cannot be deleted: the file's line count, or,
+// when the file goes on past the lines the index holds, where it stops.
+std::string OutOfRange(const OpenFile& file, const std::string& path, std::int32_t first, std::int32_t last) {
+    const std::int32_t count = file.LineCount();
+    const bool cut = IndexStopsShort(count, file.LineStart(LineNumber(count + 1)), file.OpenFileLength());
+    return "lines " + std::to_string(first) + "-" + std::to_string(last) + " are out of range: " + path +
+           (cut ? " is indexed only to line " + std::to_string(count) : " has " + std::to_string(count) + " lines") +
+           " (1 <= FIRST <= LAST <= " + std::to_string(count) + ")";
+}
+
 }  // namespace
 
 int RunIndex(int argc, char** argv) {
@@ -74,11 +84,7 @@ int RunDeleteLines(int argc, char** argv) {
     if (IsStandardStream(path)) return Fail(InPlaceRefusal("delete-lines", "give it a FILE"));
     OpenFile file;
     if (FileError err = OpenForBatch(file, path, LineFeed)) return Fail(err.text);
-    if (first < 1 || first > last || last > file.LineCount()) {
-        return Fail("lines " + std::to_string(first) + "-" + std::to_string(last) + " are out of range: " + path +
-                    " has " + std::to_string(file.LineCount()) +
-                    " lines (1 <= FIRST <= LAST <= " + std::to_string(file.LineCount()) + ")");
-    }
+    if (first < 1 || first > last || last > file.LineCount()) return Fail(OutOfRange(file, path, first, last));
     // Like the viewer, make sure no other program holds the file first.
     if (FileError err = ProbeExclusive(file)) {
         return Fail(err.kind == FileError::Kind::InUse ? InUseText(path, ReportMode::Update) : err.text);

@@ -59,8 +59,8 @@ std::vector<CommandHelp> DumpCommands() {
          {}},
         {"extended",
          "FILE",
-         "Prints the extended binary file of FILE: the binary display file with runs of a"
-         "repeated byte written as \"-N\".\n",
+         "Prints the extended binary file of FILE: the binary display file with runs of a repeated byte written "
+         "as \"-N\".",
          {}},
         {"restore",
          "FILE OUT",
@@ -86,7 +86,8 @@ std::vector<CommandHelp> ReadingCommands() {
          "[--numbers] [--header] [--name] [--date] [--np] [--lines N] [--columns C] [--from A] [--to B] "
          "[--code N] [--cr] FILE",
          "Prints the pages of a print of FILE as text, as pr -F writes them: each row followed by a line feed, each "
-         "page (the last one too) by a form feed.",
+         "page (the last one too) by a form feed.  A control byte inside a line is shown as cat -v shows it (^L, ^J, "
+         "^M, ^@, ^[, ^?), never as a break.",
          {{"--numbers", "put the line number (\"0007:\") before each line"},
           {"--header", "start every page with the header line"},
           {"--name", "the header names FILE (absolute, in capitals)"},
@@ -216,8 +217,8 @@ std::string ToolHelp() {
         "\n"
         "Exit status:\n"
         "  0  success (search: also when nothing matched)\n"
-        "  2  bad input, an unknown option or a failed operation, with one line on\n"
-        "     standard error; nothing has been changed\n";
+        "  2  bad input, an unknown or repeated option or a failed operation, with one\n"
+        "     line on standard error; nothing has been changed\n";
     return out;
 }
 

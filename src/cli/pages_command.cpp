@@ -1,5 +1,7 @@
 // soramit-batch pages: the pages of a print as text, each row followed by a
-// line feed and each page by a form feed, as `pr -F` writes them.
+// line feed and each page by a form feed, as `pr -F` writes them; the
+// control bytes of a row are shown, so that only those two break rows and
+// pages.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/std_streams.h"
@@ -7,6 +9,9 @@
 #include "core/print/page_layout.h"
 #include "core/text/display_codes.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -113,6 +118,32 @@ private:
     bool ended_ = false;
 };
 
+// Appends the row with every control byte but the tab (0x00-0x1F, 0x7F) in
+// caret notation, as `cat -v` and less show them: "^L" for a form feed, "^J"
+// for a line feed, "^@", "^[", "^?".  Only the line feed after the row and
+// the form feed after the page break rows and pages; a byte of a line never
+// does.  No double-byte character holds such a byte (nor does UTF-8, which
+// a header's name is in), so the scan goes byte by byte.
+void AppendShown(const std::string& row, std::string& out) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const auto b = static_cast<unsigned char>(row[i]);
+        if ((b >= 0x20 && b != 0x7F) || b == '\t') continue;
+        out.append(row, start, i - start);
+        out += '^';
+        out += static_cast<char>(b ^ 0x40);
+        start = i + 1;
+    }
+    out.append(row, start, std::string::npos);
+}
+
+// Writes out to standard output and, at the end, flushes it; the failure's
+// message, or nothing.
+std::string Send(const std::string& out, bool last) {
+    if (WriteOut(out.data(), out.size()) && (!last || std::fflush(stdout) == 0)) return {};
+    return std::string("cannot write the output: ") + std::strerror(errno);
+}
+
 }  // namespace
 
 int RunPages(int argc, char** argv) {
@@ -144,12 +175,12 @@ int RunPages(int argc, char** argv) {
     while (layout.Step(rows)) {
         for (const PrintRow& row : rows) {
             if (row.newSheet) out += '\f';
-            out += row.text;
+            AppendShown(row.text, out);
             out += '\n';
             anyRow = true;
         }
         if (out.size() >= FlushSize) {
-            if (!WriteOut(out.data(), out.size())) return Fail("pages: cannot write to standard output");
+            if (const std::string bad = Send(out, false); !bad.empty()) return Fail(bad);
             out.clear();
         }
     }
@@ -162,7 +193,7 @@ int RunPages(int argc, char** argv) {
         return Fail(FileError::FromErrno(err, request.path, "を読み込めません").text);
     }
     if (anyRow) out += '\f';
-    if (!WriteOut(out.data(), out.size())) return Fail("pages: cannot write to standard output");
+    if (const std::string bad = Send(out, true); !bad.empty()) return Fail(bad);
     return 0;
 }
 

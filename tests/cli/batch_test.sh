@@ -74,6 +74,25 @@ check "line number errors leave the file" "" "$(cmp "$T/keep.log" "$T/keep.orig"
 refused "delete-lines missing file" delete-lines 1 1 "$T/none.log"
 refused "delete-lines unknown option" delete-lines 1 1 --force "$T/keep.log"
 
+# A range past the end names the file's line count; in a file longer than
+# the index holds, it says where the index stops instead.
+seq 1 100000 > "$T/long.log"
+seq 1 65520 > "$T/full.log"
+cp "$T/long.log" "$T/long.orig"
+cp "$T/full.log" "$T/full.orig"
+while IFS='|' read -r first last file message; do
+    refused "delete-lines $first $last in $file" delete-lines "$first" "$last" "$T/$file.log"
+    check "delete-lines $first $last in $file: message" \
+        "soramit-batch: lines $first-$last are out of range: $T/$file.log $message" "$err"
+    check "delete-lines $first $last leaves $file" "" "$(cmp "$T/$file.log" "$T/$file.orig" 2>&1)"
+done <<'EOF_CASES'
+70000|70001|long|is indexed only to line 65520 (1 <= FIRST <= LAST <= 65520)
+65520|65521|long|is indexed only to line 65520 (1 <= FIRST <= LAST <= 65520)
+2|1|long|is indexed only to line 65520 (1 <= FIRST <= LAST <= 65520)
+65521|65521|full|has 65520 lines (1 <= FIRST <= LAST <= 65520)
+4|4|keep|has 3 lines (1 <= FIRST <= LAST <= 3)
+EOF_CASES
+
 # Another program holds the file: the in-use text, and nothing changes.
 exec 9<"$T/keep.log"
 flock -s 9
@@ -81,5 +100,26 @@ refused "delete-lines in use" delete-lines 1 1 "$T/keep.log"
 check "in-use text" "soramit-batch: 「$T/keep.log」は、他のアプリケーションで使用中のため更新できません。" "$err"
 check "in use leaves the file" "" "$(cmp "$T/keep.log" "$T/keep.orig" 2>&1)"
 exec 9<&-
+
+# An option given twice is refused, with or without a value, and nothing is
+# written: no output file, the file as it was.
+while IFS='|' read -r option message args; do
+    cp "$T/keep.orig" "$T/keep.log"
+    rm -f "$T/keep.bak" "$T/a.out" "$T/b.out"
+    # shellcheck disable=SC2086
+    refused "$option given twice" $args
+    check "$option given twice: message" "soramit-batch: $option is given twice$message" "$err"
+    check "$option given twice: nothing written" "keep.log keep.orig" "$(cd "$T" && ls keep* a.out b.out 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
+    check "$option given twice leaves the file" "" "$(cmp "$T/keep.log" "$T/keep.orig" 2>&1)"
+done <<EOF_CASES
+-o| for convert|convert lf -o $T/a.out -o $T/b.out $T/keep.log
+--code| for convert|convert nippon --code 2 --code 1 -o $T/a.out $T/keep.log
+--backup| for convert|convert crlf --backup --backup $T/keep.log
+--backup| for delete-lines|delete-lines 1 1 --backup $T/keep.log --backup
+--cr| for index|index --cr --cr $T/keep.log
+--fold| for search|search --fold --fold one $T/keep.log
+--code| for search|search --code 0 --code 0 one $T/keep.log
+--32| for dump|dump --32 --32 $T/keep.log
+EOF_CASES
 
 harness_finish

@@ -23,6 +23,8 @@ for c in $commands; do
     run "$c" --help
     check "$c --help" "0:Usage: soramit-batch $c" "$rc:$(head -n 1 <<<"$out" | cut -d' ' -f1-3)"
     check "$c --help writes no error" "" "$err"
+    check "$c --help has no doubled blank line" 0 \
+        "$(awk 'NR > 1 && prev == "" && $0 == "" { n++ } { prev = $0 } END { print n + 0 }' "$T/out")"
     description="$(awk 'NR > 1 && /^$/ { exit } NR > 1 && !/^    / { print }' "$T/out" | tr -s ' \n' ' ')"
     grep -q -F -- "$description" <<<"$whole"
     check "$c's description is in the whole help" "0:yes" "$?:$([ ${#description} -gt 20 ] && echo yes)"
@@ -31,6 +33,8 @@ for c in $commands; do
     run "$c" --frobnicate x
     check "$c unknown option" "2:1:yes:" "$rc:$(wc -l <<<"$err"):$(grep -q -- '--frobnicate' <<<"$err" && echo yes):$out"
 done
+
+check "extended's help: runs of a repeated byte" 1 "$(grep -c -F 'runs of a repeated byte' <<<"$whole")"
 
 # After "--" a --help is an argument, not a request for help.
 run index -- --help

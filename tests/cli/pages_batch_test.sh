@@ -82,6 +82,39 @@ run pages --code 2 "$T/jis.txt"
 printf '\x82\xa0\n\f' > "$T/expected"
 same "display code 2" "$T/expected" "$T/out"
 
+# ---- a control byte inside a line is shown in caret notation: only the
+# rows' line feeds and the pages' form feeds break the text.  The line's
+# bytes are \x escapes, the expected rows too; --columns counts the line's
+# own bytes.
+while IFS='|' read -r name args line expected; do
+    printf '%b' "$line" > "$T/control.txt"
+    printf '%b' "$expected" > "$T/expected"
+    # shellcheck disable=SC2086
+    run pages $args "$T/control.txt"
+    check "$name: exit" 0 "$rc"
+    same "$name" "$T/expected" "$T/out"
+done <<'EOF_CASES'
+form feed||a\x0cb\n|a^Lb\n\x0c
+form feed with numbers|--numbers|a\x0cb\n|0001:a^Lb\n\x0c
+NUL, escape and DEL||a\x00b\x1bc\x7fd\n|a^@b^[c^?d\n\x0c
+every other control byte||\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1c\x1d\x1e\x1f\n|^A^B^C^D^E^F^G^H^K^N^O^P^Q^R^S^T^U^V^W^X^Y^Z^\\^]^^^_\n\x0c
+a tab stays a tab||a\tb\n|a\tb\n\x0c
+CR inside an LF line||a\rb\r\n|a^Mb\n\x0c
+line feed inside a CR line|--cr|a\nb\rc|a^Jb\nc\n\x0c
+form feed from percent decoding|--code 3|a%0Cb\n|a^Lb\n\x0c
+the cut counts the line's bytes|--columns 3|a\x0cbcd\n|a^Lb\n\x0c
+JIS escapes read without code 2||\x1b$B$"\x1b(B\n|^[$B$"^[(B\n\x0c
+EOF_CASES
+
+# ---- a full disk: the reason, as the other commands give it, for a short
+# output (written at the end) and a long one (written on the way)
+seq 1 20000 > "$T/long.txt"
+for file in ten long; do
+    "$BATCH" pages "$T/$file.txt" >/dev/full 2>"$T/full.err"
+    check "$file.txt to a full disk" "2:soramit-batch: cannot write the output: No space left on device" \
+        "$?:$(cat "$T/full.err")"
+done
+
 # ---- refusals
 refused "no file" pages
 refused "missing file" pages "$T/none.txt"
@@ -93,5 +126,9 @@ refused "from after to" pages --from 5 --to 4 "$T/ten.txt"
 refused "bad code" pages --code 5 "$T/ten.txt"
 refused "two files" pages "$T/ten.txt" "$T/np.txt"
 refused "unknown flag" pages --wide "$T/ten.txt"
+refused "a valued flag twice" pages --lines 4 --lines 5 "$T/ten.txt"
+check "a valued flag twice: named" "soramit-batch: --lines is given twice" "$err"
+refused "a flag twice" pages --numbers "$T/ten.txt" --numbers
+check "a flag twice: named" "soramit-batch: --numbers is given twice" "$err"
 
 harness_finish

@@ -56,4 +56,11 @@ private:
     std::int32_t lineCount_ = 0;
 };
 
+// Whether an index of lineCount lines, its last one ending at indexEnd, stopped
+// at MaxLines before the end of a file of fileLength bytes.  An index that
+// ended early for another reason (a failed read) does not count.
+constexpr bool IndexStopsShort(std::int32_t lineCount, FilePosition indexEnd, std::int64_t fileLength) {
+    return lineCount >= MaxLines && indexEnd.Offset() > 0 && indexEnd.Offset() < fileLength;
+}
+
 }  // namespace soramit

@@ -11,8 +11,8 @@ std::string FormatLineNumber(LineNumber n) {
 }
 
 std::string IndexCutNotice(std::int32_t lineCount, FilePosition indexEnd, std::int64_t fileLength) {
+    if (!IndexStopsShort(lineCount, indexEnd, fileLength)) return {};
     const std::int64_t indexed = indexEnd.Offset();
-    if (lineCount < MaxLines || indexed <= 0 || indexed >= fileLength) return {};
     // Lines left at the mean length so far, rounded up: a byte left is a line.
     const std::int64_t rest = (fileLength - indexed) * lineCount;
     std::int64_t total = lineCount + (rest + indexed - 1) / indexed;

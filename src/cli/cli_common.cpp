@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -90,16 +91,20 @@ std::function<void()> PauseBeforeReplace() {
     const char* dir = std::getenv("SORAMIT_PAUSE_BEFORE_REPLACE");
     if (dir == nullptr || *dir == '\0') return {};
     return [dir = std::string(dir)] {
-        // Opening a FIFO waits for its other side, so each open is one step
-        // of the hand-over: "paused" to the test, then its answer back.
+        // Opening a FIFO waits for its other side.  "resume" is opened first,
+        // while the test still holds it open, so that its answer cannot come
+        // and go before the run listens; then "paused" tells the test, and
+        // the run waits until the test has written "resume" and closed it.
+        const int resume = ::open(JoinPath(dir, "resume").c_str(), O_RDONLY | O_CLOEXEC);
         if (const int fd = ::open(JoinPath(dir, "paused").c_str(), O_WRONLY | O_CLOEXEC); fd >= 0) {
             static_cast<void>(::write(fd, "paused\n", 7));
             ::close(fd);
         }
-        if (const int fd = ::open(JoinPath(dir, "resume").c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        if (resume >= 0) {
             char answer[64];
-            while (::read(fd, answer, sizeof answer) > 0) {}
-            ::close(fd);
+            ssize_t got;
+            while ((got = ::read(resume, answer, sizeof answer)) > 0 || (got < 0 && errno == EINTR)) {}
+            ::close(resume);
         }
     };
 }

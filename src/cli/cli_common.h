@@ -45,10 +45,11 @@ FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lin
 
 // The tests' hook into an in-place rewrite: when the environment variable
 // SORAMIT_PAUSE_BEFORE_REPLACE names a directory holding the FIFOs "paused"
-// and "resume", the rewrite writes a line into "paused" just before it looks
-// at the file for the last time and replaces it, then waits until "resume"
-// has been written and closed; meanwhile a test can change the file.  An
-// empty function otherwise.
+// and "resume", the rewrite opens "resume" (the test holds it open from the
+// start), writes a line into "paused" just before it looks at the file for
+// the last time and replaces it, then waits until "resume" has been written
+// and closed; meanwhile a test can change the file.  An empty function
+// otherwise.
 std::function<void()> PauseBeforeReplace();
 
 }  // namespace soramit::cli

@@ -93,9 +93,9 @@ kill_one() {  # command index, attempt
     cp "$T/big.log" "$k/big.log"
     if [ -n "${PAUSED:-}" ]; then
         rm -rf "$T/hook"; mkdir "$T/hook"; mkfifo "$T/hook/paused" "$T/hook/resume"
-        exec 8<>"$T/hook/paused"
+        exec 8<>"$T/hook/paused" 9<>"$T/hook/resume"
         # shellcheck disable=SC2086
-        SORAMIT_PAUSE_BEFORE_REPLACE="$T/hook" "$BATCH" ${COMMANDS[$i]} "$k/big.log" >/dev/null 2>&1 7<&- 8>&- &
+        SORAMIT_PAUSE_BEFORE_REPLACE="$T/hook" "$BATCH" ${COMMANDS[$i]} "$k/big.log" >/dev/null 2>&1 7<&- 8>&- 9>&- &
         local pid=$!
         read -r -t 20 -u 8 || true
     else
@@ -108,7 +108,7 @@ kill_one() {  # command index, attempt
     # (quietly: the shell would report every killed run)
     { wait "$pid"; } 2>/dev/null
     [ $? -eq 137 ] && kills=$((kills + 1))
-    [ -n "${PAUSED:-}" ] && exec 8>&-
+    [ -n "${PAUSED:-}" ] && exec 8>&- 9>&-
     if ! cmp -s "$k/big.log" "$T/big.log" && ! cmp -s "$k/big.log" "$T/result.$i/big.log"; then
         bad_states+="[${COMMANDS[$i]}: the file is neither] "
     fi

@@ -1,5 +1,6 @@
 #include "core/files/replace.h"
 
+#include "core/files/cleanup_on_signal.h"
 #include "core/files/file_checks.h"
 
 #include <sys/stat.h>
@@ -141,8 +142,10 @@ FileError ReplaceWithBackup(FileSystem& fs, const Replacement& r) {
     // The old contents are staged beside the backup first; an older backup
     // is replaced only once the file has been found unchanged.
     std::string staging;
+    RemovedOnSignal stagedName;
     if (!r.noBackup) {
         if (FileError err = StageBackup(fs, target, backup, &staging)) return Abort(fs, r.workPath, {}, err);
+        stagedName.Register(staging);
     }
     if (r.beforeReplace) r.beforeReplace();
     if (FileError err = CheckUnchanged(fs, target, r.read, r.openFileName)) {

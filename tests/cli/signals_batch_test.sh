@@ -86,6 +86,7 @@ CASES=(
     "extended|lines.txt|$SPOOLS|extended -"
     "convert-stdout|lines.txt|$SPOOLS|convert lf -o - -"
     "restore|bytes.B|$T/dir|restore - $T/dir/OUT"
+    "restore-stdout|bytes.B|$SPOOLS|restore - -"
 )
 SIGNALS=("INT 2" "TERM 15" "HUP 1")
 

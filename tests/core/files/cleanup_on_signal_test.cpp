@@ -108,8 +108,8 @@ TEST(RemovedOnSignal, AHeldSignalComesAfterTheRegistration) {
         RemovedOnSignal name;
         {
             const SignalsHeld held;
-            static_cast<void>(::raise(SIGINT));
             test::WriteFile(work, "work");
+            static_cast<void>(::raise(SIGINT));
             name.Register(work);
         }
         ::_exit(3);

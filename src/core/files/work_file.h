@@ -102,6 +102,10 @@ public:
     // with a note when the file could not be removed either.
     FileError AbandonAfter(FileError error);
 
+    // Says that the finished file was renamed into place: its work name is
+    // gone, and a signal no longer removes it.
+    void Placed() { onSignal_.Forget(); }
+
     // The work file's path (beside a target: known once it is created).
     const std::string& Path() const { return path_; }
     // Whether the file has a name of its own, which stays when it is

@@ -2,7 +2,9 @@
 # Pipe runs ended in the middle by Ctrl-C (SIGINT), SIGTERM or SIGHUP end
 # with the usual status (128 + the signal) and leave nothing behind: no
 # spool of standard input or output in $TMPDIR, no work file beside OUT, and
-# OUT as it was.  Killed outright (SIGKILL), the spools of standard input and
+# OUT as it was; so do rewrites in place held before the replacement (the
+# file and its older backup kept, no work file or staged backup left).
+# Killed outright (SIGKILL), the spools of standard input and
 # output still leave nothing, as they never have a name; restore's work file
 # beside OUT is the one thing left then, of the work-file pattern.
 #   tests/cli/signals_batch_test.sh BATCH SOURCE_DIR
@@ -111,8 +113,40 @@ for entry in "${CASES[@]}"; do
     done
 done
 
-# Killed outright: the spools have no name to leave.
+# Rewrites in place held just before the replacement, their work file (and
+# with --backup the staged backup) written: a signal keeps the file and its
+# older backup as they were and leaves no work name.
+REWRITES=("convert crlf" "convert crlf --backup" "delete-lines 2 3 --backup")
+for command in "${REWRITES[@]}"; do
+    for signal in "${SIGNALS[@]}"; do
+        read -r sig number <<<"$signal"
+        rm -rf "$T/dir" "$T/hook"
+        mkdir "$T/dir" "$T/hook"
+        mkfifo "$T/hook/paused" "$T/hook/resume"
+        cp "$T/lines.txt" "$T/dir/LOG.TXT"
+        cp "$T/OUT.orig" "$T/dir/LOG.bak"
+        exec 4<>"$T/hook/paused"
+        # shellcheck disable=SC2086
+        SORAMIT_PAUSE_BEFORE_REPLACE="$T/hook" env --default-signal=INT,TERM,HUP \
+            "$BATCH" $command "$T/dir/LOG.TXT" >"$T/run.out" 2>"$T/run.err" 4>&- &
+        pid=$!
+        read -r -t 60 -u 4 paused || paused="not paused: $(cat "$T/run.err")"
+        check "$command $sig: held before the replacement" "paused" "$paused"
+        end_held "$sig"
+        exec 4>&-
+        check "$command $sig: exit status" "$((128 + number))" "$rc"
+        check "$command $sig: left" "$(printf 'LOG.TXT\nLOG.bak')" "$(names "$T/dir")"
+        same "$command $sig: the file kept" "$T/lines.txt" "$T/dir/LOG.TXT"
+        same "$command $sig: the older backup kept" "$T/OUT.orig" "$T/dir/LOG.bak"
+    done
+done
+
+# Killed outright: the spools have no name to leave, where the file system
+# of $TMPDIR has unnamed files (else they are named, and may be left).
+unnamed="$(python3 -c 'import os, sys; os.close(os.open(sys.argv[1], os.O_TMPFILE | os.O_RDWR, 0o600)); print("yes")' "$SPOOLS" 2>/dev/null)"
+[ "$unnamed" = yes ] || echo "note: no unnamed files in $SPOOLS; the kill -9 cases of the spools are skipped"
 for entry in "${CASES[@]:0:4}"; do
+    [ "$unnamed" = yes ] || break
     IFS='|' read -r name feed folder command <<<"$entry"
     rm -rf "${SPOOLS:?}"/* "${SPOOLS:?}"/.[!.]*
     # shellcheck disable=SC2086

@@ -39,7 +39,7 @@ extern "C" void RemoveWorkNamesAndEnd(int sig) {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, sig);
-    static_cast<void>(::sigprocmask(SIG_UNBLOCK, &set, nullptr));
+    static_cast<void>(::pthread_sigmask(SIG_UNBLOCK, &set, nullptr));
 }
 
 // The absolute form of path when it is relative and the current directory

@@ -36,6 +36,8 @@ PY
 
 # The names in a folder, hidden ones too, one a line.
 names() { find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort; }
+# Removes what an earlier case left in $TMPDIR.
+empty_spools() { find "$SPOOLS" -mindepth 1 -delete; }
 
 # Waits, a bounded number of times, until the process has a file of the
 # folder open (a spool or a work file, named or not) that holds bytes, or
@@ -96,7 +98,8 @@ for entry in "${CASES[@]}"; do
     IFS='|' read -r name feed folder command <<<"$entry"
     for signal in "${SIGNALS[@]}"; do
         read -r sig number <<<"$signal"
-        rm -rf "$T/dir" "${SPOOLS:?}"/* "${SPOOLS:?}"/.[!.]*
+        rm -rf "$T/dir"
+        empty_spools
         mkdir "$T/dir"
         cp "$T/OUT.orig" "$T/dir/OUT"
         # shellcheck disable=SC2086
@@ -148,7 +151,7 @@ unnamed="$(python3 -c 'import os, sys; os.close(os.open(sys.argv[1], os.O_TMPFIL
 for entry in "${CASES[@]:0:4}"; do
     [ "$unnamed" = yes ] || break
     IFS='|' read -r name feed folder command <<<"$entry"
-    rm -rf "${SPOOLS:?}"/* "${SPOOLS:?}"/.[!.]*
+    empty_spools
     # shellcheck disable=SC2086
     start_held "$T/$feed" $command
     holds_file_in "$pid" "$folder" || check "$name KILL: held with a spool open" "held" "not held"
@@ -170,7 +173,7 @@ same "restore KILL: OUT untouched" "$T/OUT.orig" "$T/dir/OUT"
 
 # A run in the background of a script, where SIGINT is ignored, and one
 # under nohup (SIGHUP ignored) keep ignoring it, and complete.
-rm -rf "${SPOOLS:?}"/* "${SPOOLS:?}"/.[!.]*
+empty_spools
 rm -f "$T/in"
 mkfifo "$T/in"
 env --ignore-signal=INT,HUP "$BATCH" dump - <"$T/in" >"$T/run.out" 2>"$T/run.err" &

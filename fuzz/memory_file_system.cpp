@@ -53,6 +53,8 @@ void MemoryFileSystem::Describe(const Node& node, FileInfo* info) const {
 }
 
 int MemoryFileSystem::DoOpen(const std::string& path, OpenMode mode, Handle* out) {
+    // No unnamed files here: their users fall back to a named work file.
+    if (mode == OpenMode::CreateUnnamed) return EOPNOTSUPP;
     if (directories_.count(path) != 0) return mode == OpenMode::CreateNew ? EEXIST : EISDIR;
     if (directories_.count(DirectoryOf(path)) == 0) return ENOENT;
     auto it = files_.find(path);

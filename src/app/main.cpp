@@ -1,5 +1,6 @@
 // The viewer: one main window on the file named on the command line.
 #include "app/command_line.h"
+#include "core/files/cleanup_on_signal.h"
 #include "ui/common/app_state.h"
 #include "ui/common/fonts.h"
 #include "ui/common/japanese_texts.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
         case soramit::ViewerCommandLine::Action::Run: break;
     }
 
+    // Ctrl-C, SIGTERM and SIGHUP leave no work file of a rewrite behind.
+    soramit::RemoveWorkNamesOnSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Soramit");
     QApplication::setApplicationVersion(SORAMIT_VERSION);

@@ -131,12 +131,10 @@ private:
 // The pass into a temporary file, sent to standard output once it is
 // complete: a failed pass writes nothing there.
 int WriteToStandardOutput(RewriteSession& session) {
-    WorkFile work(SystemFileSystem(), Beside{JoinPath(TemporaryFolder(), "soramit-stdout"), "-"});
-    if (FileError err = work.Create()) return Fail(err.text);
-    if (FileError err = session.WriteTo(work)) return Fail(err.text);
-    if (FileError err = work.Finish(0600)) return Fail(work.AbandonAfter(err).text);
     TemporaryFile done;
-    done.Adopt(work.Path());
+    if (FileError err = done.CreateWork("soramit-stdout")) return Fail(err.text);
+    if (FileError err = session.WriteTo(done.Work())) return Fail(err.text);
+    if (FileError err = done.FinishWork()) return Fail(err.text);
     if (FileError err = done.CopyToStandardOutput()) return Fail(err.text);
     return 0;
 }

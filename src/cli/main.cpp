@@ -6,6 +6,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/help.h"
+#include "core/files/cleanup_on_signal.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,6 +28,8 @@ int PrintText(const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace soramit::cli;
+    // Ctrl-C, SIGTERM and SIGHUP leave no work file behind.
+    soramit::RemoveWorkNamesOnSignal();
     if (argc < 2) {
         std::fputs(ShortUsage().c_str(), stderr);
         return ExitBad;

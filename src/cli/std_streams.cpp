@@ -28,29 +28,40 @@ std::string TemporaryFolder() {
 }
 
 TemporaryFile::~TemporaryFile() {
-    // A leftover temporary file is all a failing removal can cause.
-    if (!path_.empty()) static_cast<void>(SystemFileSystem().Remove(path_));
+    // A leftover temporary file is all a failing removal can cause.  A work
+    // file without a name goes with the work file itself.
+    if (!path_.empty() && (!work_ || work_->HasName())) static_cast<void>(SystemFileSystem().Remove(path_));
 }
 
 FileError TemporaryFile::SpoolStandardInput() {
-    FileSystem& fs = SystemFileSystem();
-    WorkFile spool(fs, Beside{JoinPath(TemporaryFolder(), "soramit-stdin"), "-"});
-    if (FileError err = spool.Create()) return err;
+    if (FileError err = CreateWork("soramit-stdin")) return err;
     std::vector<char> chunk(CopyChunk);
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return spool.AbandonAfter(FileError::FromErrno(errno, "-", "を読み込めません"));
+        if (got < 0) return work_->AbandonAfter(FileError::FromErrno(errno, "-", "を読み込めません"));
         if (got == 0) break;
-        if (FileError err = spool.Write(chunk.data(), static_cast<std::size_t>(got))) return spool.AbandonAfter(err);
+        if (FileError err = work_->Write(chunk.data(), static_cast<std::size_t>(got))) {
+            return work_->AbandonAfter(err);
+        }
     }
-    if (FileError err = spool.Finish(0600)) return spool.AbandonAfter(err);
-    path_ = spool.Path();
+    return FinishWork();
+}
+
+FileError TemporaryFile::CreateWork(const char* what) {
+    work_ = std::make_unique<WorkFile>(SystemFileSystem(), Unnamed{TemporaryFolder(), what, "-"});
+    return work_->Create();
+}
+
+FileError TemporaryFile::FinishWork() {
+    if (FileError err = work_->Finish(0600)) return work_->AbandonAfter(err);
+    path_ = work_->Path();
     return {};
 }
 
 void TemporaryFile::ChooseName(const char* what) {
     path_ = WorkPathBeside(JoinPath(TemporaryFolder(), what), RandomWorkSuffix());
+    chosen_.Register(path_);
 }
 
 FileError TemporaryFile::CopyToStandardOutput() const {

@@ -11,7 +11,9 @@
 
 #include "core/files/file_error.h"
 #include "core/files/file_system.h"
+#include "core/files/work_file.h"
 
+#include <memory>
 #include <string>
 
 namespace soramit::cli {
@@ -24,7 +26,12 @@ std::string InPlaceRefusal(const char* command, const char* instead);
 // The folder for the temporary files: $TMPDIR, else /tmp.
 std::string TemporaryFolder();
 
-// A temporary file of this run, removed when the object goes.
+// A temporary file of this run, gone when the object goes.  The spools of
+// standard input and output have no name where the file system allows
+// (they are reached as /proc/self/fd/N, which messages show as "-"), so
+// that no run, however it ends, leaves them behind; elsewhere, and for a
+// file that the core creates by name, a named file is removed at the end,
+// or by a signal that ends the run.
 class TemporaryFile {
 public:
     TemporaryFile() = default;
@@ -34,10 +41,13 @@ public:
 
     // Copies standard input to a new temporary file.
     FileError SpoolStandardInput();
+    // A new work file for the core to fill (`what` names it where it must
+    // have a name); Work() while it is filled, then FinishWork().
+    FileError CreateWork(const char* what);
+    WorkFile& Work() { return *work_; }
+    FileError FinishWork();
     // A free name in the temporary folder for a file that the core creates.
     void ChooseName(const char* what);
-    // Takes over a finished file of the temporary folder.
-    void Adopt(std::string path) { path_ = std::move(path); }
     // Sends the whole file to standard output.
     FileError CopyToStandardOutput() const;
     const std::string& Path() const { return path_; }
@@ -45,7 +55,10 @@ public:
     std::string Shown(std::string text) const;
 
 private:
+    std::unique_ptr<WorkFile> work_;
     std::string path_;
+    // The name that ChooseName gave, removed by a signal that ends the run.
+    RemovedOnSignal chosen_;
 };
 
 }  // namespace soramit::cli

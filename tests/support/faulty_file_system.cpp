@@ -53,7 +53,8 @@ int FaultyFileSystem::Hit(Op op) {
 }
 
 int FaultyFileSystem::DoOpen(const std::string& path, OpenMode mode, Handle* out) {
-    if (int err = Hit(mode == OpenMode::CreateNew ? Op::Create : Op::Open)) return err;
+    const bool creates = mode == OpenMode::CreateNew || mode == OpenMode::CreateUnnamed;
+    if (int err = Hit(creates ? Op::Create : Op::Open)) return err;
     if (int err = Fire(failOpens_[static_cast<std::size_t>(mode)])) return err;
     const int err = real_.Open(path, mode, out);
     if (err == 0) ++opened_;

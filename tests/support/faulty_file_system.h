@@ -100,7 +100,7 @@ private:
     std::array<int, static_cast<std::size_t>(Op::Count)> counts_{};
     std::set<std::pair<std::pair<Op, int>, int>> faults_;
     std::array<int, static_cast<std::size_t>(Op::Count)> failAll_{};
-    std::array<int, 3> failOpens_{};  // by OpenMode
+    std::array<int, 4> failOpens_{};  // by OpenMode
     std::map<std::string, bool> writable_;
     std::optional<std::uint32_t> userId_;
     int opened_ = 0;

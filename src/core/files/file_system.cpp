@@ -30,6 +30,11 @@ void FillInfo(const struct stat& st, FileInfo* info) {
     info->inode = st.st_ino;
 }
 
+// How open(O_TMPFILE) fails where there are no unnamed files: EOPNOTSUPP
+// from a file system without them, EISDIR from a kernel that does not know
+// the flag (it then reads as O_DIRECTORY alone), EINVAL from some others.
+bool UnnamedUnsupported(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
+
 }  // namespace
 
 int PosixFileSystem::DoOpen(const std::string& path, OpenMode mode, Handle* out) {
@@ -38,13 +43,15 @@ int PosixFileSystem::DoOpen(const std::string& path, OpenMode mode, Handle* out)
         case OpenMode::Read: flags |= O_RDONLY | O_NONBLOCK; break;
         case OpenMode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
         case OpenMode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; break;
+        case OpenMode::CreateUnnamed: flags |= O_RDWR | O_TMPFILE; break;
     }
     // Work files start private; the caller gives them the final permissions.
-    const mode_t perms = mode == OpenMode::CreateNew ? 0600 : 0666;
+    const mode_t perms = mode == OpenMode::CreateNew || mode == OpenMode::CreateUnnamed ? 0600 : 0666;
     int fd;
     do {
         fd = ::open(path.c_str(), flags, perms);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && mode == OpenMode::CreateUnnamed && UnnamedUnsupported(errno)) return EOPNOTSUPP;
     if (fd < 0) return errno;
     if (mode == OpenMode::Read) {
         // Opened without blocking so that a FIFO cannot hang the program;

@@ -18,10 +18,13 @@ namespace soramit {
 using Handle = int;
 
 enum class OpenMode {
-    Read,       // existing file, reading only
-    ReadWrite,  // existing file or a new one, reading and writing, not truncated
-    CreateNew,  // a file that does not exist yet, for writing, private (0600): EEXIST when
-                // the name is taken, by anything at all (a symbolic link is not followed)
+    Read,           // existing file, reading only
+    ReadWrite,      // existing file or a new one, reading and writing, not truncated
+    CreateNew,      // a file that does not exist yet, for writing, private (0600): EEXIST when
+                    // the name is taken, by anything at all (a symbolic link is not followed)
+    CreateUnnamed,  // a new file with no name in the directory given as the path, for
+                    // reading and writing, private (0600), gone when its last handle is
+                    // closed (O_TMPFILE); EOPNOTSUPP where the file system has no such files
 };
 
 enum class LockMode { Shared, Exclusive, Unlock };

@@ -69,6 +69,7 @@ FileError OutputFile::Commit() {
         return error;
     }
     committed_ = true;
+    work_->Placed();
     // The new name is made durable where the file system allows it; the
     // file is complete under it already, so this is best effort.
     static_cast<void>(fs_.SyncDirectory(DirectoryOf(target_)));

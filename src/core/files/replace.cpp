@@ -1,5 +1,6 @@
 #include "core/files/replace.h"
 
+#include "core/files/cleanup_on_signal.h"
 #include "core/files/file_checks.h"
 
 #include <sys/stat.h>
@@ -166,8 +167,10 @@ FileError ReplaceWithBackup(FileSystem& fs, const Replacement& r) {
     // The old contents are staged beside the backup first; an older backup
     // is replaced only once the file has been.
     std::string staging;
+    RemovedOnSignal stagedName;
     if (!r.noBackup) {
         if (FileError err = StageBackup(fs, target, backup, &staging)) return Abort(fs, r.workPath, {}, err);
+        stagedName.Register(staging);
     }
     if (r.beforeReplace) r.beforeReplace();
     // A file changed meanwhile says so; one only opened by a writer gets the
@@ -175,11 +178,18 @@ FileError ReplaceWithBackup(FileSystem& fs, const Replacement& r) {
     FileError last = CheckUnchanged(fs, target, r.read, r.openFileName);
     if (!last) last = writers();
     if (last) return Abort(fs, r.workPath, staging, last);
-    if (int err = fs.Rename(r.workPath, target); err != 0) {
-        return Abort(fs, r.workPath, staging, FileError::FromErrno(err, r.openFileName, "を置き換えられません"));
-    }
-    if (!staging.empty()) {
-        if (FileError err = PutBackup(fs, staging, backup)) return TakeBack(fs, staging, target, r.openFileName, err);
+    {
+        // Between the file's replacement and the backup's, the staged backup
+        // is the only copy of the old contents: no signal may remove it then.
+        const SignalsHeld held;
+        if (int err = fs.Rename(r.workPath, target); err != 0) {
+            return Abort(fs, r.workPath, staging, FileError::FromErrno(err, r.openFileName, "を置き換えられません"));
+        }
+        if (!staging.empty()) {
+            if (FileError err = PutBackup(fs, staging, backup)) {
+                return TakeBack(fs, staging, target, r.openFileName, err);
+            }
+        }
     }
     // The rename is done; making the directory entry durable is best effort.
     static_cast<void>(fs.SyncDirectory(DirectoryOf(target)));

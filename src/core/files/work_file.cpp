@@ -54,17 +54,26 @@ WorkFile::WorkFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(
 WorkFile::WorkFile(FileSystem& fs, Beside where)
     : fs_(fs), target_(std::move(where.target)), shown_(std::move(where.shown)) {}
 
+WorkFile::WorkFile(FileSystem& fs, Unnamed where)
+    : fs_(fs),
+      target_(JoinPath(where.folder, where.name)),
+      shown_(std::move(where.shown)),
+      folder_(std::move(where.folder)),
+      unnamed_(true) {}
+
 WorkFile::~WorkFile() {
     // Nothing can be reported from here.  A pass that ends early returns its
     // own error and leaves the removal to the destructor; a removal that
     // fails then only leaves a work file behind, and the commands that must
-    // say so call AbandonAfter themselves.
-    if (created_ && !finished_) static_cast<void>(Abandon());
+    // say so call AbandonAfter themselves.  A file without a name goes with
+    // its handle, finished or not.
+    if (created_ && (!finished_ || unnamed_)) static_cast<void>(Abandon());
 }
 
 FileError WorkFile::Create() {
+    if (unnamed_) return CreateUnnamed();
     if (!target_.empty()) return CreateBeside();
-    if (int err = fs_.Open(path_, OpenMode::CreateNew, &handle_); err != 0) {
+    if (int err = OpenNamed(); err != 0) {
         handle_ = -1;
         return FileError::FromErrno(err, shown_, "を作成できません");
     }
@@ -73,13 +82,47 @@ FileError WorkFile::Create() {
     return {};
 }
 
+int WorkFile::OpenNamed() {
+    // A signal between the creation and the registration would leave the file.
+    const SignalsHeld held;
+    const int err = fs_.Open(path_, OpenMode::CreateNew, &handle_);
+    if (err == 0) onSignal_.Register(path_);
+    return err;
+}
+
+// The file is reached again by its name under /proc (a dump reads it, the
+// spool of standard output is copied from it); where that name does not
+// lead to it (no /proc), a named work file is used instead.
+FileError WorkFile::CreateUnnamed() {
+    int err = fs_.Open(folder_, OpenMode::CreateUnnamed, &handle_);
+    if (err == 0) {
+        path_ = "/proc/self/fd/" + std::to_string(handle_);
+        FileInfo opened;
+        FileInfo named;
+        if (fs_.StatHandle(handle_, &opened) == 0 && fs_.Stat(path_, &named) == 0 && named.exists &&
+            named.device == opened.device && named.inode == opened.inode) {
+            created_ = true;
+            StartBuffer();
+            return {};
+        }
+        // Nothing was written: the file goes with the handle.
+        static_cast<void>(fs_.Close(handle_));
+        err = EOPNOTSUPP;
+    }
+    handle_ = -1;
+    path_.clear();
+    if (err != EOPNOTSUPP) return FileError::FromErrno(err, shown_, "の作業ファイルを作成できません");
+    unnamed_ = false;
+    return CreateBeside();
+}
+
 // Draws work names until one is free: a name that is taken belongs to
 // someone else (another run, or anything planted there) and is left alone.
 FileError WorkFile::CreateBeside() {
     int err = EEXIST;
     for (int attempt = 0; attempt < WorkNameAttempts && err == EEXIST; ++attempt) {
         path_ = WorkPathBeside(target_, RandomWorkSuffix());
-        err = fs_.Open(path_, OpenMode::CreateNew, &handle_);
+        err = OpenNamed();
     }
     if (err != 0) {
         handle_ = -1;
@@ -173,6 +216,14 @@ FileError WorkFile::Finish(unsigned mode) {
     if (int err = fs_.SetPermissions(handle_, mode); err != 0 && !PermissionsUnsupported(err)) {
         return FileError::FromErrno(err, shown_, "のアクセス権を設定できません");
     }
+    if (unnamed_) {
+        // Nothing of it outlives the run, so there is nothing to force to
+        // the disk; its handle keeps it.
+        kept_ = handle_;
+        handle_ = -1;
+        finished_ = true;
+        return {};
+    }
     if (int err = fs_.Flush(handle_); err != 0) {
         return FileError::FromErrno(err, shown_, "をディスクに書き込めません");
     }
@@ -218,18 +269,20 @@ FileError WorkFile::AbandonAfter(FileError error) {
 }
 
 FileError WorkFile::Abandon() {
-    if (handle_ >= 0) {
-        // The file is removed next; what its close says no longer matters.
-        static_cast<void>(fs_.Close(handle_));
-        handle_ = -1;
+    // The file is removed next (one without a name, by its last close):
+    // what a close says no longer matters.
+    for (Handle* h : {&handle_, &kept_}) {
+        if (*h >= 0) static_cast<void>(fs_.Close(*h));
+        *h = -1;
     }
     used_ = 0;
     if (!created_) return {};
     created_ = false;
     finished_ = false;
-    if (int err = fs_.Remove(path_); err != 0) {
-        return FileError::FromErrno(err, path_, "を削除できません");
-    }
+    if (unnamed_) return {};
+    const int err = fs_.Remove(path_);
+    onSignal_.Forget();
+    if (err != 0) return FileError::FromErrno(err, path_, "を削除できません");
     return {};
 }
 

@@ -10,9 +10,16 @@
 // Beside a target the work file gets a name of its own,
 // ".NAME.soramit-XXXXXX" (XXXXXX six random letters and digits), so that two
 // runs never share one and a run killed half-way leaves nothing but a file
-// of that pattern behind.
+// of that pattern behind.  A run ended by SIGINT, SIGTERM or SIGHUP removes
+// its work files first (see cleanup_on_signal.h): a work file's name is
+// registered for that from its creation to the end of the object.
+//
+// A work file that never needs a name (a spool of this run's own) has none:
+// it is a file of its folder that no directory lists (O_TMPFILE), so even a
+// run killed outright leaves nothing of it.
 #pragma once
 
+#include "core/files/cleanup_on_signal.h"
 #include "core/files/file_error.h"
 #include "core/files/file_system.h"
 
@@ -44,11 +51,23 @@ struct Beside {
     std::string shown;
 };
 
+// Where a work file without a name goes: into `folder`, reached by Path()
+// (/proc/self/fd/N) for as long as the WorkFile lives; Finish keeps it open
+// for that, and the object's end takes it away.  Where the file system has
+// no unnamed files, it is a named work file beside JoinPath(folder, name)
+// instead.  Messages name it `shown`.
+struct Unnamed {
+    std::string folder;
+    std::string name;
+    std::string shown;
+};
+
 class WorkFile {
 public:
     // A work file at exactly `path` (which must not exist yet).
     WorkFile(FileSystem& fs, std::string path);
     WorkFile(FileSystem& fs, Beside where);
+    WorkFile(FileSystem& fs, Unnamed where);
     ~WorkFile();
     WorkFile(const WorkFile&) = delete;
     WorkFile& operator=(const WorkFile&) = delete;
@@ -73,7 +92,9 @@ public:
     // goes there.
     FileError TruncateTo(std::int64_t size);
     // Writes out the buffer, gives the file the permission bits `mode`,
-    // forces it to the disk and closes it.  Afterwards the file stays.
+    // forces it to the disk and closes it.  Afterwards the file stays (a
+    // file without a name: until the object ends, and it is not forced to
+    // the disk, as nothing of it outlives the run).
     FileError Finish(unsigned mode);
     // Finish for a file that takes the place of another (`original`, open
     // for reading, described by `info`): the work file first gets its owner
@@ -87,12 +108,22 @@ public:
     // with a note when the file could not be removed either.
     FileError AbandonAfter(FileError error);
 
+    // Says that the finished file was renamed into place: its work name is
+    // gone, and a signal no longer removes it.
+    void Placed() { onSignal_.Forget(); }
+
     // The work file's path (beside a target: known once it is created).
     const std::string& Path() const { return path_; }
+    // Whether the file has a name of its own, which stays when it is
+    // finished (false for a file without one, once it is created).
+    bool HasName() const { return !unnamed_; }
 
 private:
     FileError FlushBuffer();
     FileError CreateBeside();
+    FileError CreateUnnamed();
+    // Opens the work file at path_ (a name of its own), registered for removal by a signal.
+    int OpenNamed();
     std::uint8_t* MakeRoom(std::size_t n, FileError* error);
     FileError NotOpen() const;
     FileError KeepOwner(const FileInfo& info);
@@ -105,7 +136,12 @@ private:
     std::string path_;
     std::string target_;  // beside a target: the target, else empty
     std::string shown_;
+    std::string folder_;  // without a name: the folder, else empty
+    bool unnamed_ = false;
     Handle handle_ = -1;
+    // A file without a name, finished: the handle that keeps it.
+    Handle kept_ = -1;
+    RemovedOnSignal onSignal_;
     bool created_ = false;
     bool finished_ = false;
     std::int64_t flushed_ = 0;

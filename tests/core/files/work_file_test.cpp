@@ -129,5 +129,59 @@ TEST(WorkFile, ANameThatIsTakenIsLeftAlone) {
     }
 }
 
+// Without a name: the folder never lists it, Path() reaches it while the
+// work file lives, and nothing is left once it goes.  A file system that
+// has no such files gets a named work file instead; any other failure is
+// reported as the creation of a work file.
+TEST(WorkFile, WithoutANameNothingIsLeft) {
+    struct Case {
+        const char* name;
+        int unnamedErr;  // how an unnamed create fails, 0 for not at all
+        bool named;      // the work file has a name
+        int err;         // the error of Create
+    };
+    const std::vector<Case> cases = {
+        {"unnamed files", 0, false, 0},
+        {"a file system without them", EOPNOTSUPP, true, 0},
+        {"a folder that refuses it", EACCES, false, EACCES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        FaultyFileSystem fs;
+        if (c.unnamedErr != 0) fs.FailOpens(OpenMode::CreateUnnamed, c.unnamedErr);
+        std::string path;
+        {
+            WorkFile w(fs, Unnamed{dir.Path(), "soramit-stdin", "-"});
+            const FileError err = w.Create();
+            ASSERT_EQ(err.code, c.err) << err.text;
+            if (c.err != 0) {
+                EXPECT_EQ(err.text.rfind("「-」", 0), 0u) << err.text;
+                EXPECT_TRUE(dir.Entries().empty());
+                continue;
+            }
+            ASSERT_FALSE(w.Write("spooled", 7));
+            ASSERT_FALSE(w.Finish(0600));
+            path = w.Path();
+            EXPECT_EQ(w.HasName(), c.named);
+            EXPECT_EQ(ReadFile(path), "spooled");
+            const std::vector<std::string> entries = dir.Entries();
+            if (c.named) {
+                ASSERT_EQ(entries.size(), 1u);
+                EXPECT_EQ(entries[0].rfind(".soramit-stdin.soramit-", 0), 0u) << entries[0];
+                EXPECT_TRUE(IsWorkName(entries[0])) << entries[0];
+            } else {
+                EXPECT_TRUE(entries.empty());
+                EXPECT_EQ(path.rfind("/proc/self/fd/", 0), 0u) << path;
+            }
+        }
+        // A finished named work file stays for its owner to remove.
+        EXPECT_EQ(dir.Entries().size(), c.named ? 1u : 0u);
+        if (!c.named) {
+            EXPECT_FALSE(test::FileExists(path)) << path;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace soramit

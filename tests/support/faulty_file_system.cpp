@@ -46,6 +46,7 @@ int FaultyFileSystem::Fire(int err) {
 
 int FaultyFileSystem::Hit(Op op) {
     const int n = ++counts_[static_cast<std::size_t>(op)];
+    if (const auto what = before_.find({op, n}); what != before_.end()) what->second();
     for (const auto& fault : faults_) {
         if (fault.first.first == op && fault.first.second == n) return Fire(fault.second);
     }
@@ -109,6 +110,11 @@ int FaultyFileSystem::DoLock(Handle h, LockMode mode) {
 int FaultyFileSystem::DoRename(const std::string& from, const std::string& to) {
     if (int err = Hit(Op::Rename)) return err;
     return real_.Rename(from, to);
+}
+
+int FaultyFileSystem::DoExchange(const std::string& a, const std::string& b) {
+    if (int err = Hit(Op::Rename)) return err;
+    return real_.Exchange(a, b);
 }
 
 int FaultyFileSystem::DoLink(const std::string& from, const std::string& to) {

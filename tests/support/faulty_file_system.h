@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -60,6 +61,9 @@ public:
     void SetFileWritable(const std::string& path, bool writable) { writable_[path] = writable; }
     // Answers UserId() with uid instead of the real user.
     void SetUserId(std::uint32_t uid) { userId_ = uid; }
+    // Runs what just before the nth call (1-based) of op goes through: what
+    // another program does at that very moment.
+    void Before(Op op, int nth, std::function<void()> what) { before_[{op, nth}] = std::move(what); }
 
 protected:
     int DoOpen(const std::string& path, OpenMode mode, Handle* out) override;
@@ -83,6 +87,9 @@ protected:
     bool DoFileWritable(const std::string& path) override;
     std::uint32_t DoUserId() override { return userId_ ? *userId_ : real_.UserId(); }
     bool DoMayKeepOwner(std::uint32_t owner, std::uint32_t group) override { return real_.MayKeepOwner(owner, group); }
+    // An exchange counts as a rename: the tests that fail the file's
+    // replacement fail it alike.
+    int DoExchange(const std::string& a, const std::string& b) override;
     int DoSetOwner(Handle h, std::uint32_t owner, std::uint32_t group) override;
     int DoCopyAttributes(Handle from, Handle to, std::string* failed) override;
     int DoTakeWriterLease(Handle h) override;
@@ -103,6 +110,7 @@ private:
     std::array<int, 4> failOpens_{};  // by OpenMode
     std::map<std::string, bool> writable_;
     std::optional<std::uint32_t> userId_;
+    std::map<std::pair<Op, int>, std::function<void()>> before_;
     int opened_ = 0;
     int fired_ = 0;
 };

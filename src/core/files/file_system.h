@@ -83,6 +83,10 @@ public:
     // On an error *info says nothing exists.
     [[nodiscard]] int Stat(const std::string& path, FileInfo* info) { return DoStat(path, info); }
     [[nodiscard]] int Rename(const std::string& from, const std::string& to) { return DoRename(from, to); }
+    // Swaps two existing names in one atomic step (renameat2 with
+    // RENAME_EXCHANGE).  ENOSYS, EINVAL or EOPNOTSUPP where the file system
+    // cannot.
+    [[nodiscard]] int Exchange(const std::string& a, const std::string& b) { return DoExchange(a, b); }
     [[nodiscard]] int Link(const std::string& from, const std::string& to) { return DoLink(from, to); }
     [[nodiscard]] int Remove(const std::string& path) { return DoRemove(path); }
     // Makes the directory with the permission bits mode; EEXIST when the name is taken.
@@ -150,6 +154,7 @@ protected:
     virtual bool DoDirectoryWritable(const std::string& dir) = 0;
     virtual bool DoFileWritable(const std::string& path) = 0;
     virtual std::uint32_t DoUserId() = 0;
+    virtual int DoExchange(const std::string&, const std::string&) { return ENOSYS; }
     // Without an override: no owners, no attributes, no leases, no /proc.
     virtual bool DoMayKeepOwner(std::uint32_t, std::uint32_t) { return true; }
     virtual int DoSetOwner(Handle, std::uint32_t, std::uint32_t) { return 0; }
@@ -187,6 +192,7 @@ protected:
     bool DoDirectoryWritable(const std::string& dir) override;
     bool DoFileWritable(const std::string& path) override;
     std::uint32_t DoUserId() override;
+    int DoExchange(const std::string& a, const std::string& b) override;
     bool DoMayKeepOwner(std::uint32_t owner, std::uint32_t group) override;
     int DoSetOwner(Handle h, std::uint32_t owner, std::uint32_t group) override;
     int DoCopyAttributes(Handle from, Handle to, std::string* failed) override;

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -138,6 +139,10 @@ int HandleLeaseBreaks() {
 }
 
 }  // namespace
+
+int PosixFileSystem::DoExchange(const std::string& a, const std::string& b) {
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+}
 
 bool PosixFileSystem::DoMayKeepOwner(std::uint32_t owner, std::uint32_t group) {
     const uid_t user = ::geteuid();

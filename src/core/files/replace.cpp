@@ -132,18 +132,6 @@ FileError PutBackup(FileSystem& fs, const std::string& staging, const std::strin
     return {};
 }
 
-// After the file was replaced but its backup could not be put in place:
-// the staged backup, the old contents, goes back in the file's place, so
-// that the file and the older backup are both as they were.
-FileError TakeBack(FileSystem& fs, const std::string& staging, const std::string& target, const std::string& shown,
-                   FileError error) {
-    if (int err = fs.Rename(staging, target); err != 0) {
-        error.text += "\n（「" + shown + "」は書き換えられました。元の内容は「" + staging +
-                      "」にあります: " + ErrorText(err) + "）";
-    }
-    return error;
-}
-
 // Removes the files this replacement made (the work file, a staged backup)
 // after `error`.
 FileError Abort(FileSystem& fs, const std::string& workPath, const std::string& staging, FileError error) {
@@ -151,6 +139,69 @@ FileError Abort(FileSystem& fs, const std::string& workPath, const std::string& 
         if (path->empty()) continue;
         if (int err = fs.Remove(*path); err != 0 && err != ENOENT)
             error = WithRemovalNote(std::move(error), *path, err);
+    }
+    return error;
+}
+
+bool ExchangeUnsupported(int err) { return err == ENOSYS || err == EINVAL || err == EOPNOTSUPP; }
+
+// The old file kept under the work name could not go back: say where it is.
+FileError WithOldFileNote(FileError error, const std::string& shown, const std::string& oldName, int err) {
+    error.text +=
+        "\n（「" + shown + "」は書き換えられました。元の内容は「" + oldName + "」にあります: " + ErrorText(err) + "）";
+    return error;
+}
+
+// The work file takes the file's place.  Where the file system can swap two
+// names, it does, and the old file keeps the work name until it is certain
+// that it was the file read and that no writer opened it at the last
+// moment; else it goes back, and the refusal is returned.  *oldName
+// receives the name the old file still has (empty after a plain rename).
+// On failure everything is cleaned up.
+FileError PutInPlace(FileSystem& fs, const Replacement& r, const std::string& target, const std::string& staging,
+                     const std::function<FileError()>& writers, std::string* oldName) {
+    oldName->clear();
+    int err = fs.Exchange(r.workPath, target);
+    const bool exchanged = err == 0;
+    if (ExchangeUnsupported(err)) err = fs.Rename(r.workPath, target);
+    if (err != 0)
+        return Abort(fs, r.workPath, staging, FileError::FromErrno(err, r.openFileName, "を置き換えられません"));
+    if (!exchanged) return {};
+    // A program that saved its own file under the name just before, or a
+    // writer whose open came as the names were swapped, has the old file.
+    FileInfo old;
+    FileError refusal;
+    if (int e = fs.Stat(r.workPath, &old); e != 0) {
+        refusal = FileError::FromErrno(e, r.openFileName, "を調べられません");
+    } else if (!SameFile(old, r.read)) {
+        refusal = FileError::Message("「" + r.openFileName + "」" + ChangedSinceRead);
+    } else {
+        refusal = writers();
+    }
+    if (!refusal) {
+        *oldName = r.workPath;
+        return {};
+    }
+    if (int back = fs.Exchange(r.workPath, target); back != 0) {
+        return WithOldFileNote(std::move(refusal), r.openFileName, r.workPath, back);
+    }
+    return Abort(fs, r.workPath, staging, std::move(refusal));
+}
+
+// After the file was replaced but its backup could not be put in place: the
+// old file goes back in the file's place (by its work name, else as the
+// staged backup), so that the file and the older backup are both as they
+// were.
+FileError TakeBack(FileSystem& fs, const std::string& staging, const std::string& oldName, const std::string& target,
+                   const Replacement& r, FileError error) {
+    if (!oldName.empty()) {
+        if (int err = fs.Exchange(oldName, target); err != 0) {
+            return WithOldFileNote(std::move(error), r.openFileName, oldName, err);
+        }
+        return Abort(fs, oldName, staging, std::move(error));
+    }
+    if (int err = fs.Rename(staging, target); err != 0) {
+        return WithOldFileNote(std::move(error), r.openFileName, staging, err);
     }
     return error;
 }
@@ -180,16 +231,19 @@ FileError ReplaceWithBackup(FileSystem& fs, const Replacement& r) {
     if (last) return Abort(fs, r.workPath, staging, last);
     {
         // Between the file's replacement and the backup's, the staged backup
-        // is the only copy of the old contents: no signal may remove it then.
+        // (and the old file's work name) are what is left of the old
+        // contents: no signal may remove them then.
         const SignalsHeld held;
-        if (int err = fs.Rename(r.workPath, target); err != 0) {
-            return Abort(fs, r.workPath, staging, FileError::FromErrno(err, r.openFileName, "を置き換えられません"));
-        }
+        std::string oldName;
+        if (FileError err = PutInPlace(fs, r, target, staging, writers, &oldName)) return err;
         if (!staging.empty()) {
             if (FileError err = PutBackup(fs, staging, backup)) {
-                return TakeBack(fs, staging, target, r.openFileName, err);
+                return TakeBack(fs, staging, oldName, target, r, std::move(err));
             }
         }
+        // The old file is replaced for good; a name of it that stays would
+        // only be one of ours.
+        if (!oldName.empty()) static_cast<void>(fs.Remove(oldName));
     }
     // The rename is done; making the directory entry durable is best effort.
     static_cast<void>(fs.SyncDirectory(DirectoryOf(target)));

@@ -143,6 +143,9 @@ std::uint32_t StreamFileSystem::DoUserId() { return base_.UserId(); }
 
 // A stream has no owner, attributes or leases of its own; files go to the
 // file system underneath.
+int StreamFileSystem::DoExchange(const std::string& a, const std::string& b) {
+    return a == name_ || b == name_ ? ENOSYS : base_.Exchange(a, b);
+}
 bool StreamFileSystem::DoMayKeepOwner(std::uint32_t owner, std::uint32_t group) {
     return base_.MayKeepOwner(owner, group);
 }

@@ -67,6 +67,7 @@ protected:
     bool DoDirectoryWritable(const std::string& dir) override;
     bool DoFileWritable(const std::string& path) override;
     std::uint32_t DoUserId() override;
+    int DoExchange(const std::string& a, const std::string& b) override;
     bool DoMayKeepOwner(std::uint32_t owner, std::uint32_t group) override;
     int DoSetOwner(Handle h, std::uint32_t owner, std::uint32_t group) override;
     int DoCopyAttributes(Handle from, Handle to, std::string* failed) override;

@@ -143,6 +143,50 @@ TEST(OtherWriters, AreNeverWrittenUnder) {
     }
 }
 
+// At the very moment of the replacement (just before the names are
+// swapped) a capture program opens the log, or another program saves its
+// own file under the name: the swap is undone, the run refused, and what
+// the other program wrote is in the file.
+TEST(OtherWriters, AtTheLastMomentAreStillSeen) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& path)> act;  // returns what the file must then hold
+        bool inUse;
+    };
+    const Case cases[] = {
+        {"a capture program opens the log and writes",
+         [](const std::string& path) {
+             OtherWriter late(path);
+             late.Append("late\r\n");
+             return Original + "late\r\n";
+         },
+         true},
+        {"another program saves its own file under the name",
+         [](const std::string& path) {
+             test::WriteFile(path + ".new", "theirs\r\n");
+             EXPECT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+             return std::string("theirs\r\n");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const Rewrite& rewrite : Rewrites()) {
+            for (const bool noBackup : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + rewrite.name + (noBackup ? "" : ", backup"));
+                Opened o;
+                o.fs.ResetCounts();
+                std::string holds;
+                o.fs.Before(Op::Rename, 1, [&] { holds = c.act(o.path); });
+                const std::string text = rewrite.run(o, noBackup, [] {});
+                EXPECT_EQ(text, c.inUse ? InUse(o) : "「" + o.path + "」" + ChangedSinceRead);
+                EXPECT_EQ(ReadFile(o.path), holds);
+                EXPECT_EQ(ReadFile(o.dir.File("LOG.bak")), "older");
+                EXPECT_EQ(o.dir.Entries(), (std::vector<std::string>{"LOG.TXT", "LOG.bak"}));
+            }
+        }
+    }
+}
+
 // The program's own descriptors of the file only read it: other viewers of
 // this process do not stop a rewrite, with a lease or without.
 TEST(OtherWriters, TheProgramsOwnDescriptorsDoNotCount) {

@@ -1,17 +1,12 @@
 #include "core/document/line_index.h"
 
+#include "core/document/line_ends.h"
 #include "core/text/line_buffer.h"
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace soramit {
 
@@ -21,99 +16,9 @@ namespace {
 // larger block indexes more slowly.
 constexpr std::size_t BlockSize = IndexBlockBytes;
 static_assert(HeadBytes <= BlockSize, "the head comes from the first read");
-// Bytes looked at in one step of the scan: one bit of a mask each.
-constexpr std::size_t StepBytes = 64;
+constexpr std::size_t StepBytes = LineEndStep;
 // Bytes whose line ends are gathered before their lines are added.
 constexpr std::size_t SpanBytes = 4096;
-
-// The gathering of line ends: the positions just past the line ends among
-// the bytes [from, stop) of data, relative to data, go into ends, and their
-// number is returned.  Each step writes four positions whether it holds
-// them or not, so that the loop's branches do not depend on how the lines
-// fall in a step: ends has room for four more than the bytes.  The bytes up
-// to the next step past stop are read and must not be line ends.
-using GatherFunction = std::size_t (*)(const std::uint8_t*, std::size_t, std::size_t, std::uint8_t, std::uint32_t*);
-
-// One step's share: found positions from the bits of a mask.
-__attribute__((always_inline)) inline void StoreEnds(std::uint64_t bits, std::size_t found, std::uint32_t past,
-                                                     std::uint32_t* ends) {
-#pragma GCC unroll 4
-    for (std::size_t k = 0; k < 4; ++k) {
-        ends[k] = past + static_cast<std::uint32_t>(std::countr_zero(bits));
-        bits &= bits - 1;
-    }
-    for (std::size_t k = 4; k < found; ++k) {
-        ends[k] = past + static_cast<std::uint32_t>(std::countr_zero(bits));
-        bits &= bits - 1;
-    }
-}
-
-// The bits of a word counted without the processor's instruction.
-inline int CountBits(std::uint64_t x) {
-    x -= (x >> 1) & 0x5555555555555555U;
-    x = (x & 0x3333333333333333U) + ((x >> 2) & 0x3333333333333333U);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FU;
-    return static_cast<int>((x * 0x0101010101010101U) >> 56);
-}
-
-// A bit for each of the StepBytes bytes from p that is `end`, the first
-// byte's the lowest.
-inline std::uint64_t EndMask(const std::uint8_t* p, std::uint8_t end) {
-    std::uint64_t m = 0;
-#if defined(__SSE2__)
-    const __m128i e = _mm_set1_epi8(static_cast<char>(end));
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        m |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, e))))
-             << (16 * k);
-    }
-#else
-    for (std::size_t k = 0; k < StepBytes; ++k) m |= static_cast<std::uint64_t>(p[k] == end) << k;
-#endif
-    return m;
-}
-
-std::size_t GatherPlain(const std::uint8_t* data, std::size_t from, std::size_t stop, std::uint8_t end,
-                        std::uint32_t* ends) {
-    std::size_t count = 0;
-    for (std::size_t at = from; at < stop; at += StepBytes) {
-        const std::uint64_t bits = EndMask(data + at, end);
-        const auto found = static_cast<std::size_t>(CountBits(bits));
-        StoreEnds(bits, found, static_cast<std::uint32_t>(at + 1), ends + count);
-        count += found;
-    }
-    return count;
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx2,bmi,popcnt"))) std::size_t GatherAvx2(const std::uint8_t* data, std::size_t from,
-                                                                  std::size_t stop, std::uint8_t end,
-                                                                  std::uint32_t* ends) {
-    const __m256i e = _mm256_set1_epi8(static_cast<char>(end));
-    std::size_t count = 0;
-    for (std::size_t at = from; at < stop; at += StepBytes) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + 32));
-        const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, e)));
-        const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, e)));
-        const std::uint64_t bits = static_cast<std::uint64_t>(high) << 32 | low;
-        const auto found = static_cast<std::size_t>(__builtin_popcountll(bits));
-        StoreEnds(bits, found, static_cast<std::uint32_t>(at + 1), ends + count);
-        count += found;
-    }
-    return count;
-}
-#endif
-
-// The gathering that the processor runs fastest.
-GatherFunction ChooseGather() {
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt")) {
-        return GatherAvx2;
-    }
-#endif
-    return GatherPlain;
-}
 
 }  // namespace
 
@@ -170,7 +75,7 @@ bool LineIndex::AddRun(std::int64_t next, std::int32_t limit) {
 
 bool LineIndex::ScanBlock(const std::uint8_t* data, std::size_t n, std::int64_t offset, std::uint8_t lineEnd,
                           std::int32_t limit) {
-    static const GatherFunction gather = ChooseGather();
+    static const LineEndGather gather = ChooseLineEndGather();
     // The line ends of a span are gathered first and added afterwards.  A
     // line of at most 256 bytes that does not begin a group and stays
     // within the limit is added here, with the count, the end and the group

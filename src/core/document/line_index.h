@@ -65,7 +65,7 @@ public:
 private:
     static constexpr int GroupShift = 6;
     static constexpr std::int32_t GroupLines = 1 << GroupShift;  // 64
-    static constexpr std::size_t ChunkGroups = 1024;             // 65,536 lines, 88 KiB
+    static constexpr std::size_t ChunkGroups = 256;              // 16,384 lines, 22 KiB
     // GroupLines lines: where the first begins and each one's length less
     // one, the low eight bits in low[] and bits 8 and 9 in the two planes.
     struct Group {

@@ -7,7 +7,6 @@
 #include "core/print/page_layout.h"
 #include "core/text/display_codes.h"
 
-#include <algorithm>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -78,6 +77,14 @@ std::string ParsePages(int argc, char** argv, PagesRequest* request) {
     return {};
 }
 
+// The refusal of a range that starts past the last of `lines` lines (an
+// empty file has nothing past line 1 to refuse).
+std::string PastTheEnd(const PagesRequest& request, std::int32_t lines) {
+    if (request.layout.from.Value() <= lines || request.layout.from.Value() == 1) return {};
+    return "--from " + std::to_string(request.layout.from.Value()) + " is past the end: " + request.path + " has " +
+           std::to_string(lines) + " lines";
+}
+
 // The lines of standard input for a layout that asks for them in order,
 // found as the index finds them, without an index: nothing is read twice
 // and only the current line is held.  Like the index it holds at most
@@ -115,14 +122,6 @@ private:
     LineNumber line_{1};
     bool ended_ = false;
 };
-
-// The refusal of a range that starts past the last of `lines` lines (an
-// empty file has nothing past line 1 to refuse).
-std::string PastTheEnd(const PagesRequest& request, std::int32_t lines) {
-    if (request.layout.from.Value() <= std::max(lines, 1)) return {};
-    return "--from " + std::to_string(request.layout.from.Value()) + " is past the end: " + request.path + " has " +
-           std::to_string(lines) + " lines";
-}
 
 }  // namespace
 

@@ -31,6 +31,24 @@ void BuildIndex(benchmark::State& state, const std::string& path) {
     state.counters["lines"] = file.LineCount();
 }
 
+// The whole of the 64 MiB file, as the batch tool indexes it, with the
+// index's bytes a line.
+void BM_BuildLineIndex_Whole64MiB(benchmark::State& state) {
+    LineIndex index;
+    OpenFile file;
+    Open(file, bench::BigFilePath());
+    for (auto _ : state) {
+        if (const int err = index.Build(file.Files(), file.RawHandle(), LineFeed); err != 0) {
+            throw std::runtime_error(std::strerror(err));
+        }
+        benchmark::DoNotOptimize(index.LineCount());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.OpenFileLength());
+    state.counters["lines"] = index.LineCount();
+    state.counters["bytes_a_line"] = static_cast<double>(index.MemoryBytes()) / index.LineCount();
+}
+BENCHMARK(BM_BuildLineIndex_Whole64MiB)->Unit(benchmark::kMillisecond);
+
 void BM_BuildLineIndex_Log60k(benchmark::State& state) { BuildIndex(state, bench::LogPath()); }
 BENCHMARK(BM_BuildLineIndex_Log60k)->Unit(benchmark::kMillisecond);
 

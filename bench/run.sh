@@ -11,6 +11,8 @@ for b in "$BUILD"/bench_*; do
 done
 echo "== compare"
 "$ROOT/bench/compare.sh" "$BUILD"
+echo "== index_rate"
+"$ROOT/bench/index_rate.sh" "$BUILD"
 echo "== compare_convert"
 "$ROOT/bench/compare_convert.sh" "$BUILD"
 echo "== compare_search"

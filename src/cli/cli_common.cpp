@@ -67,19 +67,21 @@ std::string Parse(int argc, char** argv, int first, const std::vector<std::strin
 }
 
 bool ParseNumber(const std::string& text, std::int32_t* value) {
-    if (text.empty() || text.size() > 9) return false;
-    std::int32_t v = 0;
+    if (text.empty() || text.size() > 10) return false;
+    std::int64_t v = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
         v = v * 10 + (c - '0');
     }
-    *value = v;
+    if (v > INT32_MAX) return false;
+    *value = static_cast<std::int32_t>(v);
     return true;
 }
 
 FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lineEnd, bool buildIndex) {
     file.SetOpenFileName(path);
     file.SetLineEndChar(lineEnd);
+    file.SetLineLimit(MaxLineCount);
     FileError err = file.ReopenFile(buildIndex);
     if (err.kind == FileError::Kind::InUse) err.text = InUseText(path, ReportMode::Reference);
     return err;

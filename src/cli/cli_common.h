@@ -34,10 +34,11 @@ struct Arguments {
 std::string Parse(int argc, char** argv, int first, const std::vector<std::string>& known,
                   const std::vector<std::string>& valued, Arguments* out);
 
-// A decimal number: digits only, at most nine of them.
+// A decimal number: digits only, at most 2,147,483,647 (any line number).
 bool ParseNumber(const std::string& text, std::int32_t* value);
 
-// Opens path as the viewer opens a file; the in-use case gets its text.
+// Opens path as the viewer opens a file, but indexed to its end; the in-use
+// case gets its text.
 FileError OpenForBatch(OpenFile& file, const std::string& path, std::uint8_t lineEnd, bool buildIndex = true);
 
 // Writes all of bytes to standard output; returns false on failure.

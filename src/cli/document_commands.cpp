@@ -14,19 +14,24 @@ namespace soramit::cli {
 
 namespace {
 
-// The line count and, with offsets, the start of every line and the end of
-// the last one, one number a line.
-std::string IndexText(const LineSource& lines, bool offsets) {
+// Writes the line count and, with offsets, the start of every line and the
+// end of the last one, one number a line, in pieces of 64 KiB, so that the
+// output of a long file is never held whole.  False when a write failed.
+bool WriteIndex(const LineSource& lines, bool offsets) {
+    constexpr std::size_t Piece = 64 * 1024;
     std::string out = std::to_string(lines.LineCount()) + "\n";
-    if (!offsets) return out;
-    out.reserve(out.size() + static_cast<std::size_t>(lines.LineCount() + 1) * 9);
     char number[24];
-    for (LineNumber n(1); n.Value() <= lines.LineCount() + 1; ++n) {
-        const long long position = lines.LineStart(n).Value();
+    const std::int64_t last = offsets ? std::int64_t{lines.LineCount()} + 1 : 0;
+    for (std::int64_t n = 1; n <= last; ++n) {
+        const long long position = lines.LineStart(LineNumber(static_cast<std::int32_t>(n))).Value();
         const int len = std::snprintf(number, sizeof number, "%lld\n", position);
         out.append(number, static_cast<std::size_t>(len));
+        if (out.size() >= Piece) {
+            if (!WriteOut(out.data(), out.size())) return false;
+            out.clear();
+        }
     }
-    return out;
+    return WriteOut(out.data(), out.size()) && std::fflush(stdout) == 0;
 }
 
 // What is wrong with `text` as the line number `what`, or nothing (then
@@ -63,8 +68,7 @@ int RunIndex(int argc, char** argv) {
     if (FileError err = OpenForBatch(file, args.positional[0], args.Has("--cr") ? CarriageReturn : LineFeed)) {
         return Fail(err.text);
     }
-    const std::string out = IndexText(file, args.Has("--offsets"));
-    if (!WriteOut(out.data(), out.size()) || std::fflush(stdout) != 0) {
+    if (!WriteIndex(file, args.Has("--offsets"))) {
         return Fail(std::string("cannot write the output: ") + std::strerror(errno));
     }
     return 0;

@@ -21,7 +21,9 @@ std::vector<CommandHelp> RewriteCommands() {
     return {
         {"index",
          "[--cr] [--offsets] FILE",
-         "Builds the line index of FILE exactly as the viewer does and prints the line count.",
+         "Builds the line index of FILE as the viewer does, but to the end of the file (the viewer shows at most "
+         "65,520 "
+         "lines), and prints the line count.",
          {{"--offsets", "then print the start of lines 1 ... COUNT + 1, one number a line"},
           {"--cr", "take carriage return as the line end"}}},
         {"delete-lines",
@@ -95,7 +97,7 @@ std::vector<CommandHelp> ReadingCommands() {
           {"--np", "a line starting with <NP> ends the page (without --numbers only)"},
           {"--lines N", "rows a page, at least 2 (default 66)"},
           {"--columns C", "bytes a row without line numbers (default 80)"},
-          {"--from A", "the first line printed (default 1)"},
+          {"--from A", "the first line printed (default 1); one past the last line is refused"},
           {"--to B", "the last line printed (default and at most the last line)"},
           {"--code N", CodeOption},
           {"--cr", "take carriage return as the line end"}}},

@@ -82,14 +82,22 @@ std::string ParsePages(int argc, char** argv, PagesRequest* request) {
     return {};
 }
 
+// The refusal of a range that starts past the last of `lines` lines (an
+// empty file has nothing past line 1 to refuse).
+std::string PastTheEnd(const PagesRequest& request, std::int32_t lines) {
+    if (request.layout.from.Value() <= lines || request.layout.from.Value() == 1) return {};
+    return "--from " + std::to_string(request.layout.from.Value()) + " is past the end: " + request.path + " has " +
+           std::to_string(lines) + " lines";
+}
+
 // The lines of standard input for a layout that asks for them in order,
 // found as the index finds them, without an index: nothing is read twice
 // and only the current line is held.  Like the index it holds at most
-// MaxLines lines.
+// MaxLineCount lines.
 class StreamedLines final : public LineSource {
 public:
     explicit StreamedLines(OpenFile& file) : reader_(file.Reader()) {}
-    std::int32_t LineCount() const override { return MaxLines; }
+    std::int32_t LineCount() const override { return MaxLineCount; }
     FilePosition LineStart(LineNumber) const override { return position_; }
     std::optional<LineView> ReadLine(LineNumber n) override {
         for (; line_ < n; ++line_) {
@@ -106,6 +114,8 @@ public:
     }
     // The stream ended before a line that was asked for.
     bool AtEnd() const { return ended_; }
+    // The lines the stream had, once it has ended.
+    std::int32_t LinesSeen() const { return line_.Value() - 1; }
 
 private:
     std::optional<LineView> Ended() {
@@ -156,6 +166,7 @@ int RunPages(int argc, char** argv) {
     if (FileError err = OpenForBatch(file, request.path, request.cr ? CarriageReturn : LineFeed, !streamed)) {
         return Fail(err.text);
     }
+    if (const std::string past = PastTheEnd(request, file.LineCount()); !streamed && !past.empty()) return Fail(past);
     file.SetDisplayCode(request.code);
     StreamedLines stream(file);
     LineSource& lines = streamed ? static_cast<LineSource&>(stream) : file;
@@ -191,6 +202,9 @@ int RunPages(int argc, char** argv) {
         const int err =
             streamed && file.Reader().LastReadError() != 0 ? file.Reader().LastReadError() : layout.ReadError();
         return Fail(FileError::FromErrno(err, request.path, "を読み込めません").text);
+    }
+    if (const std::string past = PastTheEnd(request, stream.LinesSeen()); streamEnded && !anyRow && !past.empty()) {
+        return Fail(past);
     }
     if (anyRow) out += '\f';
     if (const std::string bad = Send(out, true); !bad.empty()) return Fail(bad);

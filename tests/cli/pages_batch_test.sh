@@ -33,8 +33,6 @@ check "default 66 rows: one page" 1 "$("$BATCH" pages "$T/ten.txt" | tr -cd '\f'
 run pages --numbers --from 8 --to 99 "$T/ten.txt"
 printf '0008:line 8\n0009:line 9\n0010:line 10\n\f' > "$T/expected"
 same "numbers and range" "$T/expected" "$T/out"
-run pages --from 11 "$T/ten.txt"
-check "range past the end: nothing" "0 0" "$rc $(stat -c %s "$T/out")"
 
 # ---- headers: lead blanks, name, date, page number
 run pages --header --lines 4 --columns 20 --from 1 --to 4 "$T/ten.txt"
@@ -123,6 +121,7 @@ refused "lines below 2" pages --lines 1 "$T/ten.txt"
 refused "columns 0" pages --columns 0 "$T/ten.txt"
 refused "from 0" pages --from 0 "$T/ten.txt"
 refused "from after to" pages --from 5 --to 4 "$T/ten.txt"
+refused "from past the end" pages --from 11 "$T/ten.txt"
 refused "bad code" pages --code 5 "$T/ten.txt"
 refused "two files" pages "$T/ten.txt" "$T/np.txt"
 refused "unknown flag" pages --wide "$T/ten.txt"

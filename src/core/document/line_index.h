@@ -3,8 +3,13 @@
 // When a file is opened its lines are found once, from the start, as a
 // reader taking one block of at most ReadSize bytes per line finds them: a
 // line ends after the line-end byte or after ReadSize bytes, whichever comes
-// first.  At most MaxLines lines are indexed; a longer file is shown up to
-// there, and the passes that rewrite it read on past the index.
+// first.  The index reaches the end of the file unless the build is given a
+// line limit; the viewer gives MaxLines and shows a longer file up to there,
+// and the passes that rewrite it read on past the index.
+//
+// Since no line is longer than ReadSize bytes, the index keeps a 64-bit
+// position for every 64th line and, for each line, its length less one in
+// ten bits (a byte and two bit planes): 1.375 bytes a line.
 #pragma once
 
 #include "core/files/file_system.h"
@@ -12,18 +17,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace soramit {
 
-// The index is kept as two banks of BankSize entries; the page view's
-// scroll bar works bank by bank.
+// The viewer's page view works in two banks of BankSize lines, and so
+// shows at most MaxLines of a file.
 inline constexpr std::int32_t BankSize = 32760;
 inline constexpr std::int32_t MaxLines = 2 * BankSize;  // 65,520
+// The most lines an index holds: line LineCount + 1, just past the last
+// line, must still have a LineNumber.  A file with more is refused.
+inline constexpr std::int32_t MaxLineCount = INT32_MAX - 1;
 inline constexpr std::uint8_t LineFeed = 0x0A;
 inline constexpr std::uint8_t CarriageReturn = 0x0D;
 // How much of the file's start the index build hands over (see Build).
 inline constexpr std::size_t HeadBytes = 64 * 1024;
+// The bytes the index build reads at a time.
+inline constexpr std::size_t IndexBlockBytes = 64 * 1024;
 
 class LineIndex {
 public:
@@ -31,11 +42,14 @@ public:
     LineIndex() { Clear(); }
 
     // Finds the lines of the file behind h from its start, lines ending in
-    // lineEnd.  Returns 0 or the errno of a failed read; the index then ends
-    // where the read failed.  With head, it also receives the file's first
-    // HeadBytes bytes (all of a shorter file) from the build's first read, so
-    // that they can be looked at without reading them again.
-    [[nodiscard]] int Build(FileSystem& fs, Handle h, std::uint8_t lineEnd, std::vector<std::uint8_t>* head = nullptr);
+    // lineEnd, and stops after lineLimit lines (at most MaxLineCount).
+    // Returns 0 or the errno of a failed read; the index then ends where the
+    // read failed.  A file of more than MaxLineCount lines gives EOVERFLOW.
+    // With head, it also receives the file's first HeadBytes bytes (all of a
+    // shorter file) from the build's first read, so that they can be looked
+    // at without reading them again.
+    [[nodiscard]] int Build(FileSystem& fs, Handle h, std::uint8_t lineEnd, std::vector<std::uint8_t>* head = nullptr,
+                            std::int32_t lineLimit = MaxLineCount);
     // No lines: the end of the indexed lines is position 1.
     void Clear();
 
@@ -43,17 +57,45 @@ public:
     // The position of line n's first byte, 1 ≤ n ≤ LineCount + 1; line
     // LineCount + 1 starts just past the last indexed line.  Numbers outside
     // give position 1 (below) or the end of the indexed lines (above).
-    FilePosition LineStart(LineNumber n) const {
-        if (n.Value() < 1) return FilePosition(1);
-        if (static_cast<std::size_t>(n.Value()) >= entries_.size()) return FilePosition(entries_.back());
-        return FilePosition(entries_[static_cast<std::size_t>(n.Value())]);
-    }
+    FilePosition LineStart(LineNumber n) const;
+
+    // The memory the index holds, in bytes.
+    std::size_t MemoryBytes() const;
 
 private:
-    // Entry n (1 … LineCount + 1) is the 1-based position of line n's first
-    // byte; entry 0 is unused.  One table stands for the two banks.
-    std::vector<std::int32_t> entries_;
+    static constexpr int GroupShift = 6;
+    static constexpr std::int32_t GroupLines = 1 << GroupShift;  // 64
+    static constexpr std::size_t ChunkGroups = 256;              // 16,384 lines, 22 KiB
+    // GroupLines lines: where the first begins and each one's length less
+    // one, the low eight bits in low[] and bits 8 and 9 in the two planes.
+    struct Group {
+        std::int64_t start;
+        std::uint64_t bit8;
+        std::uint64_t bit9;
+        std::uint8_t low[GroupLines];
+    };
+
+    // Adds a line of length bytes, 1 ≤ length ≤ ReadSize.
+    void AddLine(std::int64_t length);
+    // Adds the lines that end in the n bytes at data, which begin at the
+    // file's offset `offset`, up to limit lines.  True when the limit is
+    // reached.
+    bool ScanBlock(const std::uint8_t* data, std::size_t n, std::int64_t offset, std::uint8_t lineEnd,
+                   std::int32_t limit);
+    // Adds the line that ends just before offset `next` (with its line end),
+    // cut into ReadSize pieces, up to limit lines.  True when the limit is
+    // reached.
+    bool AddRun(std::int64_t next, std::int32_t limit);
+    const Group& GroupOf(std::int32_t index) const {
+        const auto g = static_cast<std::size_t>(index >> GroupShift);
+        return chunks_[g / ChunkGroups][g % ChunkGroups];
+    }
+
+    // Groups in chunks that never move, so the index grows without copying.
+    std::vector<std::unique_ptr<Group[]>> chunks_;
+    Group* group_ = nullptr;  // the group of the last line added
     std::int32_t lineCount_ = 0;
+    std::int64_t end_ = 0;  // offset just past the last indexed line
 };
 
 // Whether an index of lineCount lines, its last one ending at indexEnd, stopped

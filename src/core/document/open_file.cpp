@@ -65,7 +65,7 @@ FileError OpenFile::ReopenFile(bool buildIndex) {
 }
 
 int OpenFile::BuildLineIndex() {
-    const int error = index_.Build(fs_, handle_, reader_.LineEnd(), &head_);
+    const int error = index_.Build(fs_, handle_, reader_.LineEnd(), &head_, lineLimit_);
     reader_.Seek(FilePosition(1));
     reader_.DropCache();
     return error;

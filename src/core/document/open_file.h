@@ -50,6 +50,11 @@ public:
     std::uint8_t LineEndChar() const { return reader_.LineEnd(); }
     void SetLineEndChar(std::uint8_t lineEnd) { reader_.SetLineEnd(lineEnd); }
 
+    // The most lines the index holds: MaxLines, as the viewer shows, unless
+    // set otherwise; it applies to the index built from then on.
+    std::int32_t LineLimit() const { return lineLimit_; }
+    void SetLineLimit(std::int32_t lines) { lineLimit_ = lines; }
+
     // The file's first HeadBytes bytes (all of a shorter file) as the index
     // build read them; empty until an index is built.
     const std::vector<std::uint8_t>& Head() const { return head_; }
@@ -116,6 +121,7 @@ private:
     FileInfo openedInfo_;
     Handle handle_ = -1;
     soramit::LineIndex index_;
+    std::int32_t lineLimit_ = MaxLines;
     LineReader reader_;
     std::vector<std::uint8_t> head_;
     WriterWatch writers_;

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 #include <random>
 
 namespace soramit {
@@ -16,15 +17,16 @@ namespace {
 using test::Bytes;
 using test::TempDir;
 
-// The index as a reader taking one ReadSize block per line would build it.
-std::vector<std::int32_t> ReferenceIndex(const std::string& data, char end) {
-    std::vector<std::int32_t> entries{1};
+// The index as a reader taking one ReadSize block per line would build it,
+// up to `limit` lines: the position of each line's first byte and the end.
+std::vector<std::int64_t> ReferenceIndex(const std::string& data, char end, std::size_t limit = MaxLines) {
+    std::vector<std::int64_t> entries{1};
     std::size_t pos = 0;
-    while (pos < data.size() && entries.size() <= static_cast<std::size_t>(MaxLines)) {
+    while (pos < data.size() && entries.size() <= limit) {
         const std::size_t m = std::min<std::size_t>(ReadSize, data.size() - pos);
-        const std::size_t hit = data.find(end, pos);
-        pos += (hit != std::string::npos && hit < pos + m) ? hit - pos + 1 : m;
-        entries.push_back(static_cast<std::int32_t>(pos + 1));
+        const void* hit = std::memchr(data.data() + pos, end, m);
+        pos += hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - (data.data() + pos)) + 1 : m;
+        entries.push_back(static_cast<std::int64_t>(pos + 1));
     }
     return entries;
 }
@@ -32,17 +34,16 @@ std::vector<std::int32_t> ReferenceIndex(const std::string& data, char end) {
 struct Opened {
     TempDir dir;
     OpenFile file;
-    explicit Opened(const std::string& bytes, std::uint8_t end = LineFeed) {
+    explicit Opened(const std::string& bytes, std::uint8_t end = LineFeed, std::int32_t limit = MaxLines) {
         file.SetOpenFileName(dir.Write("LOG.TXT", bytes));
         file.SetLineEndChar(end);
+        file.SetLineLimit(limit);
         const FileError err = file.ReopenFile();
         EXPECT_FALSE(err) << err.text;
     }
-    std::vector<std::int32_t> Entries() const {
-        std::vector<std::int32_t> entries;
-        for (LineNumber n(1); n.Value() <= file.LineCount() + 1; ++n) {
-            entries.push_back(static_cast<std::int32_t>(file.LineStart(n).Value()));
-        }
+    std::vector<std::int64_t> Entries() const {
+        std::vector<std::int64_t> entries;
+        for (LineNumber n(1); n.Value() <= file.LineCount() + 1; ++n) entries.push_back(file.LineStart(n).Value());
         return entries;
     }
     // Reads line n as the viewer does: positioned at its start, one block.
@@ -62,7 +63,7 @@ TEST(LineIndex, SmallFiles) {
         const char* name;
         std::string bytes;
         std::uint8_t end;
-        std::vector<std::int32_t> entries;  // 1 … LineCount + 1
+        std::vector<std::int64_t> entries;  // 1 … LineCount + 1
     };
     const std::vector<Case> cases = {
         {"two lines", "a\nb\n", LineFeed, {1, 3, 5}},
@@ -130,6 +131,167 @@ TEST(LineIndex, LargeBufferMatchesOneReadPerLine) {
             ASSERT_EQ(o.Held(static_cast<std::size_t>(o.file.Reader().LineBuffer().size)), block) << n;
         }
     }
+}
+
+// Lines of `length` bytes (line end included) up to `bytes` bytes.
+std::string Repeated(std::size_t length, std::size_t bytes, char end = '\n') {
+    std::string line(length - 1, 'a');
+    line += end;
+    std::string out;
+    while (out.size() + length <= bytes) out += line;
+    return out;
+}
+
+// Without a limit the index reaches the end of the file, as a plain scan of
+// it finds the lines, also where a line end, a 1,024-byte cut or a group of
+// the index meets the end of a read.
+TEST(LineIndex, ReachesTheEndOfEveryFileAsALineScan) {
+    const std::size_t block = IndexBlockBytes;
+    std::string lengths;  // each length of the index's ten bits, around every group
+    for (int i = 0; i < 200; ++i) {
+        const std::size_t each[] = {1, 2, 255, 256, 257, 258, 512, 513, 767, 768, 769, 1023, 1024, 1025};
+        lengths += std::string(each[static_cast<std::size_t>(i) % std::size(each)] - 1, 'q') + "\n";
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::uint8_t end = LineFeed;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", ""},
+        {"only line ends, past the viewer's limit", std::string(3 * block + 5, '\n')},
+        {"70,000 lines", Repeated(2, 140000)},
+        {"a line end as a read's last byte", Repeated(64, block) + Repeated(10, 1000)},
+        {"a line end as a read's first byte", "x" + Repeated(64, block - 64) + std::string(63, 'y') + "\n" + "z\n"},
+        {"a cut at a read's end", std::string(block + 100, 'x') + "\n" + "tail\n"},
+        {"cuts across a read's end", "ab\n" + std::string(block + 2000, 'x') + "\n"},
+        {"1,024 bytes up to a read's end, its line end after it",
+         Repeated(64, block - ReadSize) + std::string(ReadSize, 'x') + "\n" + "after\n"},
+        {"1,023 bytes and the line end up to a read's end",
+         Repeated(64, block - ReadSize) + std::string(ReadSize - 1, 'x') + "\n" + "after\n"},
+        {"no line end at all", std::string(5 * block + 7, 'x')},
+        {"no final line end", Repeated(50, 2 * block) + "tail"},
+        {"line lengths of every bit the index keeps", lengths + lengths + "end"},
+        {"64 lines", Repeated(30, 30 * 64)},
+        {"65 lines", Repeated(30, 30 * 65)},
+        {"CR file", Repeated(40, 2 * block + 300, '\r') + "\n\r\r\nend", CarriageReturn},
+        {"CR LF read with line feed", Repeated(40, 2 * block + 300, '\r') + "\n\r\r\nend", LineFeed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened o(c.bytes, c.end, MaxLineCount);
+        const auto expected = ReferenceIndex(c.bytes, static_cast<char>(c.end), SIZE_MAX);
+        EXPECT_EQ(o.file.LineCount(), static_cast<std::int32_t>(expected.size()) - 1);
+        ASSERT_EQ(o.Entries(), expected);
+        EXPECT_EQ(o.file.LineStart(LineNumber(o.file.LineCount() + 5)),
+                  o.file.LineStart(LineNumber(o.file.LineCount() + 1)));
+        EXPECT_EQ(o.file.LineStart(LineNumber(0)), FilePosition(1));
+    }
+}
+
+// Random files of random lines, every kind of length mixed, indexed to the
+// end and up to limits that fall anywhere.
+TEST(LineIndex, RandomFilesAsALineScan) {
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        const std::uint8_t end = seed % 3 == 0 ? CarriageReturn : LineFeed;
+        std::string bytes;
+        const std::size_t size = (seed * 5 + rng() % 7) * IndexBlockBytes + rng() % 3000;
+        while (bytes.size() < size) {
+            const unsigned kind = rng() % 100;
+            const std::size_t len = kind < 70   ? rng() % 90
+                                    : kind < 85 ? 250 + rng() % 800
+                                    : kind < 95 ? 1020 + rng() % 8
+                                                : rng() % 6000;
+            for (std::size_t i = 0; i < len; ++i) bytes.push_back(static_cast<char>(0x20 + rng() % 0x60));
+            bytes += rng() % 2 ? "\r\n" : "\n";
+        }
+        bytes.resize(size);
+        SCOPED_TRACE(seed);
+        Opened o(bytes, end, MaxLineCount);
+        const auto all = ReferenceIndex(bytes, static_cast<char>(end), SIZE_MAX);
+        ASSERT_EQ(o.Entries(), all);
+        const auto count = static_cast<std::int32_t>(all.size()) - 1;
+        for (const std::int32_t limit : {0, 1, 63, 64, 65, 1000 + static_cast<std::int32_t>(rng() % 5000), count - 1}) {
+            SCOPED_TRACE(limit);
+            o.file.SetLineLimit(limit);
+            ASSERT_EQ(o.file.BuildLineIndex(), 0);
+            ASSERT_EQ(o.Entries(), ReferenceIndex(bytes, static_cast<char>(end), static_cast<std::size_t>(limit)));
+        }
+    }
+}
+
+TEST(LineIndex, HoldsAtMostTwoBytesALine) {
+    Opened o(std::string(1'500'000, '\n'), LineFeed, MaxLineCount);
+    ASSERT_EQ(o.file.LineCount(), 1'500'000);
+    EXPECT_LE(o.file.LineIndex().MemoryBytes(), 2 * 1'500'000U);
+}
+
+// A file that exists only for reads: `size` zero bytes but for the pieces
+// written into it.
+class VirtualFile final : public FileSystem {
+public:
+    explicit VirtualFile(std::int64_t size) : size_(size) {}
+    void Put(std::int64_t offset, const std::string& bytes) { pieces_.emplace_back(offset, bytes); }
+
+protected:
+    int DoReadAt(Handle, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) override {
+        const std::int64_t end = std::min(size_, offset + static_cast<std::int64_t>(n));
+        *got = static_cast<std::size_t>(std::max<std::int64_t>(0, end - offset));
+        std::memset(buf, 0, *got);
+        for (const auto& [at, bytes] : pieces_) {
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                const std::int64_t p = at + static_cast<std::int64_t>(i);
+                if (p >= offset && p < end) static_cast<char*>(buf)[p - offset] = bytes[i];
+            }
+        }
+        return 0;
+    }
+    int DoOpen(const std::string&, OpenMode, Handle*) override { return ENOSYS; }
+    int DoWrite(Handle, const void*, std::size_t) override { return ENOSYS; }
+    int DoWriteAt(Handle, std::int64_t, const void*, std::size_t) override { return ENOSYS; }
+    int DoTruncate(Handle, std::int64_t) override { return ENOSYS; }
+    int DoFlush(Handle) override { return ENOSYS; }
+    int DoClose(Handle) override { return 0; }
+    int DoLock(Handle, LockMode) override { return ENOSYS; }
+    int DoSetPermissions(Handle, unsigned) override { return ENOSYS; }
+    int DoStatHandle(Handle, FileInfo*) override { return ENOSYS; }
+    int DoStat(const std::string&, FileInfo*) override { return ENOSYS; }
+    int DoRename(const std::string&, const std::string&) override { return ENOSYS; }
+    int DoLink(const std::string&, const std::string&) override { return ENOSYS; }
+    int DoRemove(const std::string&) override { return ENOSYS; }
+    int DoMakeDirectory(const std::string&, unsigned) override { return ENOSYS; }
+    int DoSyncDirectory(const std::string&) override { return ENOSYS; }
+    std::string DoRealPath(const std::string& path) override { return path; }
+    bool DoDirectoryWritable(const std::string&) override { return false; }
+    bool DoFileWritable(const std::string&) override { return false; }
+    std::uint32_t DoUserId() override { return 0; }
+
+private:
+    std::int64_t size_;
+    std::vector<std::pair<std::int64_t, std::string>> pieces_;
+};
+
+// Positions past 2 GiB: a file of a few lines, 2 GiB of zero bytes (cut
+// into lines of 1,024 bytes) and a few lines after them.
+TEST(LineIndex, PositionsPastTwoGibibytes) {
+    const std::int64_t tail = (std::int64_t{1} << 31) + 1000;  // where the last lines begin
+    VirtualFile fs(tail + 10);
+    fs.Put(0, "a\nb\n");
+    fs.Put(tail, "\nlast\nend");
+    LineIndex index;
+    ASSERT_EQ(index.Build(fs, 0, LineFeed), 0);
+    // 4 … tail: the zero bytes and the line end after them, in 1,024-byte pieces.
+    const std::int64_t run = tail + 1 - 4;
+    const auto pieces = static_cast<std::int32_t>((run + ReadSize - 1) / ReadSize);
+    ASSERT_EQ(index.LineCount(), 2 + pieces + 2);
+    EXPECT_EQ(index.LineStart(LineNumber(3)), FilePosition::FromOffset(4));
+    const std::int32_t past = 3 + static_cast<std::int32_t>(((std::int64_t{1} << 31) - 4) / ReadSize) + 1;
+    EXPECT_EQ(index.LineStart(LineNumber(past)), FilePosition::FromOffset(4 + std::int64_t{past - 3} * ReadSize));
+    EXPECT_GT(index.LineStart(LineNumber(past)).Offset(), std::int64_t{1} << 31);
+    EXPECT_EQ(index.LineStart(LineNumber(2 + pieces + 1)), FilePosition::FromOffset(tail + 1));
+    EXPECT_EQ(index.LineStart(LineNumber(2 + pieces + 2)), FilePosition::FromOffset(tail + 6));
+    EXPECT_EQ(index.LineStart(LineNumber(2 + pieces + 3)), FilePosition::FromOffset(tail + 10));
 }
 
 TEST(LineIndex, ReadLineAtTheEndSignalsEndOfFile) {

@@ -86,9 +86,9 @@ while IFS='|' read -r first last file message; do
         "soramit-batch: lines $first-$last are out of range: $T/$file.log $message" "$err"
     check "delete-lines $first $last leaves $file" "" "$(cmp "$T/$file.log" "$T/$file.orig" 2>&1)"
 done <<'EOF_CASES'
-70000|70001|long|is indexed only to line 65520 (1 <= FIRST <= LAST <= 65520)
-65520|65521|long|is indexed only to line 65520 (1 <= FIRST <= LAST <= 65520)
-2|1|long|is indexed only to line 65520 (1 <= FIRST <= LAST <= 65520)
+100001|100001|long|has 100000 lines (1 <= FIRST <= LAST <= 100000)
+99999|100001|long|has 100000 lines (1 <= FIRST <= LAST <= 100000)
+2|1|long|has 100000 lines (1 <= FIRST <= LAST <= 100000)
 65521|65521|full|has 65520 lines (1 <= FIRST <= LAST <= 65520)
 4|4|keep|has 3 lines (1 <= FIRST <= LAST <= 3)
 EOF_CASES

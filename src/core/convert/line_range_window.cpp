@@ -83,12 +83,16 @@ DefaultRange DefaultRangeFromSelection(std::string_view pageBytes, std::uint8_t 
 }
 
 LineRangeWindow::LineRangeWindow(LineNumber startLine, LineNumber endLine, std::int32_t lineCount) {
-    offset_ = std::max(1, startLine.Value() - Reach);
-    const std::int32_t last = std::max(offset_, std::min(startLine.Value() + Reach, lineCount));
-    start_ = {0, last - offset_, 0};
-    start_.value = std::clamp(startLine.Value() - offset_, start_.minimum, start_.maximum);
-    end_ = {start_.value, last - offset_, 0};
-    end_.value = std::clamp(endLine.Value() - offset_, end_.minimum, end_.maximum);
+    // Counted wide: a start line near the largest line number cannot
+    // overflow.
+    const std::int64_t start = startLine.Value();
+    const auto first = static_cast<std::int32_t>(std::max<std::int64_t>(1, start - Reach));
+    const auto last =
+        static_cast<std::int32_t>(std::max<std::int64_t>(first, std::min<std::int64_t>(start + Reach, lineCount)));
+    start_ = {first, last, 0};
+    start_.value = std::clamp(startLine.Value(), start_.minimum, start_.maximum);
+    end_ = {start_.value, last, 0};
+    end_.value = std::clamp(endLine.Value(), end_.minimum, end_.maximum);
 }
 
 void LineRangeWindow::SetStartValue(std::int32_t value) {

@@ -48,21 +48,19 @@ struct RangeScroll {
     friend bool operator==(const RangeScroll&, const RangeScroll&) = default;
 };
 
-// The two scroll bars: value v of either stands for line v + Offset().  The
-// start and the end can be moved at most Reach lines from the start line
-// they were opened with, and the end never comes before the start.
+// The two scroll bars: the value of either is its line number.  The start
+// and the end can be moved at most Reach lines from the start line they were
+// opened with, and the end never comes before the start.
 class LineRangeWindow {
 public:
     static constexpr std::int32_t Reach = 512;
 
     LineRangeWindow(LineNumber startLine, LineNumber endLine, std::int32_t lineCount);
 
-    // The line number that value 0 stands for.
-    std::int32_t Offset() const { return offset_; }
     const RangeScroll& Start() const { return start_; }
     const RangeScroll& End() const { return end_; }
-    LineNumber StartLine() const { return LineNumber(start_.value + offset_); }
-    LineNumber EndLine() const { return LineNumber(end_.value + offset_); }
+    LineNumber StartLine() const { return LineNumber(start_.value); }
+    LineNumber EndLine() const { return LineNumber(end_.value); }
 
     // The start's scroll bar took value (kept within its range): the end's
     // minimum follows it and pulls the end up when it lay before.
@@ -71,7 +69,6 @@ public:
     void SetEndValue(std::int32_t value);
 
 private:
-    std::int32_t offset_ = 1;
     RangeScroll start_;
     RangeScroll end_;
 };

@@ -1,8 +1,7 @@
 #include "core/page/page_navigator.h"
 
-#include "core/document/line_index.h"
-
 #include <algorithm>
+#include <limits>
 
 namespace soramit {
 
@@ -14,56 +13,45 @@ void PageNavigator::Open(std::int32_t lines, int rows) {
     scroll_ = ScrollRangeForFile(lines, rows);
 }
 
+LineNumber PageNavigator::CurrentLine() const {
+    const std::int64_t line = std::int64_t{topLine_.Value()} + caretRow_;
+    return LineNumber(
+        static_cast<std::int32_t>(std::min<std::int64_t>(line, std::numeric_limits<std::int32_t>::max())));
+}
+
 void PageNavigator::SetRows(int rows) {
     rows_ = rows;
     caretRow_ = std::min(caretRow_, rows - 1);
-    if (topLine_.Value() > BankSize && NeedsTwoBanks(lines_, rows)) {
-        scroll_.minimum = 0;
-        scroll_.maximum = lines_ - BankSize - (rows - 1);
-        scroll_.value = std::min(topLine_.Value() - BankSize, scroll_.maximum);
-        topLine_ = LineNumber(scroll_.value + BankSize);
-        return;
-    }
-    scroll_ = ScrollRangeForFile(lines_, rows);
-    scroll_.value = std::min(topLine_.Value(), scroll_.maximum);
+    scroll_ = ScrollRangeForFile(lines_, rows, topLine_);
     topLine_ = LineNumber(scroll_.value);
 }
 
 const ScrollState& PageNavigator::OnScrollValue(std::int32_t value) {
-    ScrollState state = scroll_;
-    state.value = value;
-    const ScrollChange change = OnScrollChange(topLine_, state, lines_, rows_);
-    topLine_ = change.topLine;
-    scroll_ = change.state;
+    scroll_.value = ValueWithinRange(scroll_, value);
+    topLine_ = LineNumber(scroll_.value);
     return scroll_;
 }
 
 std::int32_t PageNavigator::ShowTopLine(LineNumber t) {
-    topLine_ = std::max(LineNumber(1), t);
-    return ScrollValueForTopLine(topLine_, scroll_);
-}
-
-LineNumber PageNavigator::TopLineOfScrollValue(std::int32_t value) const {
-    return LineNumber(topLine_.Value() <= BankSize ? value : value + BankSize);
+    topLine_ = LineNumber(ValueWithinRange(scroll_, t.Value()));
+    return topLine_.Value();
 }
 
 KeyStep PageNavigator::Key(PageKey key) const {
     switch (key) {
         case PageKey::Up: {
-            if (CurrentLine() - 1 >= topLine_) return {};
-            // On the first row: the page goes back one line, in bank 1 not
-            // below value 1.
-            std::int32_t value = scroll_.value - 1;
-            if (topLine_.Value() < BankSize && value < 1) value = 1;
-            return {KeyStep::Kind::Scroll, value, false};
+            if (CurrentLine() > topLine_) return {};
+            // On the first row: the page goes back one line, not above the
+            // first.
+            return {KeyStep::Kind::Scroll, ValueWithinRange(scroll_, std::int64_t{scroll_.value} - 1), false};
         }
         case PageKey::Down: {
-            const LineNumber next = CurrentLine() + 1;
-            if (next.Value() > lines_) return {KeyStep::Kind::Nothing, 0, false};
-            if (next <= topLine_ + (rows_ - 1)) return {};
+            if (CurrentLine().Value() >= lines_) return {KeyStep::Kind::Nothing, 0, false};
+            if (CurrentLine() - topLine_ < rows_ - 1) return {};
             // On the last row: the page moves on one line and the caret
             // stays on the last row.
-            const std::int32_t value = std::min(scroll_.value + 1, std::max(1, lines_ - (rows_ - 1)));
+            const auto value = static_cast<std::int32_t>(
+                std::min<std::int64_t>(std::int64_t{scroll_.value} + 1, LastTopLine(lines_, rows_).Value()));
             return {KeyStep::Kind::Scroll, value, true};
         }
         case PageKey::Caret: return {};

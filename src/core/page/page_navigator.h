@@ -3,13 +3,13 @@
 //
 // The page shows `rows` lines from its top line, and the caret sits on one of
 // its rows: the current line is the top line plus the caret's row.  The
-// scroll bar works in two banks (scroll_banks.h), so the navigator keeps the
-// scroll bar's range and value as well; the window shows them, hands every
-// change of the scroll bar's value back, and does what a key step says.
+// navigator keeps the scroll bar's range and value as well (scroll_range.h:
+// the value is the top line); the window shows them, hands every change of
+// the scroll bar's value back, and does what a key step says.
 #pragma once
 
 #include "core/files/positions.h"
-#include "core/page/scroll_banks.h"
+#include "core/page/scroll_range.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,29 +44,29 @@ public:
     void Open(std::int32_t lines, int rows);
 
     LineNumber TopLine() const { return topLine_; }
-    LineNumber CurrentLine() const { return topLine_ + caretRow_; }
+    // The top line plus the caret's row (the row after a final line end
+    // stands for the line after the last, as far as a line number goes).
+    LineNumber CurrentLine() const;
     const ScrollState& Scroll() const { return scroll_; }
     int Rows() const { return rows_; }
 
     // The page shows `rows` rows from now on: the scroll bar's range for
-    // them, in the bank of the top line while the file still needs two
-    // banks.  The top line stays unless the new range ends before it; then
+    // them.  The top line stays unless the new range ends before it; then
     // it is the range's end.
     void SetRows(int rows);
 
     // The caret moved to row (0 for the page's first row).
     void SetCaretRow(int row) { caretRow_ = row; }
 
-    // The scroll bar's value became value: the new top line, with the switch
-    // of banks at 32,761 and 0.  Returns what the scroll bar holds afterwards.
+    // The scroll bar's value became value (kept within its range): it is the
+    // new top line.  Returns what the scroll bar holds afterwards.
     const ScrollState& OnScrollValue(std::int32_t value);
-    // Top line t (at least 1) for the page; returns the scroll value that
-    // shows it, which the window gives the scroll bar.
+    // Top line t for the page, at least 1 and at most the last page's top
+    // line; returns the scroll value that shows it, which the window gives
+    // the scroll bar.
     std::int32_t ShowTopLine(LineNumber t);
-    // The top line that the scroll value stands for in the page's bank.
-    LineNumber TopLineOfScrollValue(std::int32_t value) const;
-    // The largest top line the scroll bar allows now.
-    LineNumber LargestTopLine() const { return soramit::LargestTopLine(topLine_, scroll_); }
+    // The largest top line the scroll bar allows: the last page's.
+    LineNumber LargestTopLine() const { return LineNumber(scroll_.maximum); }
 
     // What a key does on the page.
     KeyStep Key(PageKey key) const;

@@ -40,7 +40,7 @@ PageKeys::PageKeys(const PageNavigator& nav, const ByteText& page, QPlainTextEdi
 
 bool PageKeys::eventFilter(QObject* watched, QEvent* e) {
     if (watched == text_->viewport() && e->type() == QEvent::Wheel) {
-        // Up and down go to the scroll bar, which steps through the banks by
+        // Up and down go to the scroll bar, which steps through the file by
         // the desktop's lines a notch; sideways stays with the text box.
         const auto* wheel = static_cast<QWheelEvent*>(e);
         if (std::abs(wheel->angleDelta().y()) <= std::abs(wheel->angleDelta().x())) return false;

@@ -82,8 +82,8 @@ void PageView::ShowTopLine(LineNumber t) {
     if (ScrollBar()->value() != value) {
         ScrollBar()->setValue(value);
     } else {
-        // A value the scroll bar already has does not move the page by
-        // itself (in bank 2 it may still have to switch the bank).
+        // A value the scroll bar already has sends no change: the page is
+        // read here.
         OnScrollValueChanged(value);
     }
 }

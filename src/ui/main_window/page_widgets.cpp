@@ -1,5 +1,6 @@
 #include "ui/main_window/page_widgets.h"
 
+#include "core/page/scroll_range.h"
 #include "ui/common/app_state.h"
 #include "ui/common/byte_text.h"
 #include "ui/common/fonts.h"
@@ -51,8 +52,8 @@ void PageWidgets::BuildScrollBar() {
     scrollBar_ = new QScrollBar(Qt::Vertical, area_);
     scrollBar_->setObjectName("VScroll1");
     scrollBar_->setFocusPolicy(Qt::StrongFocus);
-    scrollBar_->setSingleStep(1);
-    scrollBar_->setPageStep(20);
+    scrollBar_->setSingleStep(ScrollLineStep);
+    scrollBar_->setPageStep(ScrollPageStep);
 }
 
 void PageWidgets::ApplySettings() {

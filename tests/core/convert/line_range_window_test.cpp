@@ -67,21 +67,26 @@ TEST(LineRangeWindow, ScrollBarsAroundTheStart) {
     struct Case {
         const char* name;
         std::int32_t start, end, lineCount;
-        std::int32_t offset;
         RangeScroll first, second;
     };
     const std::vector<Case> cases = {
-        {"near the file's start", 5, 7, 10, 1, {0, 9, 4}, {4, 9, 6}},
-        {"one line", 1, 1, 1, 1, {0, 0, 0}, {0, 0, 0}},
-        {"deep in a long file", 2000, 2003, 5000, 1488, {0, 1024, 512}, {512, 1024, 515}},
-        {"near the file's end", 4900, 4990, 5000, 4388, {0, 612, 512}, {512, 612, 602}},
-        {"exactly 512 after the first line", 513, 513, 2000, 1, {0, 1024, 512}, {512, 1024, 512}},
-        {"empty file", 1, 1, 0, 1, {0, 0, 0}, {0, 0, 0}},
+        {"near the file's start", 5, 7, 10, {1, 10, 5}, {5, 10, 7}},
+        {"one line", 1, 1, 1, {1, 1, 1}, {1, 1, 1}},
+        {"deep in a long file", 2000, 2003, 5000, {1488, 2512, 2000}, {2000, 2512, 2003}},
+        {"near the file's end", 4900, 4990, 5000, {4388, 5000, 4900}, {4900, 5000, 4990}},
+        {"exactly 512 after the first line", 513, 513, 2000, {1, 1025, 513}, {513, 1025, 513}},
+        {"empty file", 1, 1, 0, {1, 1, 1}, {1, 1, 1}},
+        {"past line 65,520", 70000, 70010, 2000000, {69488, 70512, 70000}, {70000, 70512, 70010}},
+        {"the largest line number",
+         2147483647,
+         2147483647,
+         2147483647,
+         {2147483135, 2147483647, 2147483647},
+         {2147483647, 2147483647, 2147483647}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const LineRangeWindow w(LineNumber(c.start), LineNumber(c.end), c.lineCount);
-        EXPECT_EQ(w.Offset(), c.offset);
         EXPECT_EQ(w.Start(), c.first);
         EXPECT_EQ(w.End(), c.second);
         EXPECT_EQ(w.StartLine(), LineNumber(c.start));
@@ -99,14 +104,14 @@ TEST(LineRangeWindow, MovingTheStartAndTheEnd) {
         const char* name;
         std::vector<Step> steps;
     };
-    // Lines 5 … 7 of a 10-line file: offset 1, values 4 and 6.
+    // Lines 5 … 7 of a 10-line file: values 5 and 7.
     const std::vector<Case> cases = {
-        {"start beyond the end pulls the end up", {{true, 8, 9, 9, 8}}},
-        {"start back again leaves the end", {{true, 8, 9, 9, 8}, {true, 2, 3, 9, 2}}},
-        {"end before the start is kept at the start", {{false, 1, 5, 5, 4}}},
-        {"end forward", {{false, 9, 5, 10, 4}}},
-        {"values beyond the bars are kept within them", {{true, 50, 10, 10, 9}, {false, -3, 10, 10, 9}}},
-        {"start below zero", {{true, -1, 1, 7, 0}}},
+        {"start beyond the end pulls the end up", {{true, 9, 9, 9, 9}}},
+        {"start back again leaves the end", {{true, 9, 9, 9, 9}, {true, 3, 3, 9, 3}}},
+        {"end before the start is kept at the start", {{false, 2, 5, 5, 5}}},
+        {"end forward", {{false, 10, 5, 10, 5}}},
+        {"values beyond the bars are kept within them", {{true, 50, 10, 10, 10}, {false, -3, 10, 10, 10}}},
+        {"start below the first line", {{true, -1, 1, 7, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

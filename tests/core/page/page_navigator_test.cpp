@@ -53,7 +53,8 @@ TEST(PageNavigator, Keys) {
         {"up inside the page", 100, 22, 40, 5, PageKey::Up, K::TextBox, 0, false},
         {"up on the first row scrolls back", 100, 22, 40, 0, PageKey::Up, K::Scroll, 39, false},
         {"up on the first line stays", 100, 22, 1, 0, PageKey::Up, K::Scroll, 1, false},
-        {"up on bank 2's first value goes to 0", 40000, 22, 32761, 0, PageKey::Up, K::Scroll, 0, false},
+        {"up on line 32,761's first row goes to line 32,760", 40000, 22, 32761, 0, PageKey::Up, K::Scroll, 32760,
+         false},
         {"left and right are the text box's", 100, 22, 1, 3, PageKey::Caret, K::TextBox, 0, false},
         {"other keys go to the scroll bar", 100, 22, 1, 3, PageKey::Other, K::FocusScrollBar, 0, false},
     };
@@ -78,24 +79,22 @@ TEST(PageNavigator, SecondDownFromTheNextToLastRowScrolls) {
     EXPECT_EQ(nav.TopLine(), LineNumber(2));
 }
 
-TEST(PageNavigator, TopLinesAcrossTheBanks) {
+TEST(PageNavigator, TopLinesPastLine32760) {
     PageNavigator nav;
     nav.Open(40000, 22);
-    EXPECT_EQ(nav.ShowTopLine(LineNumber(35000)), 2240);
-    const ScrollState& s = nav.OnScrollValue(2240);
+    EXPECT_EQ(nav.ShowTopLine(LineNumber(35000)), 35000);
+    const ScrollState& s = nav.OnScrollValue(35000);
     EXPECT_EQ(nav.TopLine(), LineNumber(35000));
-    EXPECT_EQ(s.minimum, 0);
-    EXPECT_EQ(s.maximum, 7219);
-    EXPECT_EQ(s.value, 2240);
+    EXPECT_EQ(s.minimum, 1);
+    EXPECT_EQ(s.maximum, 39979);
+    EXPECT_EQ(s.value, 35000);
     EXPECT_EQ(nav.LargestTopLine(), LineNumber(39979));
-    EXPECT_EQ(nav.TopLineOfScrollValue(2240), LineNumber(35000));
 
-    nav.OnScrollValue(0);  // back to bank 1
+    nav.OnScrollValue(32760);  // the range stays the same
     EXPECT_EQ(nav.TopLine(), LineNumber(32760));
     EXPECT_EQ(nav.Scroll().value, 32760);
-    EXPECT_EQ(nav.Scroll().maximum, 32761);
-    EXPECT_EQ(nav.TopLineOfScrollValue(32760), LineNumber(32760));
-    EXPECT_EQ(nav.LargestTopLine(), LineNumber(32761));
+    EXPECT_EQ(nav.Scroll().maximum, 39979);
+    EXPECT_EQ(nav.LargestTopLine(), LineNumber(39979));
 
     EXPECT_EQ(nav.ShowTopLine(LineNumber(0)), 1);  // never above the first line
     EXPECT_EQ(nav.TopLine(), LineNumber(1));
@@ -126,10 +125,10 @@ TEST(PageNavigator, SetRows) {
         {"more rows, top line past the new end", 100, 22, 79, 32, 69, {1, 69, 69}},
         {"fewer rows: a longer range", 100, 32, 69, 22, 69, {1, 79, 69}},
         {"a short file keeps its one position", 10, 22, 1, 32, 1, {1, 1, 1}},
-        {"two banks, page in bank 1", 40000, 22, 300, 32, 300, {1, 32761, 300}},
-        {"two banks, page in bank 2", 40000, 22, 35000, 32, 35000, {0, 7209, 2240}},
-        {"two banks, bank 2 past its new end", 40000, 22, 39979, 32, 39969, {0, 7209, 7209}},
-        {"one bank with more rows: back to bank 1", 32790, 22, 32769, 32, 32759, {1, 32759, 32759}},
+        {"a long file, page before line 32,761", 40000, 22, 300, 32, 300, {1, 39969, 300}},
+        {"a long file, page after line 32,760", 40000, 22, 35000, 32, 35000, {1, 39969, 35000}},
+        {"a long file, page past its new end", 40000, 22, 39979, 32, 39969, {1, 39969, 39969}},
+        {"more rows past line 32,760: the new end", 32790, 22, 32769, 32, 32759, {1, 32759, 32759}},
     };
     for (const Case& c : cases) {
         PageNavigator nav = At(c.lines, c.fromRows, c.top, 0);
@@ -143,10 +142,10 @@ TEST(PageNavigator, SetRows) {
     }
 }
 
-// Top lines up to 32,760 are bank 1, where the scroll value is the top line;
-// from 32,761 on they are bank 2, value v standing for line v + 32,760.  Both
-// sides of the switch, reached through the scroll bar, with rows set again.
-TEST(PageNavigator, TheSecondBankStartsAfterLine32760) {
+// Top lines on both sides of line 32,760 are their own scroll values, in
+// the one range of the file, reached through the scroll bar and with rows
+// set again.
+TEST(PageNavigator, NoBoundaryAfterLine32760) {
     const std::int32_t K = 40000;
     struct Case {
         std::int32_t top;
@@ -154,10 +153,10 @@ TEST(PageNavigator, TheSecondBankStartsAfterLine32760) {
         std::int32_t largestTop;
     };
     const Case cases[] = {
-        {32759, {1, 32761, 32759}, 32761},
-        {32760, {1, 32761, 32760}, 32761},
-        {32761, {0, 7219, 1}, K - 21},
-        {32762, {0, 7219, 2}, K - 21},
+        {32759, {1, K - 21, 32759}, K - 21},
+        {32760, {1, K - 21, 32760}, K - 21},
+        {32761, {1, K - 21, 32761}, K - 21},
+        {32762, {1, K - 21, 32762}, K - 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top);
@@ -168,28 +167,30 @@ TEST(PageNavigator, TheSecondBankStartsAfterLine32760) {
             EXPECT_EQ(nav.Scroll().maximum, c.scroll.maximum);
             EXPECT_EQ(nav.Scroll().value, c.scroll.value);
             EXPECT_EQ(nav.LargestTopLine(), LineNumber(c.largestTop));
-            EXPECT_EQ(nav.TopLineOfScrollValue(nav.Scroll().value), LineNumber(c.top));
+            EXPECT_EQ(nav.TopLine(), LineNumber(nav.Scroll().value));
             nav.SetRows(22);
         }
     }
 }
 
-// A file needs the second bank once its last top line is beyond 32,760.
-TEST(PageNavigator, TwoBanksOnlyForMoreThan32760TopLines) {
+// Every file's range ends at its last page's top line, also once that is
+// beyond 32,760.
+TEST(PageNavigator, OneRangeAlsoForMoreThan32760TopLines) {
     struct Case {
         std::int32_t lines;
         int rows;
-        bool twoBanks;
+        bool past32760;
     };
     const Case cases[] = {
         {32760, 1, false}, {32761, 1, true},   {32781, 22, false},
         {32782, 22, true}, {32791, 32, false}, {32792, 32, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NeedsTwoBanks(c.lines, c.rows), c.twoBanks) << c.lines << " lines, " << c.rows << " rows";
+        EXPECT_EQ(LastTopLine(c.lines, c.rows).Value() > 32760, c.past32760)
+            << c.lines << " lines, " << c.rows << " rows";
         PageNavigator nav;
         nav.Open(c.lines, c.rows);
-        EXPECT_EQ(nav.Scroll().maximum, c.twoBanks ? 32761 : c.lines - (c.rows - 1)) << c.lines;
+        EXPECT_EQ(nav.Scroll().maximum, c.lines - (c.rows - 1)) << c.lines;
     }
 }
 

@@ -168,27 +168,27 @@ TEST(LineRangeDialog, TheRangeComesFromTheSelection) {
         ASSERT_TRUE(win.Run(CopyItem, [&](LineRangeDialog& d) {
             EXPECT_EQ(LabelOf(d, "Label2"), "5");
             EXPECT_EQ(LabelOf(d, "Label4"), "7");
-            EXPECT_EQ(d.Range().Offset(), 1);
+            EXPECT_EQ(d.Range().Start().minimum, 1);
             auto* start = Get<QScrollBar>(d, "HScroll1");
             auto* end = Get<QScrollBar>(d, "HScroll2");
-            EXPECT_EQ(start->minimum(), 0);
-            EXPECT_EQ(start->maximum(), 39);
-            EXPECT_EQ(start->value(), 4);
-            EXPECT_EQ(end->minimum(), 4);
-            EXPECT_EQ(end->value(), 6);
+            EXPECT_EQ(start->minimum(), 1);
+            EXPECT_EQ(start->maximum(), 40);
+            EXPECT_EQ(start->value(), 5);
+            EXPECT_EQ(end->minimum(), 5);
+            EXPECT_EQ(end->value(), 7);
             const QTextCursor c = win.w->Page().PageText()->textCursor();
             EXPECT_EQ(c.selectionStart(), win.RowStart(2));
             EXPECT_EQ(c.selectionEnd(), win.RowStart(5));
 
             // The start moved beyond the end pulls the end up to it.
-            start->setValue(20);
+            start->setValue(21);
             EXPECT_EQ(LabelOf(d, "Label2"), "21");
             EXPECT_EQ(LabelOf(d, "Label4"), "21");
-            EXPECT_EQ(end->minimum(), 20);
-            EXPECT_EQ(end->value(), 20);
-            end->setValue(22);
+            EXPECT_EQ(end->minimum(), 21);
+            EXPECT_EQ(end->value(), 21);
+            end->setValue(23);
             EXPECT_EQ(LabelOf(d, "Label4"), "23");
-            start->setValue(2);
+            start->setValue(3);
             EXPECT_EQ(LabelOf(d, "Label2"), "3");
             EXPECT_EQ(LabelOf(d, "Label4"), "23");
             Press(d, "Command1");

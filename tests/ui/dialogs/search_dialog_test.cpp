@@ -205,6 +205,21 @@ TEST(SearchDialog, TopLineRulesNearTheEnd) {
     }
 }
 
+// Searching up from the page at line 32,760 to a line just below it: the
+// found line goes on top, as anywhere else in the file.
+TEST(SearchDialog, UpPastLine32760MovesThePage) {
+    Search s(Lines(40000, {{32770, " apple"}}));
+    s.win.w->Page().ShowTopLine(LineNumber(32760));
+    s.Caret(21);  // line 32,781
+    s.Type("apple");
+    s.Click("Command2");
+    EXPECT_EQ(s.Top(), 32770);
+    EXPECT_EQ(s.win.FirstRow(), "line 32770 apple");
+    EXPECT_EQ(s.Selected(), "apple");
+    EXPECT_EQ(s.SelectedRow(), 0);
+    EXPECT_TRUE(s.Messages().empty());
+}
+
 TEST(SearchDialog, FoldedCaseSelectsWhatItFound) {
     Search s(Lines(100, {{10, " Apple"}, {20, " APPLE"}}));
     s.MatchCase()->click();  // case folded

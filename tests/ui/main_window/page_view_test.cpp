@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -22,32 +23,80 @@ namespace {
 using test::NumberedLines;
 using Window = test::ViewerWindow;
 
-TEST(PageViewWindow, BankSwitchOnA40000LineFile) {
+TEST(PageViewWindow, OneRangeOnA40000LineFile) {
     Window win(NumberedLines(40000));
     QScrollBar* bar = win.w->Page().ScrollBar();
     EXPECT_EQ(bar->minimum(), 1);
-    EXPECT_EQ(bar->maximum(), 32761);
+    EXPECT_EQ(bar->maximum(), 39979);
 
     bar->setValue(32761);
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(32761));
-    EXPECT_EQ(bar->value(), 1);
-    EXPECT_EQ(bar->minimum(), 0);
-    EXPECT_EQ(bar->maximum(), 7219);
+    EXPECT_EQ(bar->value(), 32761);
+    EXPECT_EQ(bar->minimum(), 1);
+    EXPECT_EQ(bar->maximum(), 39979);
     EXPECT_EQ(win.FirstRow(), "line 32761");
     EXPECT_EQ(win.w->Page().LargestTopLine(), LineNumber(39979));
 
-    bar->setValue(0);
+    bar->setValue(32760);
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(32760));
     EXPECT_EQ(bar->value(), 32760);
     EXPECT_EQ(bar->minimum(), 1);
-    EXPECT_EQ(bar->maximum(), 32761);
+    EXPECT_EQ(bar->maximum(), 39979);
     EXPECT_EQ(win.FirstRow(), "line 32760");
 
     win.w->Page().ShowTopLine(LineNumber(35000));
-    EXPECT_EQ(bar->value(), 2240);
+    EXPECT_EQ(bar->value(), 35000);
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(35000));
     EXPECT_EQ(win.Label("Label1"), "35000");
     EXPECT_EQ(win.FirstRow(), "line 35000");
+}
+
+// A 60,269-line log, shown 22 rows at a time: one range over the whole file,
+// and the scroll bar's own keys and its thumb reach either end at once.
+TEST(PageViewWindow, TheScrollBarReachesEveryLineOfA60269LineFile) {
+    const int lines = 60269;
+    const int lastTop = lines - 21;
+    Window win(NumberedLines(lines));
+    QScrollBar* bar = win.w->Page().ScrollBar();
+    QPlainTextEdit* text = win.w->Page().PageText();
+    auto lastRow = [text] { return text->document()->findBlockByNumber(21).text(); };
+    // Page keys act on the scroll bar (the first one pressed in the text box
+    // gives it the focus).
+    auto press = [bar](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent e(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(bar, &e);
+    };
+
+    EXPECT_EQ(bar->minimum(), 1);
+    EXPECT_EQ(bar->maximum(), lastTop);
+    EXPECT_EQ(win.w->Page().LargestTopLine(), LineNumber(lastTop));
+
+    press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(lastTop));
+    EXPECT_EQ(win.FirstRow(), QString("line %1").arg(lastTop));
+    EXPECT_EQ(lastRow(), QString("line %1").arg(lines));
+    EXPECT_EQ(win.Label("Label1"), QString::number(lastTop));
+    // Page Down at the end stays on the last page.
+    press(Qt::Key_PageDown, Qt::NoModifier);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(lastTop));
+
+    // Ctrl+Home from the last page: the first line.
+    win.w->Page().ShowTopLine(LineNumber(lastTop));
+    ASSERT_EQ(win.w->Page().TopLine(), LineNumber(lastTop));
+    press(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(1));
+    EXPECT_EQ(win.FirstRow(), "line 1");
+    EXPECT_EQ(bar->maximum(), lastTop);
+
+    // The thumb dragged down to the bottom of the bar: the last page.
+    bar->setSliderDown(true);
+    for (const int at : {2000, 20000, 32000}) bar->setSliderPosition(at);
+    bar->setSliderPosition(bar->maximum());
+    bar->setSliderDown(false);
+    EXPECT_EQ(win.w->Page().TopLine(), LineNumber(lastTop));
+    EXPECT_EQ(bar->value(), lastTop);
+    EXPECT_EQ(win.FirstRow(), QString("line %1").arg(lastTop));
+    EXPECT_EQ(lastRow(), QString("line %1").arg(lines));
 }
 
 TEST(PageViewWindow, DownArrowOnTheLastRow) {

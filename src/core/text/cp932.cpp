@@ -32,7 +32,7 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
     // iconv_open fails with (iconv_t) -1.
-    bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool Valid() const { return reinterpret_cast<std::uintptr_t>(cd_) != static_cast<std::uintptr_t>(-1); }
 
     // Converts n bytes whole; the count of bytes written to out, or -1.
     int Convert(const void* in, std::size_t n, void* out, std::size_t room) {

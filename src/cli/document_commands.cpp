@@ -44,14 +44,11 @@ std::string LineNumberError(const char* what, const std::string& text, std::int3
     return {};
 }
 
-// Why lines first … last cannot be deleted: the file's line count, or,
-// when the file goes on past the lines the index holds, where it stops.
+// Why lines first … last cannot be deleted: the file's line count.
 std::string OutOfRange(const OpenFile& file, const std::string& path, std::int32_t first, std::int32_t last) {
     const std::int32_t count = file.LineCount();
-    const bool cut = IndexStopsShort(count, file.LineStart(LineNumber(count + 1)), file.OpenFileLength());
-    return "lines " + std::to_string(first) + "-" + std::to_string(last) + " are out of range: " + path +
-           (cut ? " is indexed only to line " + std::to_string(count) : " has " + std::to_string(count) + " lines") +
-           " (1 <= FIRST <= LAST <= " + std::to_string(count) + ")";
+    return "lines " + std::to_string(first) + "-" + std::to_string(last) + " are out of range: " + path + " has " +
+           std::to_string(count) + " lines" + " (1 <= FIRST <= LAST <= " + std::to_string(count) + ")";
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // reader taking one block of at most ReadSize bytes per line finds them: a
 // line ends after the line-end byte or after ReadSize bytes, whichever comes
 // first.  The index reaches the end of the file unless the build is given a
-// line limit; the viewer gives MaxLines and shows a longer file up to there,
-// and the passes that rewrite it read on past the index.
+// line limit.  A file that grows after it was indexed (a log still being
+// written) has lines past the index: the passes that rewrite it read on to
+// the real end.
 //
 // Since no line is longer than ReadSize bytes, the index keeps a 64-bit
 // position for every 64th line and, for each line, its length less one in
@@ -22,10 +23,9 @@
 
 namespace soramit {
 
-// The viewer's page view works in two banks of BankSize lines, and so
-// shows at most MaxLines of a file.
-inline constexpr std::int32_t BankSize = 32760;
-inline constexpr std::int32_t MaxLines = 2 * BankSize;  // 65,520
+// The original program's limit, two banks of 32,760 lines; a file within it
+// behaves exactly as it did there.  Nothing stops at it any more.
+inline constexpr std::int32_t MaxLines = 65520;
 // The most lines an index holds: line LineCount + 1, just past the last
 // line, must still have a LineNumber.  A file with more is refused.
 inline constexpr std::int32_t MaxLineCount = INT32_MAX - 1;
@@ -97,12 +97,5 @@ private:
     std::int32_t lineCount_ = 0;
     std::int64_t end_ = 0;  // offset just past the last indexed line
 };
-
-// Whether an index of lineCount lines, its last one ending at indexEnd, stopped
-// at MaxLines before the end of a file of fileLength bytes.  An index that
-// ended early for another reason (a failed read) does not count.
-constexpr bool IndexStopsShort(std::int32_t lineCount, FilePosition indexEnd, std::int64_t fileLength) {
-    return lineCount >= MaxLines && indexEnd.Offset() > 0 && indexEnd.Offset() < fileLength;
-}
 
 }  // namespace soramit

@@ -50,8 +50,8 @@ public:
     std::uint8_t LineEndChar() const { return reader_.LineEnd(); }
     void SetLineEndChar(std::uint8_t lineEnd) { reader_.SetLineEnd(lineEnd); }
 
-    // The most lines the index holds: MaxLines, as the viewer shows, unless
-    // set otherwise; it applies to the index built from then on.
+    // The most lines the index holds (every line of the file unless set
+    // otherwise); it applies to the index built from then on.
     std::int32_t LineLimit() const { return lineLimit_; }
     void SetLineLimit(std::int32_t lines) { lineLimit_ = lines; }
 
@@ -121,7 +121,7 @@ private:
     FileInfo openedInfo_;
     Handle handle_ = -1;
     soramit::LineIndex index_;
-    std::int32_t lineLimit_ = MaxLines;
+    std::int32_t lineLimit_ = MaxLineCount;
     LineReader reader_;
     std::vector<std::uint8_t> head_;
     WriterWatch writers_;

@@ -10,18 +10,6 @@ std::string FormatLineNumber(LineNumber n) {
     return text;
 }
 
-std::string IndexCutNotice(std::int32_t lineCount, FilePosition indexEnd, std::int64_t fileLength) {
-    if (!IndexStopsShort(lineCount, indexEnd, fileLength)) return {};
-    const std::int64_t indexed = indexEnd.Offset();
-    // Lines left at the mean length so far, rounded up: a byte left is a line.
-    const std::int64_t rest = (fileLength - indexed) * lineCount;
-    std::int64_t total = lineCount + (rest + indexed - 1) / indexed;
-    std::int64_t unit = 1;
-    while (total / unit >= 1000) unit *= 10;
-    total = (total + unit - 1) / unit * unit;
-    return FormatThousands(lineCount) + "行まで表示 (全体 約" + FormatThousands(total) + "行)";
-}
-
 namespace {
 
 // The line's text with its line-end byte replaced by CR LF.  A line that

@@ -38,11 +38,4 @@ inline std::string BuildPageText(OpenFile& file, LineNumber topLine, int rows, P
 // "0001:" — at least four digits with leading zeros, then a colon.
 std::string FormatLineNumber(LineNumber n);
 
-// What the status line says when the index stopped at its limit before the
-// end of the file: "65,520行まで表示 (全体 約N行)", the whole file's line count
-// estimated from the bytes left at the indexed lines' mean length and
-// rounded up to three figures.  Empty when the index reaches the end (or
-// stopped early for another reason, such as a failed read).
-std::string IndexCutNotice(std::int32_t lineCount, FilePosition indexEnd, std::int64_t fileLength);
-
 }  // namespace soramit

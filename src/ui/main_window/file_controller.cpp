@@ -91,10 +91,6 @@ void FileController::FileOpenedRefresh() {
     emit FileShown();
     page_.ShowNewFile();
     app_.displayCode.HintFromFile();
-    // A file longer than the index can hold says so once.
-    const std::string cut = IndexCutNotice(
-        app_.file.LineCount(), app_.file.LineStart(LineNumber(app_.file.LineCount() + 1)), app_.file.OpenFileLength());
-    if (!cut.empty()) status_.ShowDescription(Q(cut));
 }
 
 void FileController::ResetWindow() {

@@ -63,8 +63,11 @@ struct Opened {
     TempDir dir;
     OpenFile file;
     std::string path;
-    explicit Opened(const std::string& bytes) {
+    // limit: the lines the index holds, as for a file that grew after it
+    // was opened.
+    explicit Opened(const std::string& bytes, std::int32_t limit = MaxLineCount) {
         path = dir.Write("LOG.TXT", bytes);
+        file.SetLineLimit(limit);
         file.SetOpenFileName(path);
         const FileError err = file.ReopenFile();
         EXPECT_FALSE(err) << err.text;
@@ -136,12 +139,12 @@ TEST(EditorRange, TypedLinesInAnEmptyRangeTakeTheLineEndOfTheLineBefore) {
     }
 }
 
-// Past the 65,520 indexed lines the range ends with the index: the lines
-// beyond are neither loaded nor written twice.
+// Past the indexed lines (of a file that grew after it was opened) the range
+// ends with the index: the lines beyond are neither loaded nor written twice.
 TEST(EditorRange, EndsWithTheIndexedLines) {
     std::string file;
     for (int i = 0; i < MaxLines + 3; ++i) file += std::to_string(i % 10) + "\n";
-    Opened o(file);
+    Opened o(file, MaxLines);
     ASSERT_EQ(o.file.LineCount(), MaxLines);
     const EditorRange r = EditorRangeFor(MaxLines - 1, 0, 60, o.file.LineCount());
     EXPECT_EQ(EditorCaption(r), "簡易エディタ <65519～65520行の編集>");

@@ -24,7 +24,11 @@ struct Opened {
     TempDir dir;
     OpenFile file;
     std::string work;
-    explicit Opened(const std::string& bytes, FileSystem& fs = SystemFileSystem()) : file(fs) {
+    // limit: the lines the index holds, as for a file that grew after it
+    // was opened (the pass reads on to the real end).
+    explicit Opened(const std::string& bytes, FileSystem& fs = SystemFileSystem(), std::int32_t limit = MaxLineCount)
+        : file(fs) {
+        file.SetLineLimit(limit);
         file.SetOpenFileName(dir.Write("LOG.TXT", bytes));
         EXPECT_FALSE(file.ReopenFile());
         work = dir.File("Temp.log");
@@ -44,7 +48,7 @@ std::string Lines(int from, int to, const char* end = "\n") {
 }
 
 TEST(RewritePass, CoversLinesPastTheIndexLimit) {
-    Opened o(Lines(1, 70000));
+    Opened o(Lines(1, 70000), SystemFileSystem(), MaxLines);
     ASSERT_EQ(o.file.LineCount(), MaxLines);
     TwoByteNewlineTransform t;
     // The page's top line is the caller's; the pass keeps its own cursor.
@@ -53,7 +57,7 @@ TEST(RewritePass, CoversLinesPastTheIndexLimit) {
 }
 
 TEST(RewritePass, ABlockRunsOnPastTheIndexLimit) {
-    Opened o(Lines(1, 65525));
+    Opened o(Lines(1, 65525), SystemFileSystem(), MaxLines);
     DeleteEntry e;
     e.text = DeleteField("65519");
     e.lineCount = 5;

@@ -56,9 +56,12 @@ struct Restored {
     RestoreResult result;
     std::string bytes;
     std::int32_t lines = 0;
+    // limit: the lines the index holds, as for a file that grew after it
+    // was opened.
     explicit Restored(const std::string& text, std::uint8_t lineEnd = LineFeed, std::int16_t displayCode = 0,
-                      FileSystem& fs = SystemFileSystem()) {
+                      FileSystem& fs = SystemFileSystem(), std::int32_t limit = MaxLineCount) {
         OpenFile file(fs);
+        file.SetLineLimit(limit);
         file.SetOpenFileName(dir.Write("SRC.B", text));
         file.SetLineEndChar(lineEnd);
         const FileError err = file.ReopenFile();
@@ -283,12 +286,13 @@ TEST(Restore, RoundTripsOfEverySizeAroundTheBoundaries) {
 }
 
 TEST(Restore, ReadsOnPastTheIndexedLines) {
-    // 68,750 lines of the binary display file: more than the index holds.
+    // 68,750 lines of the binary display file: more than the index holds
+    // (the file grew after it was opened).
     const std::string bytes = Random(2'200'000, 4);
     for (const DumpFileKind kind : {DumpFileKind::Binary, DumpFileKind::Extended}) {
         for (const std::int16_t code : {0, 9}) {
             SCOPED_TRACE(std::string(DumpFileExtension(kind)) + ", display code " + std::to_string(code));
-            Restored r(Written(bytes, kind), LineFeed, code);
+            Restored r(Written(bytes, kind), LineFeed, code, SystemFileSystem(), MaxLines);
             EXPECT_EQ(r.lines, MaxLines);
             ASSERT_FALSE(r.result) << r.result.error.text;
             EXPECT_TRUE(r.bytes == bytes);

@@ -81,23 +81,5 @@ TEST(PageText, Thousands) {
     for (const auto& [v, text] : cases) EXPECT_EQ(FormatThousands(v), text) << v;
 }
 
-TEST(PageText, IndexCutNotice) {
-    struct Case {
-        std::int32_t lines;
-        std::int64_t indexed;
-        std::int64_t length;
-        std::string notice;
-    } cases[] = {
-        {MaxLines, 655200, 655200, ""},                                      // the index reaches the end
-        {MaxLines - 1, 655190, 2000000, ""},                                 // stopped early for another reason
-        {MaxLines, 655200, 2000000, "65,520行まで表示 (全体 約200,000行)"},  // 10 bytes a line
-        {MaxLines, 655200, 655201, "65,520行まで表示 (全体 約65,600行)"},    // one byte left is one line more
-        {MaxLines, 67092480, 1073741824, "65,520行まで表示 (全体 約1,050,000行)"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IndexCutNotice(c.lines, FilePosition::FromOffset(c.indexed), c.length), c.notice) << c.length;
-    }
-}
-
 }  // namespace
 }  // namespace soramit

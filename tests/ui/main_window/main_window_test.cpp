@@ -141,16 +141,14 @@ TEST(LogFileWindow, EnabledSetsForOpenAndClosedFile) {
     EXPECT_FALSE(win.Action("Menu_Disp_Nippon_3")->isVisible());
 }
 
-// A file longer than the index says so in the status line once it is open;
-// a file the index holds whole shows the display code there as before.
-TEST(LogFileWindow, AFileLongerThanTheIndexSaysSo) {
+// A file of more than the original's 65,520 lines is indexed whole: its
+// count is the file's, and the status line has no notice of a cut.
+TEST(LogFileWindow, AFileLongerThanTheOriginalsLimitIsIndexedWhole) {
     std::string bytes;
     for (int i = 0; i < 100000; ++i) bytes += "ab\n";
     Window win(bytes);
-    EXPECT_EQ(win.Label("Label4"), "65520");
-    EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("65,520行まで表示 (全体 約100,000行)"));
-    Window whole(NumberedLines(5));
-    EXPECT_EQ(whole.Label("Label6"), "");
+    EXPECT_EQ(win.Label("Label4"), "100000");
+    EXPECT_EQ(win.Label("Label6"), "");
 }
 
 // The page box holds exactly its rows, and the window ends where the status

@@ -78,7 +78,8 @@ void StatusPanel::LayOut(int width, int top) {
         int width;
     };
     Field fields[] = {
-        {lineCaption_, lineLabel_, fit(lineLabel_, 5)},
+        // The current line can have as many digits as the line count.
+        {lineCaption_, lineLabel_, fit(lineLabel_, std::max(5, static_cast<int>(lineCountLabel_->text().size())))},
         {columnCaption_, columnLabel_, fit(columnLabel_, 4)},
         {countCaption_, lineCountLabel_, fit(lineCountLabel_, 5)},
         {sizeCaption_, sizeLabel_, fit(sizeLabel_, 7)},

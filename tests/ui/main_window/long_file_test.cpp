@@ -7,6 +7,7 @@
 #include "support/viewer_window.h"
 
 #include <gtest/gtest.h>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,6 +52,18 @@ TEST(LongFile, TheThumbReachesTheLastLine) {
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(LastTop));
     EXPECT_EQ(win.FirstRow(), QString("line %1").arg(LastTop));
     EXPECT_EQ(RowText(win, Rows - 1), QString("line %1").arg(Lines));
+}
+
+// The status bar's line field holds a line number of as many digits as the
+// count: ten million lines, the last page's top line 9,999,979.
+TEST(LongFile, TheLineFieldHoldsTheLastLinesNumber) {
+    const int lines = 10000000;
+    Window win(std::string(static_cast<std::size_t>(lines), '\n'));
+    EXPECT_EQ(win.Label("Label4"), QString::number(lines));
+    win.w->Page().ShowTopLine(LineNumber(lines));
+    auto* line = win.w->findChild<QLabel*>("Label1");
+    EXPECT_EQ(line->text(), QString::number(lines - (Rows - 1)));
+    EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(line->text()) + 4);
 }
 
 TEST(LongFile, SearchReachesPastTheOriginalsLimit) {

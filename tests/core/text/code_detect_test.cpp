@@ -188,6 +188,35 @@ TEST(CodeDetect, CutOffAtTheEnd) {
     EXPECT_NE(DetectDisplayCode(bytes, cut.size(), true).kind, TextKind::Utf8);
 }
 
+// What the viewer reads is the file's first 64 KiB: wherever that cuts a
+// character, the bytes are taken for the same.
+TEST(CodeDetect, AnyCutOfWhatWasRead) {
+    const std::string sjis = Lines(Sample("capture-sjis.log"), 20);
+    const std::u32string text = FromShiftJis(sjis);
+    const struct {
+        const char* name;
+        std::string bytes;
+        TextKind kind;
+        const char* code;
+    } cases[] = {
+        {"utf-8", Utf8(text), TextKind::Utf8, "8"},
+        {"utf-16le", Utf16(text, false, false), TextKind::Utf16, "-"},
+        {"utf-16be", Utf16(text, true, true), TextKind::Utf16, "-"},
+        {"euc", Lines(Sample("capture-euc.log"), 20), TextKind::Japanese, "1"},
+        {"sjis", sjis, TextKind::Japanese, "0"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t cut = c.bytes.size() - 40; cut <= c.bytes.size(); ++cut) {
+            SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
+            const CodeGuess guess =
+                DetectDisplayCode(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), cut, false);
+            EXPECT_EQ(guess.kind, c.kind);
+            const std::optional<int> code = SuggestedCodeNumber(guess);
+            EXPECT_EQ(code ? std::to_string(*code) : "-", c.code);
+        }
+    }
+}
+
 TEST(CodeDetect, InvalidShiftJis) {
     const struct {
         std::string bytes;

@@ -21,6 +21,8 @@ echo "== compare_dump"
 "$ROOT/bench/compare_dump.sh" "$BUILD" || true
 echo "== compare_editor"
 "$ROOT/bench/compare_editor.sh" "$BUILD" || true
+echo "== detect_table"
+"$ROOT/bench/detect_table.sh" "$BUILD"
 echo "== growth"
 "$ROOT/bench/growth.sh" "$BUILD"
 echo "== first_page"

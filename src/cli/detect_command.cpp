@@ -1,12 +1,15 @@
-// detect: which display code the start of a file looks like it wants, as
-// the viewer's hint sees it: the encoding detector's answer for the file's
-// first 64 KiB, mapped to the display code.
+// detect: what the start of a file is and which display code shows it, as
+// the viewer's hint sees it: the file's first 64 KiB, by the encoding
+// detector and the checks of the bytes.
 //
 // One line on standard output: "CODE CHARSET CONFIDENCE", CODE the display
 // code's number (1 EUC-JP, 2 7-bit JIS, 0 Shift-JIS or ASCII, 9 Shift-JIS
-// with bytes that no Shift-JIS text has), CHARSET the detector's answer
-// ("unknown" when it gave none) and CONFIDENCE its confidence from 0.00 to
-// 1.00, or "-" when the detector library does not report one.
+// with bytes that no Shift-JIS text has, 8 UTF-8) or "-" for text no code
+// shows (UTF-16, Latin-1) and binary data; CHARSET the name of what the bytes
+// are ("unknown" when neither the detector nor the checks gave one) and
+// CONFIDENCE the detector's confidence from 0.00 to 1.00, or "-" when the
+// detector library does not report one or the checks, not the detector,
+// named the bytes.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "core/files/stream_input.h"
@@ -15,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace soramit::cli {
@@ -36,8 +40,9 @@ int RunDetect(int argc, char** argv) {
     const CodeGuess guess = DetectDisplayCode(head.data(), got, got < head.size());
     char confidence[16] = "-";
     if (guess.confidence) std::snprintf(confidence, sizeof confidence, "%.2f", static_cast<double>(*guess.confidence));
-    const std::string line = std::to_string(DisplayCodeNumber(guess.code)) + " " +
-                             (guess.charset.empty() ? std::string("unknown") : guess.charset) + " " + confidence + "\n";
+    const std::optional<int> code = SuggestedCodeNumber(guess);
+    const std::string line =
+        (code ? std::to_string(*code) : std::string("-")) + " " + SeenName(guess) + " " + confidence + "\n";
     if (!WriteOut(line.data(), line.size()) || std::fflush(stdout) != 0) {
         return Fail(std::string("cannot write the output: ") + std::strerror(errno));
     }

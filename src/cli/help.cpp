@@ -103,10 +103,11 @@ std::vector<CommandHelp> ReadingCommands() {
           {"--cr", "take carriage return as the line end"}}},
         {"detect",
          "FILE",
-         "Prints the display code that the start of FILE (its first 64 KiB) looks like to the encoding detector, as "
-         "one line CODE CHARSET CONFIDENCE: CODE 1 for EUC-JP, 2 for 7-bit JIS, 0 for Shift-JIS or ASCII, 9 for "
-         "Shift-JIS with bytes that no Shift-JIS text has; CHARSET the detector's name (unknown when it gave none); "
-         "CONFIDENCE from 0.00 to 1.00, or - where the detector library reports none.",
+         "Prints what the start of FILE (its first 64 KiB) is and the display code that shows it, by the encoding "
+         "detector and checks of the bytes, as one line CODE CHARSET CONFIDENCE: CODE 1 for EUC-JP, 2 for 7-bit "
+         "JIS, 0 for Shift-JIS or ASCII, 9 for Shift-JIS with bytes that no Shift-JIS text has, 8 for UTF-8, - for "
+         "UTF-16, Latin-1 and binary data; CHARSET the name of what the bytes are (unknown when none was found); "
+         "CONFIDENCE from 0.00 to 1.00, or - where the detector library reports none or the checks named the bytes.",
          {}},
     };
 }

@@ -46,8 +46,10 @@ public:
     void Mark();
 
     // A file opened under 標準 whose start looks like EUC-JP or 7-bit JIS
-    // gets the code's name with " ?" as its hint; only the bytes that the
-    // index build read are looked at.
+    // gets the code's name with " ?" as its hint (UTF-8 text gets the UTF-8
+    // code's, once the viewer has one: see Utf8DisplayCode); UTF-16, Latin-1
+    // and binary data get none.  Only the bytes that the index build read
+    // are looked at.
     void HintFromFile();
     void ClearHint();
     const QString& Hint() const { return hint_; }

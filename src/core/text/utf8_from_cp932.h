@@ -60,8 +60,7 @@ private:
     // Handles a unit without a character at in + i of this piece (count
     // bytes, the first of them perhaps held from the piece before); returns
     // the bytes written.
-    std::size_t Unmappable(const std::uint8_t* in, std::size_t i, int count, bool held, bool atEnd,
-                           std::uint8_t* out);
+    std::size_t Unmappable(const std::uint8_t* in, std::size_t i, int count, bool held, bool atEnd, std::uint8_t* out);
     void CountLinesUpTo(const std::uint8_t* in, std::size_t end);
 
     UnmappedBytes unmapped_;

@@ -72,7 +72,8 @@ TEST(Utf8Export, ValidTextIsWhatIconvWrites) {
         {"ASCII with CR LF, a tab, a NUL", std::string("abc\tdef\r\nxyz\0!\r\n", 16)},
         {"half-width kana and the single bytes 0x5C, 0x7E", "\xB1\xB2\xDF\x5C\x7E\xA1\n"},
         {"kanji, kana, full-width signs", "\x93\xFA\x96\x7B\x8C\xEA\x82\xA0\x83\x41\x81\x60\x81\x5F\x81\x40\r\n"},
-        {"NEC specials, NEC-selected IBM, IBM extensions", "\x87\x40\x87\x90\xED\x40\xEE\xFC\xFA\x40\xFA\x5C\xFC\x4B\n"},
+        {"NEC specials, NEC-selected IBM, IBM extensions",
+         "\x87\x40\x87\x90\xED\x40\xEE\xFC\xFA\x40\xFA\x5C\xFC\x4B\n"},
         {"the user-defined area", "\xF0\x40\xF9\xFC\n"},
         {"a CR-only file", "\x82\xA0\r\x82\xA2\rabc\r"},
         {"no line end at the end", "\x82\xA0\x82\xA2"},
@@ -80,8 +81,8 @@ TEST(Utf8Export, ValidTextIsWhatIconvWrites) {
         // The reader cuts a long line every 1,024 bytes: inside a pair in the
         // first and last line, between CR and LF in the second.
         {"lines past 1,024 bytes, pairs cut by the reader",
-         "x" + Repeat("\x82\xA0", 1000) + "\r\n" + Repeat("\x93\xFA", 511) + "a\r\n" + std::string(2048, 'b') +
-             "\n" + "yyy" + Repeat("\x88\x9F", 1500) + "\n"},
+         "x" + Repeat("\x82\xA0", 1000) + "\r\n" + Repeat("\x93\xFA", 511) + "a\r\n" + std::string(2048, 'b') + "\n" +
+             "yyy" + Repeat("\x88\x9F", 1500) + "\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

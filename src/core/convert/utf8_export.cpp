@@ -63,19 +63,18 @@ FileError ReadError(const OpenFile& file, int err) {
     return FileError::FromErrno(err, file.OpenFileName(), "を読み込めません");
 }
 
-// Display code 0: the file's own bytes, line by line as the reader finds
-// them.
+// Display code 0: the file's own bytes, read straight from it in chunks.
 FileError CopyFileBytes(OpenFile& file, Utf8Writer& writer) {
-    LineReader& reader = file.Reader();
-    FilePosition pos(1);
-    for (;;) {
-        const std::uint8_t* bytes = nullptr;
-        const int n = reader.RawLineAt(pos, &bytes);
-        if (n == 0) break;
-        if (!writer.Take(bytes, static_cast<std::size_t>(n))) return writer.TakeError();
-        pos = pos + n;
+    std::vector<std::uint8_t> chunk(SpoolChunk);
+    for (FilePosition pos(1);;) {
+        std::size_t got = 0;
+        if (int err = file.Reader().ReadAt(pos, chunk.data(), chunk.size(), &got); err != 0) {
+            return ReadError(file, err);
+        }
+        if (got == 0) break;
+        if (!writer.Take(chunk.data(), got)) return writer.TakeError();
+        pos = pos + static_cast<std::int64_t>(got);
     }
-    if (reader.LastReadError() != 0) return ReadError(file, reader.LastReadError());
     return writer.Finish();
 }
 

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace soramit {
 
 namespace {
@@ -145,14 +149,31 @@ std::size_t Utf8FromCp932::Finish(std::uint8_t* out) {
     return Unmappable(&none, 0, 1, true, true, out);
 }
 
+namespace {
+
+// How many of in[0, n) are b: sixteen bytes at a time where the machine can.
+std::int64_t CountByte(const std::uint8_t* in, std::size_t n, std::uint8_t b) {
+    std::int64_t count = 0;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(b));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        count += std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))));
+    }
+#endif
+    for (; i < n; ++i) count += in[i] == b ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+// A trail byte is never a line end (0x0A, 0x0D), so the line ends are
+// counted over the bytes as they are.
 void Utf8FromCp932::CountLinesUpTo(const std::uint8_t* in, std::size_t end) {
-    const std::uint8_t* p = in;
-    const std::uint8_t* stop = in + end;
-    while ((p = static_cast<const std::uint8_t*>(std::memchr(p, lineEnd_, static_cast<std::size_t>(stop - p)))) !=
-           nullptr) {
-        ++line_;
-        ++p;
-        lineStart_ = offset_ + (p - in);
+    line_ += CountByte(in, end, lineEnd_);
+    if (const void* last = ::memrchr(in, lineEnd_, end); last != nullptr) {
+        lineStart_ = offset_ + (static_cast<const std::uint8_t*>(last) - in) + 1;
     }
 }
 

@@ -76,9 +76,9 @@ std::string Utf8ReplaceQuestion(const std::string& name, const Utf8ExportReport&
     } else {
         std::snprintf(bytes, sizeof bytes, "0x%02X", u.bytes[0]);
     }
-    return "「" + UpperCaseName(name) + "」には、コードページ932で文字にならないバイトが" +
-           std::to_string(report.unmappedCount) + "か所あります。\n最初は" + std::to_string(u.line) + "行目の" +
-           std::to_string(u.column) + "バイト目（" + bytes + "）です。\n\nそれぞれをU+FFFDに置き換えて書き出しますか？";
+    return "「" + UpperCaseName(name) + "」には、文字にならないバイトが" + std::to_string(report.unmappedCount) +
+           "か所あります。\n最初は" + std::to_string(u.line) + "行目の" + std::to_string(u.column) + "バイト目（" +
+           bytes + "）です。\n\nそれぞれをU+FFFDに置き換えて書き出しますか？";
 }
 
 }  // namespace

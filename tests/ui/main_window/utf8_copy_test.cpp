@@ -82,7 +82,7 @@ TEST(Utf8Copy, BytesWithoutACharacterAreReportedFirstAndReplacedOnYes) {
         ASSERT_EQ(win.prompter.Records().size(), 1u);
         const test::PromptRecord& box = win.prompter.Records()[0];
         EXPECT_EQ(box.text,
-                  "「LOG.TXT」には、コードページ932で文字にならないバイトが2か所あります。\n"
+                  "「LOG.TXT」には、文字にならないバイトが2か所あります。\n"
                   "最初は1行目の5バイト目（0x85 0x40）です。\n\nそれぞれをU+FFFDに置き換えて書き出しますか？");
         EXPECT_EQ(box.icon, Icon::Exclamation);
         EXPECT_EQ(box.buttons, Buttons::YesNo);

@@ -79,21 +79,8 @@ std::size_t Utf8FromCp932::Feed(const std::uint8_t* in, std::size_t n, std::uint
     if (stopped_ || n == 0) return 0;
     const Utf8Tables& t = Tables();
     std::size_t i = 0;
-    std::size_t o = 0;
-    if (holding_) {
-        holding_ = false;
-        const std::uint32_t p = t.pair[static_cast<std::size_t>((held_ - 0x80) << 8 | in[0])];
-        if (p != 0) {
-            std::memcpy(out, &p, 4);
-            o = p >> 24;
-            i = 1;
-        } else {
-            const int count = IsTrailByte(in[0]) ? 2 : 1;
-            o = Unmappable(in, 0, count, true, false, out);
-            if (stopped_) return 0;
-            i = static_cast<std::size_t>(count - 1);
-        }
-    }
+    std::size_t o = holding_ ? TakeHeld(in, out, &i) : 0;
+    if (stopped_) return 0;
     while (i < n) {
         // Runs of ASCII eight bytes at a time.
         if (i + 8 <= n) {
@@ -140,6 +127,21 @@ std::size_t Utf8FromCp932::Feed(const std::uint8_t* in, std::size_t n, std::uint
     if (unmappedCount_ == 0) CountLinesUpTo(in, n);
     offset_ += static_cast<std::int64_t>(n);
     return o;
+}
+
+std::size_t Utf8FromCp932::TakeHeld(const std::uint8_t* in, std::uint8_t* out, std::size_t* taken) {
+    holding_ = false;
+    const std::uint32_t p = Tables().pair[static_cast<std::size_t>((held_ - 0x80) << 8 | in[0])];
+    if (p != 0) {
+        std::memcpy(out, &p, 4);
+        *taken = 1;
+        return p >> 24;
+    }
+    // A pair without a character takes its trail byte; a lone lead byte
+    // leaves the byte after it to be read on its own.
+    const int count = IsTrailByte(in[0]) ? 2 : 1;
+    *taken = static_cast<std::size_t>(count - 1);
+    return Unmappable(in, 0, count, true, false, out);
 }
 
 std::size_t Utf8FromCp932::Finish(std::uint8_t* out) {

@@ -61,6 +61,9 @@ private:
     // bytes, the first of them perhaps held from the piece before); returns
     // the bytes written.
     std::size_t Unmappable(const std::uint8_t* in, std::size_t i, int count, bool held, bool atEnd, std::uint8_t* out);
+    // The lead byte held from the piece before, with in[0]; *taken gets the
+    // bytes of in it used.  Returns the bytes written.
+    std::size_t TakeHeld(const std::uint8_t* in, std::uint8_t* out, std::size_t* taken);
     void CountLinesUpTo(const std::uint8_t* in, std::size_t end);
 
     UnmappedBytes unmapped_;

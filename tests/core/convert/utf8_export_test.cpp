@@ -80,6 +80,8 @@ TEST(Utf8Export, ValidTextIsWhatIconvWrites) {
         {"an empty file", ""},
         // The reader cuts a long line every 1,024 bytes: inside a pair in the
         // first and last line, between CR and LF in the second.
+        {"a pair across the 16 KiB reads",
+         std::string(16383, 'a') + "\x82\xA0\r\n" + std::string(16382, 'b') + "\x93\xFA\n"},
         {"lines past 1,024 bytes, pairs cut by the reader",
          "x" + Repeat("\x82\xA0", 1000) + "\r\n" + Repeat("\x93\xFA", 511) + "a\r\n" + std::string(2048, 'b') + "\n" +
              "yyy" + Repeat("\x88\x9F", 1500) + "\n"},
@@ -150,6 +152,10 @@ TEST(Utf8Export, BytesWithoutACharacterAreFoundAndReplaced) {
          LineFeed, 2, 1505, "line 2, byte 1505: 0xEB 0x40 has no character in code page 932"},
         {"a pair cut by the reader at 1,024 bytes", std::string(1023, 'a'), "\x85\x40", "\n", LineFeed, 1, 1024,
          "line 1, byte 1024: 0x85 0x40 has no character in code page 932"},
+        {"a pair across the 16 KiB reads", "a\n" + std::string(16381, 'a'), "\x85\x40", "\n", LineFeed, 2, 16382,
+         "line 2, byte 16382: 0x85 0x40 has no character in code page 932"},
+        {"a lone lead byte ending a 16 KiB read", "a\n" + std::string(16381, 'a'), "\x82", "\nb\n", LineFeed, 2, 16382,
+         "line 2, byte 16382: 0x82 has no character in code page 932"},
         {"lines ended by CR", "a\rb\r\nc\r", "\x86\xA0", "\r", CarriageReturn, 4, 1,
          "line 4, byte 1: 0x86 0xA0 has no character in code page 932"},
     };
@@ -175,6 +181,34 @@ TEST(Utf8Export, BytesWithoutACharacterAreFoundAndReplaced) {
         EXPECT_EQ(copy.report.unmappedCount, 1);
         EXPECT_EQ(DescribeUnmapped(copy.report.first), k.described);
         EXPECT_EQ(Hex(got), Hex(before.out + "\xEF\xBF\xBD" + after.out));
+    }
+}
+
+// The encoder fed in two pieces, cut anywhere, gives what it gives for the
+// whole text at once, and finds the same first unit.
+TEST(Utf8FromCp932, EveryCutGivesTheSameBytes) {
+    const std::string text = "a\x82\xA0\r\n\x85\x40\x82\n\xB1\x93\xFA\xFF\n\x87";
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto encode = [&](std::size_t cut, Unmapped* first) {
+        Utf8FromCp932 encoder(UnmappedBytes::Replace);
+        std::string out(Utf8FromCp932::MaxOutput(text.size()) * 2, '\0');
+        auto* o = reinterpret_cast<std::uint8_t*>(out.data());
+        std::size_t m = encoder.Feed(bytes, cut, o);
+        m += encoder.Feed(bytes + cut, text.size() - cut, o + m);
+        m += encoder.Finish(o + m);
+        *first = encoder.FirstUnmapped();
+        EXPECT_EQ(encoder.UnmappedCount(), 4);
+        out.resize(m);
+        return out;
+    };
+    Unmapped whole;
+    const std::string want = encode(text.size(), &whole);
+    EXPECT_EQ(DescribeUnmapped(whole), "line 2, byte 1: 0x85 0x40 has no character in code page 932");
+    for (std::size_t cut = 0; cut < text.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        Unmapped first;
+        EXPECT_EQ(Hex(encode(cut, &first)), Hex(want));
+        EXPECT_EQ(DescribeUnmapped(first), DescribeUnmapped(whole));
     }
 }
 

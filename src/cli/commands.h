@@ -2,6 +2,8 @@
 // command's name) and returns the exit status.
 #pragma once
 
+#include "core/text/display_codes.h"
+
 namespace soramit::cli {
 
 int RunIndex(int argc, char** argv);
@@ -14,5 +16,11 @@ int RunRestore(int argc, char** argv);
 int RunSearch(int argc, char** argv);
 int RunPages(int argc, char** argv);
 int RunDetect(int argc, char** argv);
+
+struct Arguments;
+// convert utf8: the mode's name, and its run once convert has parsed the
+// arguments (positional: utf8 FILE) and the display code.
+inline constexpr const char* Utf8Mode = "utf8";
+int RunConvertUtf8(const Arguments& args, DisplayCode code);
 
 }  // namespace soramit::cli

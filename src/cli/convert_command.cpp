@@ -64,6 +64,7 @@ struct ConvertRequest {
     DisplayCode code = DisplayCode::Standard;
     std::int32_t wrap = 80;
     std::vector<DeleteEntry> entries;
+    bool utf8 = false;
 };
 
 // The values of --code and --wrap; returns the text of what is wrong, or
@@ -89,16 +90,22 @@ std::string ParseValues(const Arguments& args, ConvertRequest* request) {
 // nothing.
 std::string ParseConvert(int argc, char** argv, Arguments* args, ConvertRequest* request) {
     if (const std::string bad =
-            Parse(argc, argv, 2, {"--cr", "--backup"}, {"--code", "--wrap", "--settings", "-o"}, args);
+            Parse(argc, argv, 2, {"--cr", "--backup", "--replace"}, {"--code", "--wrap", "--settings", "-o"}, args);
         !bad.empty()) {
         return bad + " for convert";
     }
     if (std::string bad = ParseValues(*args, request); !bad.empty()) return bad;
     if (args->positional.empty()) return "convert takes MODE and FILE (try --help)";
+    // utf8 writes a copy and takes options of its own.
+    if (args->positional[0] == Utf8Mode) {
+        request->utf8 = true;
+        return {};
+    }
     const auto mode = Modes().find(args->positional[0]);
     if (mode == Modes().end()) {
-        return "unknown mode " + args->positional[0] + " (nippon, mime, lf, crlf, wrap, delete, board)";
+        return "unknown mode " + args->positional[0] + " (nippon, mime, lf, crlf, wrap, delete, board, utf8)";
     }
+    if (args->Has("--replace")) return "--replace is for convert utf8";
     if (args->positional.size() == 1) return "convert " + args->positional[0] + " needs a FILE (try --help)";
     if (args->positional.size() > 2) return "convert takes one FILE, not " + args->positional[2] + " as well";
     request->command = mode->second;
@@ -145,6 +152,7 @@ int RunConvert(int argc, char** argv) {
     Arguments args;
     ConvertRequest request;
     if (const std::string bad = ParseConvert(argc, argv, &args, &request); !bad.empty()) return Fail(bad);
+    if (request.utf8) return RunConvertUtf8(args, request.code);
     const std::string& path = request.path;
     const std::string* out = args.Value("-o");
     if (IsStandardStream(path) && out == nullptr)

@@ -32,18 +32,22 @@ std::vector<CommandHelp> RewriteCommands() {
          "a work file that replaces FILE when complete.",
          {{"--backup", "keep the old file as NAME.bak (LOG.TXT -> LOG.bak)"}}},
         {"convert",
-         "MODE [--code N] [--wrap N] [--settings FILE] [--cr] [--backup] [-o OUT] FILE",
+         "MODE [--code N] [--wrap N] [--settings FILE] [--cr] [--backup] [--replace] [-o OUT] FILE",
          "Runs the pass of one of the viewer's conversion commands over FILE.  MODE is one of: nippon (the display "
          "code's conversion, needs --code 1, 2, 3 or 9), mime (percent and two hexadecimal digits -> the byte), lf (CR "
          "LF -> line feed), crlf (line feed -> CR LF), wrap (breaks longer lines, never inside a double-byte "
          "character), delete (removes the blocks that start with the settings' delete-line entries), board (drops a "
-         "board listing's menus and prompts and marks where each message ended). Without -o, FILE is rewritten in "
-         "place through a work file, as the viewer does.",
+         "board listing's menus and prompts and marks where each message ended), utf8 (a UTF-8 copy: the lines read "
+         "through --code N, default 0, as Shift-JIS, each character written by code page 932 as iconv -f CP932 -t "
+         "UTF-8 writes it, line ends as they are; it needs -o OUT and never rewrites FILE; a byte without a character "
+         "stops it with exit 2, naming its line and byte column, and nothing is written). Without -o, FILE is "
+         "rewritten in place through a work file, as the viewer does.",
          {{"--code N", CodeOption},
           {"--wrap N", "the word-wrap width in bytes, 2 to 256 (default 80)"},
           {"--settings FILE", "the settings file with the delete-line entries (default: the viewer's SORAMIT.DAT)"},
           {"--cr", "take carriage return as the line end"},
           {"--backup", "keep the old file as NAME.bak when FILE is rewritten in place"},
+          {"--replace", "utf8: write U+FFFD for each byte without a character, and report their count and the first"},
           {"-o OUT", "write the result to OUT and leave FILE alone"}}},
     };
 }

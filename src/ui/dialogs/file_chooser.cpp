@@ -4,6 +4,7 @@
 #include "core/document/chosen_file.h"
 #include "core/document/exclusive_use.h"
 #include "core/dump/dump_files.h"
+#include "core/files/file_checks.h"
 #include "core/files/folder_listing.h"
 #include "core/text/ascii.h"
 #include "ui/common/dialog_setup.h"
@@ -282,8 +283,17 @@ void FileChooser::Confirm() {
     }
 }
 
+void FileChooser::WriteCopyWith(CopyWriter write) {
+    writeCopy_ = std::move(write);
+    options_->HideOpenSaved();
+}
+
 void FileChooser::SaveAs(const std::string& typed) {
     if (!app_.FileOpen()) return;
+    if (writeCopy_) {
+        WriteCopy(typed);
+        return;
+    }
     const bool openCopy = options_->OpenSaved();
     app_.settings.OpenSavedCopy = openCopy ? 1 : 0;
     const std::string oldName = app_.file.OpenFileName();
@@ -312,6 +322,23 @@ void FileChooser::SaveAs(const std::string& typed) {
         return;
     }
     CloseWith(ChooserOutcome::CopyOpened, typed, folder, saved.reindexed);
+}
+
+// The copy of WriteCopyWith: the open file stays, and so does the folder its
+// name is in.
+void FileChooser::WriteCopy(const std::string& typed) {
+    const std::string folder = directory_;
+    const std::string path = PathIn(folder, typed);
+    if (SameFile(app_.fs, PathIn(startDirectory_, app_.file.OpenFileName()), path)) {
+        app_.prompter.Message(SameFileText, Icon::Stop, Buttons::Ok);
+        return;
+    }
+    if (FileError err = writeCopy_(path)) {
+        Report(typed, err);
+        return;
+    }
+    if (::chdir(startDirectory_.c_str()) == 0) directory_ = startDirectory_;
+    CloseWith(ChooserOutcome::Copied, typed, folder, false);
 }
 
 void FileChooser::OpenNamed(const std::string& typed) {
@@ -597,6 +624,8 @@ void ChooserOptions::ShowOpenSaved(bool checked) {
 }
 
 std::uint8_t ChooserOptions::LineEnd() const { return carriageReturnOption_->isChecked() ? CarriageReturn : LineFeed; }
+
+void ChooserOptions::HideOpenSaved() { openSavedBox_->setVisible(false); }
 
 bool ChooserOptions::OpenSaved() const { return openSavedBox_->isChecked(); }
 

@@ -84,6 +84,7 @@ public:
     void ShowLineEnd(bool shown);
     // Shows the check box, checked or not.
     void ShowOpenSaved(bool checked);
+    void HideOpenSaved();
     std::uint8_t LineEnd() const;
     bool OpenSaved() const;
     void AddTo(QVBoxLayout* column) const;
@@ -200,6 +201,14 @@ public:
 
     FileChooser(AppState& app, ChooserMode mode, ShowDump showDump, QWidget* parent = nullptr);
 
+    // Makes the save mode write its copy with `write` instead of copying the
+    // open file byte for byte (the UTF-8 copy): write gets the path of the
+    // name given and returns the error of a copy that failed, which is
+    // reported while the dialog stays.  The copy never becomes the open file,
+    // so the check box that would open it is hidden.
+    using CopyWriter = std::function<FileError(const std::string& path)>;
+    void WriteCopyWith(CopyWriter write);
+
     // Shows the dialog modally and returns what it did.
     ChooserResult Run();
     const ChooserResult& Result() const { return result_; }
@@ -232,6 +241,7 @@ private:
     void ShowDetails(const std::string& name);
     bool Accepts(const std::string& typed, NameUse use);
     void SaveAs(const std::string& typed);
+    void WriteCopy(const std::string& typed);
     void OpenNamed(const std::string& typed);
     void Report(const std::string& typed, const FileError& error);
     void CloseWith(ChooserOutcome outcome, const std::string& name, const std::string& folder, bool reindexed);
@@ -239,6 +249,7 @@ private:
     AppState& app_;
     const ChooserMode mode_;
     ShowDump showDump_;
+    CopyWriter writeCopy_;
     ChooserResult result_;
     // The folder that was current when the dialog opened, and the one now.
     std::string startDirectory_;

@@ -7,14 +7,21 @@
 
 #include "core/convert/delete_entries.h"
 #include "core/convert/rewrite_session.h"
+#include "core/convert/utf8_export.h"
+#include "core/text/ascii.h"
 #include "ui/common/app_state.h"
+#include "ui/common/utf8.h"
 #include "ui/common/wait_cursor.h"
 #include "ui/dialogs/delete_entries_dialog.h"
+#include "ui/dialogs/file_chooser.h"
 #include "ui/main_window/file_controller.h"
 #include "ui/main_window/page_view.h"
 
+#include <QDir>
+#include <QFile>
 #include <QWidget>
 
+#include <cstdio>
 #include <optional>
 
 namespace soramit {
@@ -55,6 +62,24 @@ private:
     // The hourglass while the session works.
     std::optional<WaitCursor> hourglass_;
 };
+
+// The caption of the file chooser that names the UTF-8 copy.
+constexpr const char* Utf8CopyCaption = "UTF-8で書き出し";
+
+// The report of bytes without a character, asking whether to write U+FFFD
+// for them.
+std::string Utf8ReplaceQuestion(const std::string& name, const Utf8ExportReport& report) {
+    const Unmapped& u = report.first;
+    char bytes[16];
+    if (u.count == 2) {
+        std::snprintf(bytes, sizeof bytes, "0x%02X 0x%02X", u.bytes[0], u.bytes[1]);
+    } else {
+        std::snprintf(bytes, sizeof bytes, "0x%02X", u.bytes[0]);
+    }
+    return "「" + UpperCaseName(name) + "」には、文字にならないバイトが" + std::to_string(report.unmappedCount) +
+           "か所あります。\n最初は" + std::to_string(u.line) + "行目の" + std::to_string(u.column) + "バイト目（" +
+           bytes + "）です。\n\nそれぞれをU+FFFDに置き換えて書き出しますか？";
+}
 
 }  // namespace
 
@@ -99,6 +124,36 @@ void ConversionController::RewriteOpenFile(RewriteCommand command) {
         case RewriteOutcome::Failed:
         case RewriteOutcome::Done: break;
     }
+}
+
+void ConversionController::CommandUtf8Copy() {
+    if (!app_.FileOpen()) return;
+    Utf8ExportOptions options;
+    options.spoolFolder = QFile::encodeName(QDir::tempPath()).toStdString();
+    {
+        // Read through first: nothing is written before the user knows.
+        const WaitCursor hourglass;
+        options.unmapped = UnmappedBytes::Replace;
+        Utf8ExportReport report;
+        if (FileError err = ExportUtf8(app_.file, options, nullptr, &report)) {
+            app_.prompter.Message(err.text, Icon::Stop, Buttons::Ok);
+            return;
+        }
+        if (report.unmappedCount > 0 && app_.prompter.Message(Utf8ReplaceQuestion(app_.file.OpenFileName(), report),
+                                                              Icon::Exclamation, Buttons::YesNo) != Answer::Yes) {
+            return;
+        }
+        // Without any, a copy that meets one (the file changed meanwhile) stops.
+        if (report.unmappedCount == 0) options.unmapped = UnmappedBytes::Stop;
+    }
+    FileChooser chooser(
+        app_, ChooserMode::SaveAs, [](const std::string&) { return false; }, window_);
+    chooser.setWindowTitle(Q(Utf8CopyCaption));
+    chooser.WriteCopyWith([this, &options](const std::string& path) {
+        const WaitCursor hourglass;
+        return WriteUtf8Copy(app_.file, path, options);
+    });
+    chooser.Run();
 }
 
 void ConversionController::CommandDeleteLineList() {

@@ -25,6 +25,10 @@ public:
     void RewriteOpenFile(RewriteCommand command);
     void CommandJapaneseConversion();
     void CommandDeleteLineList();
+    // UTF-8で書き出し: a UTF-8 copy of the open file under a name picked in
+    // the file chooser; bytes without a character are reported first, with
+    // the choice to write U+FFFD for them.
+    void CommandUtf8Copy();
 
 private:
     AppState& app_;

@@ -92,6 +92,8 @@ void MainActions::BuildConvert(MenuBuilder& build) {
     build.Separator(convert_.menu, "Menu_Trans_C");
     convert_.binaryDisplay = build.Item(convert_.menu, "Menu_Disp_Hx", "ﾊﾞｲﾅﾘ表示(&D)...");
     convert_.restore = build.Item(convert_.menu, "Menu_Trans_Kak", "ﾊﾞｲﾅﾘﾌｧｲﾙの復元(&B)...");
+    build.Separator(convert_.menu, "Menu_Trans_D");
+    convert_.utf8Copy = build.Item(convert_.menu, "Menu_Trans_Utf8", "UTF-8で書き出し(&U)...");
 }
 
 void MainActions::BuildHelp(MenuBuilder& build) {
@@ -122,7 +124,8 @@ std::vector<QAction*> MainActions::FileCommands() const {
             convert_.mimeDecode,
             convert_.wordWrap,
             convert_.oneByteNewline,
-            convert_.restore};
+            convert_.restore,
+            convert_.utf8Copy};
 }
 
 FileStateItems MainActions::FollowingFile() const {
@@ -148,7 +151,8 @@ std::vector<QAction*> MainActions::LockedWhilePrinting() const {
                                     convert_.mimeDecode,
                                     convert_.wordWrap,
                                     convert_.oneByteNewline,
-                                    convert_.deleteLineList};
+                                    convert_.deleteLineList,
+                                    convert_.utf8Copy};
     // The display code changes the lines the print reads.
     for (QAction* code : options_.displayCodes) locked.push_back(code);
     // The 変換 menu's own check would enable its items again when it opens.

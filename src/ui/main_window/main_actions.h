@@ -78,6 +78,7 @@ struct ConvertMenuItems {
     QAction* oneByteNewline = nullptr;
     QAction* binaryDisplay = nullptr;
     QAction* restore = nullptr;
+    QAction* utf8Copy = nullptr;
 };
 
 // ﾍﾙﾌﾟ

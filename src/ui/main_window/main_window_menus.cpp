@@ -75,6 +75,7 @@ void ConnectConvertMenu(const ConvertMenuItems& convert, const EditMenuItems& ed
     On(convert.japanese, conversions, &ConversionController::CommandJapaneseConversion);
     On(convert.binaryDisplay, dumps, &DumpController::CommandBinaryDisplay);
     On(convert.restore, dumps, &DumpController::CommandRestore);
+    On(convert.utf8Copy, conversions, &ConversionController::CommandUtf8Copy);
     QObject::connect(convert.menu, &QMenu::aboutToShow, convert.menu,
                      [item = convert.runDeleteLines, editMenu = edit.menu, &settings] {
                          item->setEnabled(settings.DeleteEntryCount > 0 && editMenu->menuAction()->isEnabled());

@@ -113,7 +113,7 @@ TEST(LogFileWindow, EnabledSetsForOpenAndClosedFile) {
     const char* fileCommands[] = {"Menu_File_Close", "Menu_File_Save",    "Menu_File_Print", "Menu_File_Del",
                                   "Menu_Disp_Ari",   "Menu_Disp_byte",    "Menu_Disp_Nashi", "Menu_Disp_Hx",
                                   "Menu_Trans_Bb",   "Menu_Trans_Nippon", "Menu_Trans_Mm",   "Menu_Trans_By",
-                                  "Menu_Trans_B1",   "Menu_Trans_Kak"};
+                                  "Menu_Trans_B1",   "Menu_Trans_Kak",    "Menu_Trans_Utf8"};
     const char* always[] = {"Menu_File_Open", "Menu_File_New",  "Menu_File_Quit", "Menu_Trans_Eye",
                             "Menu_Disp_Tool", "Menu_Disp_Memo", "Menu_Disp_Stat", "Menu_Disp_Hyoji",
                             "Menu_H_M_1",     "Menu_H_M_2",     "Menu_H_V"};

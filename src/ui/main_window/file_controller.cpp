@@ -60,7 +60,15 @@ ChooserResult RunChooser(AppState& app, QWidget* window, ChooserMode mode, DumpO
 
 FileController::FileController(AppState& app, FileStateItems items, PageView& page, StatusPanel& status,
                                QWidget* window)
-    : app_(app), items_(std::move(items)), page_(page), status_(status), window_(window) {}
+    : app_(app),
+      items_(std::move(items)),
+      page_(page),
+      status_(status),
+      window_(window),
+      index_(app, page, status, window) {
+    connect(&index_, &IndexWatch::Completed, this, &FileController::ShowIndexCut);
+    connect(&index_, &IndexWatch::Failed, this, &FileController::IndexFailed);
+}
 
 // ---------------------------------------------------------------------
 // The open file
@@ -91,13 +99,23 @@ void FileController::FileOpenedRefresh() {
     emit FileShown();
     page_.ShowNewFile();
     app_.displayCode.HintFromFile();
-    // A file longer than the index can hold says so once.
+    index_.Follow();
+    if (app_.file.IndexComplete()) ShowIndexCut();
+}
+
+void FileController::ShowIndexCut() {
     const std::string cut = IndexCutNotice(
         app_.file.LineCount(), app_.file.LineStart(LineNumber(app_.file.LineCount() + 1)), app_.file.OpenFileLength());
     if (!cut.empty()) status_.ShowDescription(Q(cut));
 }
 
+void FileController::IndexFailed(int error) {
+    app_.file.Close();
+    ShowReopened(FileError::FromErrno(error, app_.file.OpenFileName(), "を読み込めません"));
+}
+
 void FileController::ResetWindow() {
+    index_.Stop();
     status_.ClearValues();
     SetFileCommandsEnabled(false);
     items_.open->setEnabled(true);

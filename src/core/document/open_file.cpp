@@ -68,6 +68,7 @@ FileError OpenFile::ReopenFile(bool buildIndex) {
 int OpenFile::BuildLineIndex() {
     StopIndex();
     const int error = index_.Build(fs_, handle_, reader_.LineEnd(), &head_, lineLimit_);
+    indexResult_ = error;
     indexedBytes_.store(index_.LineStart(LineNumber(index_.LineCount() + 1)).Offset(), std::memory_order_relaxed);
     indexDone_.store(true, std::memory_order_release);
     reader_.Seek(FilePosition(1));
@@ -77,6 +78,7 @@ int OpenFile::BuildLineIndex() {
 
 int OpenFile::StartIndex() {
     StopIndex();
+    indexResult_ = 0;
     // Room for every line the file can hold, and a block more for a file
     // that grows while it is indexed: the table readers look into never
     // moves.

@@ -161,6 +161,22 @@ private:
     int indexResult_ = 0;
 };
 
+// While it lives, the file's index is built whole when it is opened again:
+// a rewrite that shows the page where it was needs every line at once.
+class WholeIndexScope {
+public:
+    explicit WholeIndexScope(OpenFile& file) : file_(file), was_(file.BackgroundIndex()) {
+        file_.SetBackgroundIndex(false);
+    }
+    ~WholeIndexScope() { file_.SetBackgroundIndex(was_); }
+    WholeIndexScope(const WholeIndexScope&) = delete;
+    WholeIndexScope& operator=(const WholeIndexScope&) = delete;
+
+private:
+    OpenFile& file_;
+    bool was_;
+};
+
 // "yyyy/mm/dd hh:mm:ss" in local time.
 std::string FormatStamp(std::time_t t);
 

@@ -3,7 +3,9 @@
 # from starting `soramit FILE` to the first moment its window shows the page
 # it settles on (the opening animation left out through
 # SORAMIT_NO_ANIMATION, which only this measurement sets), on the 60,000-line
-# capture log and on that log repeated to about 60 MB.
+# capture log, on that log repeated to about 60 MB, and on logs of 48-byte
+# lines of 60 MB and 1 GB; then the viewer's peak resident size with logs of
+# 48-byte lines of 1, 60 and 1,000 MB open.
 #   bench/first_page.sh [BUILD_DIR] [RUNS]
 # The display is $FIRST_PAGE_DISPLAY (default :51); an Xvfb is started
 # there when none answers.  With FIRST_PAGE_BEFORE=OTHER_BUILD_DIR the viewer
@@ -32,6 +34,13 @@ log="$T/log60k.log"
 for _ in $(seq 1 300); do cat "$ROOT/samples/capture-sjis.log"; done | head -n 60000 > "$log" || true
 big="$T/log60m.log"
 for _ in $(seq 1 21); do cat "$log"; done > "$big"
+line48="$(printf '%047d' 0 | tr 0 x)"
+lines48() {  # file, bytes: a log of 48-byte lines
+    yes "$line48" | head -c "$2" > "$1" || true
+}
+lines48 "$T/lines1m.log" 1000000
+lines48 "$T/lines60m.log" 60000000
+lines48 "$T/lines1g.log" 1000000000
 
 probe() {  # viewer, file: the median of RUNS runs after one to warm the cache
     "$BUILD/first_page_probe" 1 "$1" "$2" >/dev/null || true
@@ -43,16 +52,34 @@ if [ -n "$BEFORE" ]; then
 else
     printf '%-24s %14s %8s\n' "file" "now (ms)" "wanted"
 fi
-for f in "$log" "$big"; do
+for f in "$log" "$big" "$T/lines60m.log" "$T/lines1g.log"; do
     name="$(basename "$f") ($(($(stat -c %s "$f") / 1000000)) MB)"
+    wanted="≤ 120"
+    [ "$f" = "$T/lines1g.log" ] && wanted="≤ 150"
     now=$(probe "$BUILD/soramit" "$f")
     if [ -n "$BEFORE" ]; then
-        printf '%-24s %14s %14s %8s\n' "$name" "$(probe "$BEFORE/soramit" "$f")" "$now" "≤ 120"
+        printf '%-24s %14s %14s %8s\n' "$name" "$(probe "$BEFORE/soramit" "$f")" "$now" "$wanted"
     else
-        printf '%-24s %14s %8s\n' "$name" "$now" "≤ 120"
+        printf '%-24s %14s %8s\n' "$name" "$now" "$wanted"
     fi
 done
 if [ -x "$BUILD/bare_window" ]; then
     printf '%-24s %14s\n' "a bare Qt window" "$(probe "$BUILD/bare_window" "$log")"
 fi
 echo "(median of $RUNS starts; start = the viewer launched, end = its window first shows the page it settles on)"
+
+peak() {  # file: the peak resident set in KiB of the viewer two seconds after it opened the file
+    SORAMIT_DAT="$T/SORAMIT.DAT" QT_QPA_PLATFORM=offscreen "$BUILD/soramit" "$1" >/dev/null 2>&1 &
+    local pid=$!
+    sleep 2
+    awk '/VmHWM/ { print $2 }' "/proc/$pid/status"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+echo
+printf '%-24s %14s %8s\n' "file" "peak RSS (MB)" "wanted"
+for f in "$T/lines1m.log" "$T/lines60m.log" "$T/lines1g.log"; do
+    kib=$(peak "$f")
+    printf '%-24s %14s %8s\n' "$(basename "$f") ($(($(stat -c %s "$f") / 1000000)) MB)" \
+        "$(awk -v k="$kib" 'BEGIN { printf "%.1f", k / 1024 }')" "< 100"
+done

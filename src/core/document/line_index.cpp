@@ -4,6 +4,7 @@
 #include "core/text/line_buffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -22,29 +23,65 @@ constexpr std::size_t SpanBytes = 4096;
 
 }  // namespace
 
+// The bit planes of a group are read while the build may still set bits of
+// later lines in them: through atomic references, which cost a plain load
+// and store.
+std::uint64_t LoadBits(const std::uint64_t& bits) {
+    return std::atomic_ref<std::uint64_t>(const_cast<std::uint64_t&>(bits)).load(std::memory_order_relaxed);
+}
+void StoreBits(std::uint64_t& bits, std::uint64_t value) {
+    std::atomic_ref<std::uint64_t>(bits).store(value, std::memory_order_relaxed);
+}
+
 void LineIndex::Clear() {
     chunks_.clear();
     group_ = nullptr;
+    reserved_ = false;
     lineCount_ = 0;
     end_ = 0;
+    Publish();
+}
+
+void LineIndex::Reserve(std::int64_t lines) {
+    const std::int64_t chunkLines = std::int64_t{GroupLines} * ChunkGroups;
+    chunks_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(lines, 0) / chunkLines + 1));
+    reserved_ = true;
+}
+
+bool LineIndex::HasRoomFor(std::int64_t lines) const {
+    const std::int64_t chunkLines = std::int64_t{GroupLines} * ChunkGroups;
+    return !reserved_ || (lines + chunkLines - 1) / chunkLines <= static_cast<std::int64_t>(chunks_.capacity());
 }
 
 std::size_t LineIndex::MemoryBytes() const {
     return chunks_.size() * ChunkGroups * sizeof(Group) + chunks_.capacity() * sizeof(chunks_[0]);
 }
 
-FilePosition LineIndex::LineStart(LineNumber n) const {
-    if (n.Value() < 1) return FilePosition(1);
-    if (n.Value() > lineCount_) return FilePosition::FromOffset(end_);
-    const std::int32_t index = n.Index();
+std::int64_t LineIndex::OffsetOf(std::int32_t index) const {
     const Group& g = GroupOf(index);
     const int i = index & (GroupLines - 1);
     const std::uint64_t before = (std::uint64_t{1} << i) - 1;
     // The lengths of the lines before it in its group: each is its low byte
     // and 256 times its two high bits, plus the one taken off.
-    std::int64_t offset = g.start + i + 256 * (CountBits(g.bit8 & before) + 2 * CountBits(g.bit9 & before));
+    std::int64_t offset =
+        g.start + i + 256 * (CountBits(LoadBits(g.bit8) & before) + 2 * CountBits(LoadBits(g.bit9) & before));
     for (int k = 0; k < i; ++k) offset += g.low[k];
-    return FilePosition::FromOffset(offset);
+    return offset;
+}
+
+FilePosition LineIndex::LineStart(LineNumber n) const {
+    if (n.Value() < 1) return FilePosition(1);
+    const std::int32_t count = LineCount();
+    if (n.Value() <= count) return FilePosition::FromOffset(OffsetOf(n.Index()));
+    if (count == 0) return FilePosition(1);
+    // Just past the last line published: its start and its length, which
+    // the build may already have gone beyond.
+    const std::int32_t last = count - 1;
+    const Group& g = GroupOf(last);
+    const int i = last & (GroupLines - 1);
+    const std::int64_t length =
+        1 + g.low[i] + 256 * ((LoadBits(g.bit8) >> i) & 1) + 512 * ((LoadBits(g.bit9) >> i) & 1);
+    return FilePosition::FromOffset(OffsetOf(last) + length);
 }
 
 void LineIndex::AddLine(std::int64_t length) {
@@ -55,12 +92,14 @@ void LineIndex::AddLine(std::int64_t length) {
         if (g % ChunkGroups == 0) chunks_.emplace_back(new Group[ChunkGroups]);
         group_ = &chunks_.back()[g % ChunkGroups];
         group_->start = end_;
-        group_->bit8 = 0;
-        group_->bit9 = 0;
+        StoreBits(group_->bit8, 0);
+        StoreBits(group_->bit9, 0);
     }
     const auto v = static_cast<std::uint64_t>(length - 1);
-    group_->bit8 |= ((v >> 8) & 1) << i;
-    group_->bit9 |= ((v >> 9) & 1) << i;
+    if (const std::uint64_t high = v >> 8; high != 0) {
+        StoreBits(group_->bit8, group_->bit8 | ((high & 1) << i));
+        StoreBits(group_->bit9, group_->bit9 | (((high >> 1) & 1) << i));
+    }
     group_->low[i] = static_cast<std::uint8_t>(v);
     end_ += length;
     ++lineCount_;
@@ -113,35 +152,65 @@ bool LineIndex::ScanBlock(const std::uint8_t* data, std::size_t n, std::int64_t 
 
 int LineIndex::Build(FileSystem& fs, Handle h, std::uint8_t lineEnd, std::vector<std::uint8_t>* head,
                      std::int32_t lineLimit) {
-    Clear();
-    const std::int32_t limit = std::clamp(lineLimit, 0, MaxLineCount);
-    // Left uninitialised but for the step past a block, which is filled
-    // with a byte that is no line end: only the bytes read are looked at.
-    std::unique_ptr<std::uint8_t[]> storage(new std::uint8_t[BlockSize + StepBytes]);
-    std::uint8_t* const data = storage.get();
-    std::int64_t offset = 0;  // of data[0] in the file
-    for (;;) {
-        std::size_t got = 0;
-        if (const int error = ReadFully(fs, h, offset, data, BlockSize, &got); error != 0) return error;
-        if (head != nullptr && offset == 0) head->assign(data, data + std::min(got, HeadBytes));
-        std::memset(data + got, lineEnd ^ 1, StepBytes);
-        const bool full = ScanBlock(data, got, offset, lineEnd, limit);
-        offset += static_cast<std::int64_t>(got);
-        // The lines of a run that goes on past the block are ReadSize
-        // pieces; the file's last line may end without a line end.
-        const std::int64_t upTo = got < BlockSize ? offset : offset - (offset - end_) % ReadSize;
-        if (full || AddRun(upTo, limit)) {
-            // A limit that was asked for ends the index there; the most
-            // lines an index can hold refuses a file that has more.
-            if (limit < MaxLineCount) return 0;
-            if (end_ < offset) return EOVERFLOW;
-            if (got < BlockSize) return 0;
-            std::uint8_t one = 0;
-            const int error = ReadFully(fs, h, offset, &one, 1, &got);
-            return error != 0 ? error : got != 0 ? EOVERFLOW : 0;
-        }
-        if (got < BlockSize) return 0;
-    }
+    IndexBuild build(*this, fs, h, lineEnd, head, lineLimit);
+    while (build.Step()) {}
+    return build.Result();
+}
+
+IndexBuild::IndexBuild(LineIndex& index, FileSystem& fs, Handle h, std::uint8_t lineEnd,
+                       std::vector<std::uint8_t>* head, std::int32_t lineLimit, std::int64_t roomLines)
+    : index_(index),
+      fs_(fs),
+      h_(h),
+      lineEnd_(lineEnd),
+      head_(head),
+      limit_(std::clamp(lineLimit, 0, MaxLineCount)),
+      // Left uninitialised but for the step past a block, which is filled
+      // with a byte that is no line end: only the bytes read are looked at.
+      data_(new std::uint8_t[BlockSize + StepBytes]) {
+    index_.Clear();
+    if (roomLines >= 0) index_.Reserve(std::min<std::int64_t>(roomLines, limit_));
+}
+
+bool IndexBuild::Finish(int result) {
+    index_.Publish();
+    done_ = true;
+    result_ = result;
+    return false;
+}
+
+int IndexBuild::ResultAtLimit(std::size_t got) {
+    // A limit that was asked for ends the index there; the most lines an
+    // index can hold refuses a file that has more.
+    if (limit_ < MaxLineCount) return 0;
+    if (index_.end_ < offset_) return EOVERFLOW;
+    if (got < BlockSize) return 0;
+    std::uint8_t one = 0;
+    const int error = ReadFully(fs_, h_, offset_, &one, 1, &got);
+    return error != 0 ? error : got != 0 ? EOVERFLOW : 0;
+}
+
+bool IndexBuild::Step() {
+    if (done_) return false;
+    LineIndex& ix = index_;
+    std::uint8_t* const data = data_.get();
+    std::size_t got = 0;
+    if (const int error = ReadFully(fs_, h_, offset_, data, BlockSize, &got); error != 0) return Finish(error);
+    if (head_ != nullptr && offset_ == 0) head_->assign(data, data + std::min(got, HeadBytes));
+    // Each line holds at least a byte: the block adds at most got lines.
+    const std::int64_t most =
+        std::min<std::int64_t>(std::int64_t{ix.lineCount_} + static_cast<std::int64_t>(got), limit_);
+    if (!ix.HasRoomFor(most)) return Finish(0);
+    std::memset(data + got, lineEnd_ ^ 1, StepBytes);
+    const bool full = ix.ScanBlock(data, got, offset_, lineEnd_, limit_);
+    offset_ += static_cast<std::int64_t>(got);
+    // The lines of a run that goes on past the block are ReadSize pieces;
+    // the file's last line may end without a line end.
+    const std::int64_t upTo = got < BlockSize ? offset_ : offset_ - (offset_ - ix.end_) % ReadSize;
+    if (full || ix.AddRun(upTo, limit_)) return Finish(ResultAtLimit(got));
+    if (got < BlockSize) return Finish(0);
+    ix.Publish();
+    return true;
 }
 
 }  // namespace soramit

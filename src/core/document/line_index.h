@@ -16,6 +16,7 @@
 #include "core/files/file_system.h"
 #include "core/files/positions.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,11 @@ inline constexpr std::size_t HeadBytes = 64 * 1024;
 // The bytes the index build reads at a time.
 inline constexpr std::size_t IndexBlockBytes = 64 * 1024;
 
+class IndexBuild;
+
+// One thread builds the index (Build, or an IndexBuild step by step) while
+// others may read it: LineCount and LineStart give the lines published so
+// far, each block's lines at once, and never change a line once published.
 class LineIndex {
 public:
     // An index without lines.
@@ -50,19 +56,21 @@ public:
     // at without reading them again.
     [[nodiscard]] int Build(FileSystem& fs, Handle h, std::uint8_t lineEnd, std::vector<std::uint8_t>* head = nullptr,
                             std::int32_t lineLimit = MaxLineCount);
-    // No lines: the end of the indexed lines is position 1.
+    // No lines: the end of the indexed lines is position 1.  Not while a
+    // build runs.
     void Clear();
-
-    std::int32_t LineCount() const { return lineCount_; }
+    std::int32_t LineCount() const { return published_.load(std::memory_order_acquire); }
     // The position of line n's first byte, 1 ≤ n ≤ LineCount + 1; line
     // LineCount + 1 starts just past the last indexed line.  Numbers outside
     // give position 1 (below) or the end of the indexed lines (above).
     FilePosition LineStart(LineNumber n) const;
 
-    // The memory the index holds, in bytes.
+    // The memory the index holds, in bytes (not while a build runs).
     std::size_t MemoryBytes() const;
 
 private:
+    friend class IndexBuild;
+
     static constexpr int GroupShift = 6;
     static constexpr std::int32_t GroupLines = 1 << GroupShift;  // 64
     static constexpr std::size_t ChunkGroups = 256;              // 16,384 lines, 22 KiB
@@ -86,6 +94,17 @@ private:
     // cut into ReadSize pieces, up to limit lines.  True when the limit is
     // reached.
     bool AddRun(std::int64_t next, std::int32_t limit);
+    // The offset of the line with index `index` (0-based), of the lines
+    // published.
+    std::int64_t OffsetOf(std::int32_t index) const;
+    // Makes room for lines lines in the table of chunks, so that a build
+    // that others read while it runs never moves it.
+    void Reserve(std::int64_t lines);
+    // Whether the chunk table can take lines lines without moving: always,
+    // unless it was reserved.
+    bool HasRoomFor(std::int64_t lines) const;
+    // Makes the lines added so far visible to readers.
+    void Publish() { published_.store(lineCount_, std::memory_order_release); }
     const Group& GroupOf(std::int32_t index) const {
         const auto g = static_cast<std::size_t>(index >> GroupShift);
         return chunks_[g / ChunkGroups][g % ChunkGroups];
@@ -93,9 +112,51 @@ private:
 
     // Groups in chunks that never move, so the index grows without copying.
     std::vector<std::unique_ptr<Group[]>> chunks_;
-    Group* group_ = nullptr;  // the group of the last line added
-    std::int32_t lineCount_ = 0;
-    std::int64_t end_ = 0;  // offset just past the last indexed line
+    Group* group_ = nullptr;                   // the group of the last line added
+    bool reserved_ = false;                    // the chunk table must not grow past its room
+    std::int32_t lineCount_ = 0;               // the lines added, seen by the build
+    std::atomic<std::int32_t> published_ = 0;  // the lines readers see
+    std::int64_t end_ = 0;                     // offset just past the last indexed line
+};
+
+// A build of an index that goes one block at a time: Step reads and indexes
+// the next IndexBlockBytes bytes and publishes their lines.  A thread that
+// runs the steps is the index's only writer until the last step.
+class IndexBuild {
+public:
+    // Starts the build of index (cleared) over the file behind h, as
+    // LineIndex::Build does with the same arguments.  With roomLines, the
+    // index's chunk table is made to hold that many lines and never moves,
+    // so that other threads may read the index while the steps run in one;
+    // the index then ends where it would need more (a file that grew while
+    // it was indexed).
+    IndexBuild(LineIndex& index, FileSystem& fs, Handle h, std::uint8_t lineEnd,
+               std::vector<std::uint8_t>* head = nullptr, std::int32_t lineLimit = MaxLineCount,
+               std::int64_t roomLines = -1);
+    // Indexes the next block; false when the build is over.
+    bool Step();
+    bool Done() const { return done_; }
+    // After the last step: 0, or what Build returns.
+    int Result() const { return result_; }
+    // The bytes read and indexed so far.
+    std::int64_t BytesRead() const { return offset_; }
+
+private:
+    // Ends the build with result.
+    bool Finish(int result);
+    // After the line limit was reached at block end `got` bytes long.
+    int ResultAtLimit(std::size_t got);
+
+    LineIndex& index_;
+    FileSystem& fs_;
+    Handle h_;
+    std::uint8_t lineEnd_;
+    std::vector<std::uint8_t>* head_;
+    std::int32_t limit_;
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::int64_t offset_ = 0;  // of the next block in the file
+    bool done_ = false;
+    int result_ = 0;
 };
 
 }  // namespace soramit

@@ -11,12 +11,14 @@ OpenFile::OpenFile(FileSystem& fs) : fs_(fs), reader_(fs) {}
 OpenFile::~OpenFile() { Close(); }
 
 void OpenFile::Close() {
+    StopIndex();
     CloseHandleKeepNumber();
     openFileNumber_ = 0;
 }
 
 void OpenFile::CloseHandleKeepNumber() {
     writers_.Stop();
+    if (builder_.joinable()) (void)FinishIndex();
     if (handle_ >= 0) CloseReadOnly(fs_, handle_);
     SetHandle(-1);
 }
@@ -57,7 +59,7 @@ FileError OpenFile::ReopenFile(bool buildIndex) {
         index_.Clear();
         return {};
     }
-    if (int e = BuildLineIndex(); e != 0) {
+    if (int e = backgroundIndex_ ? StartIndex() : BuildLineIndex(); e != 0) {
         Close();
         return FileError::FromErrno(e, openFileName_, "を読み込めません");
     }
@@ -65,10 +67,63 @@ FileError OpenFile::ReopenFile(bool buildIndex) {
 }
 
 int OpenFile::BuildLineIndex() {
+    StopIndex();
     const int error = index_.Build(fs_, handle_, reader_.LineEnd(), &head_, lineLimit_);
+    indexResult_ = error;
+    indexedBytes_.store(index_.LineStart(LineNumber(index_.LineCount() + 1)).Offset(), std::memory_order_relaxed);
+    indexDone_.store(true, std::memory_order_release);
     reader_.Seek(FilePosition(1));
     reader_.DropCache();
     return error;
+}
+
+int OpenFile::StartIndex() {
+    StopIndex();
+    indexResult_ = 0;
+    // Room for every line the file can hold, and a block more for a file
+    // that grows while it is indexed: the table readers look into never
+    // moves.
+    build_ = std::make_unique<IndexBuild>(index_, fs_, handle_, reader_.LineEnd(), &head_, lineLimit_,
+                                          openFileLength_ + static_cast<std::int64_t>(IndexBlockBytes));
+    while (build_->BytesRead() < ForegroundIndexBytes && build_->Step()) {}
+    indexedBytes_.store(build_->BytesRead(), std::memory_order_relaxed);
+    reader_.Seek(FilePosition(1));
+    reader_.DropCache();
+    if (build_->Done()) {
+        indexResult_ = build_->Result();
+        build_.reset();
+        indexDone_.store(true, std::memory_order_release);
+        return indexResult_;
+    }
+    indexDone_.store(false, std::memory_order_release);
+    stopIndex_.store(false, std::memory_order_relaxed);
+    builder_ = std::thread([this] { RunIndex(); });
+    return 0;
+}
+
+void OpenFile::RunIndex() {
+    while (!stopIndex_.load(std::memory_order_relaxed) && build_->Step()) {
+        indexedBytes_.store(build_->BytesRead(), std::memory_order_relaxed);
+    }
+    indexedBytes_.store(build_->BytesRead(), std::memory_order_relaxed);
+    if (!build_->Done()) return;
+    indexResult_ = build_->Result();
+    indexDone_.store(true, std::memory_order_release);
+}
+
+int OpenFile::FinishIndex() {
+    if (builder_.joinable()) builder_.join();
+    build_.reset();
+    return indexResult_;
+}
+
+void OpenFile::StopIndex() {
+    if (!builder_.joinable()) return;
+    stopIndex_.store(true, std::memory_order_relaxed);
+    builder_.join();
+    build_.reset();
+    // What was indexed stays; nothing more will come.
+    indexDone_.store(true, std::memory_order_release);
 }
 
 std::string FormatStamp(std::time_t t) {

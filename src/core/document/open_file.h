@@ -15,12 +15,20 @@
 #include "core/files/positions.h"
 #include "core/files/writer_watch.h"
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace soramit {
+
+// With a background index, the bytes of a file indexed before ReopenFile
+// returns: at least a page of lines, and all of an ordinary log, so that it
+// shows complete at once.
+inline constexpr std::int64_t ForegroundIndexBytes = 4 << 20;
 
 class OpenFile final : public LineSource {
 public:
@@ -55,6 +63,21 @@ public:
     std::int32_t LineLimit() const { return lineLimit_; }
     void SetLineLimit(std::int32_t lines) { lineLimit_ = lines; }
 
+    // With a background index, ReopenFile indexes the file's first
+    // ForegroundIndexBytes bytes and leaves the rest to a thread of its own;
+    // LineCount and LineStart give the lines found so far, and grow until
+    // IndexComplete.  Off unless set: the index is built whole.
+    bool BackgroundIndex() const { return backgroundIndex_; }
+    void SetBackgroundIndex(bool on) { backgroundIndex_ = on; }
+    // Whether the index holds all the lines it will (also when no file is
+    // open).
+    bool IndexComplete() const { return indexDone_.load(std::memory_order_acquire); }
+    // The bytes of the file indexed so far.
+    std::int64_t IndexedBytes() const { return indexedBytes_.load(std::memory_order_relaxed); }
+    // Waits for the background index to be complete; returns 0 or the errno
+    // of a failed read (the index then ends where the read failed).
+    [[nodiscard]] int FinishIndex();
+
     // The file's first HeadBytes bytes (all of a shorter file) as the index
     // build read them; empty until an index is built.
     const std::vector<std::uint8_t>& Head() const { return head_; }
@@ -85,7 +108,8 @@ public:
     // closed first.  The file is held under a shared lock while it is open; a
     // file that another program holds exclusively gives FileError::Kind::InUse.
     FileError ReopenFile(bool buildIndex = true);
-    // Closes the file (OpenFileNumber becomes 0); the index stays as it is.
+    // Closes the file (OpenFileNumber becomes 0); the index stays as it is,
+    // a background index ending where it had got to.
     void Close();
     // Builds the index from the start of the file and positions the reader
     // at 1.  Returns 0 or the errno of a failed read (the index then ends
@@ -96,7 +120,8 @@ public:
     Handle RawHandle() const { return handle_; }
 
     // Used by the exclusive probe: close the handle but keep the number, and
-    // open the same name again under it with the lock asked for.  With
+    // open the same name again under it with the lock asked for (a
+    // background index is finished first, since it reads the handle).  With
     // takeInfo, OpenFileLength, OpenFileStamp and OpenedInfo are taken anew.
     void CloseHandleKeepNumber();
     FileError OpenHandle(LockMode lock, bool takeInfo);
@@ -108,6 +133,13 @@ public:
     void StopWatchingWriters() { writers_.Stop(); }
 
 private:
+    // Indexes the first ForegroundIndexBytes and starts the thread for the
+    // rest; returns what BuildLineIndex returns for what it indexed.
+    int StartIndex();
+    // The thread's work: the build's steps until it is over or stopped.
+    void RunIndex();
+    // Stops the background index where it is and waits for its thread.
+    void StopIndex();
     void SetHandle(Handle h) {
         handle_ = h;
         reader_.Attach(h);
@@ -125,6 +157,32 @@ private:
     LineReader reader_;
     std::vector<std::uint8_t> head_;
     WriterWatch writers_;
+    bool backgroundIndex_ = false;
+    // The background index: the build, its thread, the request to stop, and
+    // what it publishes.  build_ and indexResult_ belong to the thread
+    // while it runs.
+    std::unique_ptr<IndexBuild> build_;
+    std::thread builder_;
+    std::atomic<bool> stopIndex_ = false;
+    std::atomic<bool> indexDone_ = true;
+    std::atomic<std::int64_t> indexedBytes_ = 0;
+    int indexResult_ = 0;
+};
+
+// While it lives, the file's index is built whole when it is opened again:
+// a rewrite that shows the page where it was needs every line at once.
+class WholeIndexScope {
+public:
+    explicit WholeIndexScope(OpenFile& file) : file_(file), was_(file.BackgroundIndex()) {
+        file_.SetBackgroundIndex(false);
+    }
+    ~WholeIndexScope() { file_.SetBackgroundIndex(was_); }
+    WholeIndexScope(const WholeIndexScope&) = delete;
+    WholeIndexScope& operator=(const WholeIndexScope&) = delete;
+
+private:
+    OpenFile& file_;
+    bool was_;
 };
 
 // "yyyy/mm/dd hh:mm:ss" in local time.

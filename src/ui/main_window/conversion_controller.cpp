@@ -109,6 +109,8 @@ void ConversionController::RewriteOpenFile(RewriteCommand command) {
     };
     options.pageTop = page_.TopLine();
     options.rowsPerPage = app_.settings.RowsPerPage;
+    // The page goes back where it was: the file's lines are found whole.
+    const WholeIndexScope whole(app_.file);
     RewriteSession session(app_.file, command, app_.prompter, std::move(options));
     WindowRewriteHooks hooks(app_, page_, files_);
     switch (session.Run(hooks)) {

@@ -60,7 +60,14 @@ ChooserResult RunChooser(AppState& app, QWidget* window, ChooserMode mode, DumpO
 
 FileController::FileController(AppState& app, FileStateItems items, PageView& page, StatusPanel& status,
                                QWidget* window)
-    : app_(app), items_(std::move(items)), page_(page), status_(status), window_(window) {}
+    : app_(app),
+      items_(std::move(items)),
+      page_(page),
+      status_(status),
+      window_(window),
+      index_(app, page, status, window) {
+    connect(&index_, &IndexWatch::Failed, this, &FileController::IndexFailed);
+}
 
 // ---------------------------------------------------------------------
 // The open file
@@ -91,9 +98,16 @@ void FileController::FileOpenedRefresh() {
     emit FileShown();
     page_.ShowNewFile();
     app_.displayCode.HintFromFile();
+    index_.Follow();
+}
+
+void FileController::IndexFailed(int error) {
+    app_.file.Close();
+    ShowReopened(FileError::FromErrno(error, app_.file.OpenFileName(), "を読み込めません"));
 }
 
 void FileController::ResetWindow() {
+    index_.Stop();
     status_.ClearValues();
     SetFileCommandsEnabled(false);
     items_.open->setEnabled(true);

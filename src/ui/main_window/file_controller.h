@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include "core/files/file_error.h"
+#include "ui/main_window/index_watch.h"
 #include "ui/main_window/main_actions.h"
 
 #include <string>
@@ -57,6 +58,9 @@ public:
     // The file named on the command line (a path, or a file:// URI).
     void OpenCommandLineFile(const std::string& commandLinePath);
 
+    // The open file's index while it is built.
+    IndexWatch& Index() { return index_; }
+
     void CommandDelete();
     void CommandQuit();
     // The file chooser's commands.
@@ -83,12 +87,19 @@ private:
     void ShowChosenFile();
     void SetFileCommandsEnabled(bool enabled);
     void ShowCaption();
+    // A file longer than the index can hold says so once its index is
+    // complete.
+
+    // The index could not be read to its end: the file is closed, as when
+    // it cannot be opened.
+    void IndexFailed(int error);
 
     AppState& app_;
     const FileStateItems items_;
     PageView& page_;
     StatusPanel& status_;
     QWidget* window_;
+    IndexWatch index_;
 };
 
 // A command-line argument as a file name: a file:// URI (as a desktop

@@ -28,6 +28,9 @@
 namespace soramit {
 
 MainWindow::MainWindow(AppState& app, QWidget* parent) : QMainWindow(parent), app_(app) {
+    // The page shows as soon as its lines are known; the rest of the index
+    // follows in a thread.
+    app_.file.SetBackgroundIndex(true);
     setObjectName("LogFile");
     setWindowTitle("Soramit");
     actions_ = std::make_unique<MainActions>(menuBar());
@@ -84,6 +87,7 @@ void MainWindow::BuildControllers() {
     const MainActions& a = *actions_;
     files_ = std::make_unique<FileController>(app_, a.FollowingFile(), *page_, *status_, this);
     search_ = std::make_unique<SearchController>(app_, a.Edit(), *page_, this);
+    search_->SetWholeFileWait([files = files_.get()] { return files->Index().WaitForWholeFile(); });
     conversions_ = std::make_unique<ConversionController>(app_, *page_, *files_, this);
     ranges_ = std::make_unique<RangeController>(app_, *page_, *files_, this);
     print_ = std::make_unique<PrintController>(app_, a.LockedWhilePrinting(), *page_, this);

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include <functional>
 #include <utility>
 
 namespace soramit {
@@ -27,13 +28,23 @@ void On(QAction* item, Controller* controller, Slot slot) {
     QObject::connect(item, &QAction::triggered, controller, slot);
 }
 
+// Connects item to slot of the controller, a command that needs every line
+// of the file: it runs once the index is complete, and not when the wait
+// for it is cancelled.
+template <typename Controller, typename Slot>
+void OnWhole(QAction* item, IndexWatch& index, Controller* controller, Slot slot) {
+    QObject::connect(item, &QAction::triggered, controller, [&index, controller, slot] {
+        if (index.WaitForWholeFile()) std::invoke(slot, controller);
+    });
+}
+
 // The 編集 menu's items.
-void ConnectEditMenu(const EditMenuItems& edit, ViewController* view, RangeController* ranges,
+void ConnectEditMenu(const EditMenuItems& edit, IndexWatch& index, ViewController* view, RangeController* ranges,
                      SearchController* search) {
     On(edit.copy, view, &ViewController::CommandCopy);
-    On(edit.lineCopy, ranges, &RangeController::CommandLineCopy);
-    On(edit.lineDelete, ranges, &RangeController::CommandLineDelete);
-    On(edit.editor, ranges, &RangeController::CommandEditor);
+    OnWhole(edit.lineCopy, index, ranges, &RangeController::CommandLineCopy);
+    OnWhole(edit.lineDelete, index, ranges, &RangeController::CommandLineDelete);
+    OnWhole(edit.editor, index, ranges, &RangeController::CommandEditor);
     On(edit.search, search, &SearchController::CommandSearch);
     On(edit.searchDown, search, &SearchController::CommandSearchDown);
     On(edit.searchUp, search, &SearchController::CommandSearchUp);
@@ -59,7 +70,7 @@ void ConnectOptionsMenu(const OptionsMenuItems& options, AppState& app, ViewCont
 // The 変換 menu's items.  削除行実行 is enabled, as the menu drops down,
 // when there are entries to delete and the 編集 menu is enabled.
 void ConnectConvertMenu(const ConvertMenuItems& convert, const EditMenuItems& edit, const SettingsRecord& settings,
-                        ConversionController* conversions, DumpController* dumps) {
+                        IndexWatch& index, ConversionController* conversions, DumpController* dumps) {
     const std::pair<QAction*, RewriteCommand> rewrites[] = {
         {convert.boardCleanUp, RewriteCommand::BoardCleanUp},
         {convert.runDeleteLines, RewriteCommand::DeleteLines},
@@ -69,10 +80,12 @@ void ConnectConvertMenu(const ConvertMenuItems& convert, const EditMenuItems& ed
         {convert.oneByteNewline, RewriteCommand::OneByteNewline},
     };
     for (const auto& [item, command] : rewrites) {
-        On(item, conversions, [conversions, command = command] { conversions->RewriteOpenFile(command); });
+        On(item, conversions, [&index, conversions, command = command] {
+            if (index.WaitForWholeFile()) conversions->RewriteOpenFile(command);
+        });
     }
     On(convert.deleteLineList, conversions, &ConversionController::CommandDeleteLineList);
-    On(convert.japanese, conversions, &ConversionController::CommandJapaneseConversion);
+    OnWhole(convert.japanese, index, conversions, &ConversionController::CommandJapaneseConversion);
     On(convert.binaryDisplay, dumps, &DumpController::CommandBinaryDisplay);
     On(convert.restore, dumps, &DumpController::CommandRestore);
     On(convert.utf8Copy, conversions, &ConversionController::CommandUtf8Copy);
@@ -94,13 +107,13 @@ void MainWindow::ConnectMenus() {
     On(file.open, files, &FileController::CommandOpen);
     On(file.close, files, &FileController::CommandClose);
     On(file.saveAs, files, &FileController::CommandSaveAs);
-    On(file.print, print_.get(), &PrintController::CommandPrint);
+    OnWhole(file.print, files->Index(), print_.get(), &PrintController::CommandPrint);
     On(file.remove, files, &FileController::CommandDelete);
     On(file.quit, files, &FileController::CommandQuit);
-    ConnectEditMenu(a.Edit(), view_.get(), ranges_.get(), search_.get());
+    ConnectEditMenu(a.Edit(), files->Index(), view_.get(), ranges_.get(), search_.get());
     ConnectOptionsMenu(a.Options(), app_, view_.get());
     connect(&app_.options, &ViewOptions::Changed, this, &MainWindow::ShowViewOption);
-    ConnectConvertMenu(a.Convert(), a.Edit(), app_.settings, conversions_.get(), dumps_.get());
+    ConnectConvertMenu(a.Convert(), a.Edit(), app_.settings, files->Index(), conversions_.get(), dumps_.get());
     ViewController* view = view_.get();
     On(a.Help().menuBar, view, [view] { view->ShowHelp(1); });
     On(a.Help().limitations, view, [view] { view->ShowHelp(2); });

@@ -6,6 +6,10 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace soramit {
 
@@ -43,6 +47,25 @@ void PageView::ShowNewFile() {
     SetEnabled(true);
     emit LineShown(nav_.TopLine().Value());
     caret_.Forget();
+}
+
+void PageView::ShowMoreLines(std::int32_t before) {
+    if (!app_.FileOpen()) return;
+    const LineNumber top = nav_.TopLine();
+    const int row = nav_.CurrentLine() - top;
+    nav_.Open(app_.file.LineCount(), nav_.Rows());
+    nav_.ShowTopLine(top);
+    ApplyScrollState(nav_.Scroll());
+    if (top.Value() + nav_.Rows() > before) {
+        // The page ended with the lines known: read it with those that came,
+        // the caret where it was.
+        const int caret = PageText()->textCursor().position();
+        Refresh();
+        QTextCursor cursor = PageText()->textCursor();
+        cursor.setPosition(std::min(caret, static_cast<int>(PageText()->document()->characterCount()) - 1));
+        PageText()->setTextCursor(cursor);
+    }
+    nav_.SetCaretRow(row);
 }
 
 void PageView::Clear() {

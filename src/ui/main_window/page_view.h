@@ -45,6 +45,10 @@ public:
     // ---- the page ------------------------------------------------------
     // A file was opened: the page at its first line.
     void ShowNewFile();
+    // The index of the file shown has grown past `before` lines: the scroll
+    // bar's range for the lines now known, the page where it was, and read
+    // anew when it showed the end of what was known.
+    void ShowMoreLines(std::int32_t before);
     // No file: the page empty and disabled.
     void Clear();
     void SetEnabled(bool enabled);

@@ -58,7 +58,9 @@ void RangeController::RunLineRange(RangeDialogMode mode) {
             page_.AutoScroll().Timer()->stop();
             app_.file.Close();
             // The file was replaced: when it cannot be opened again, nothing
-            // shown can be trusted any more and the program ends.
+            // shown can be trusted any more and the program ends.  The page
+            // goes back where it was: the file's lines are found whole.
+            const WholeIndexScope whole(app_.file);
             if (!files_.ReopenFile()) {
                 window_->close();
                 return;
@@ -101,6 +103,7 @@ void RangeController::CommandEditor() {
     // The file was rewritten: its lines are found anew, and the page goes
     // back to the line the editor started at, or as far as it can.
     page_.AutoScroll().Timer()->stop();
+    const WholeIndexScope whole(app_.file);
     if (!files_.ReopenFile()) {
         // Reported; the program cannot go on without the file it rewrote.
         window_->close();

@@ -146,6 +146,7 @@ void SearchController::ReportNotFound() {
 }
 
 void SearchController::OpenResultList() {
+    if (wholeFileWait_ && !wholeFileWait_()) return;
     SearchPage& page = Page();
     if (resultList_) {
         resultList_->close();

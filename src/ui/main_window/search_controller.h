@@ -9,7 +9,9 @@
 
 #include "ui/dialogs/search_page.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 class QWidget;
 
@@ -34,6 +36,9 @@ public:
     void CommandSearchUp();
     // The result list collected afresh (a list already open is closed).
     void OpenResultList();
+    // What the result list waits for before it searches the whole file:
+    // true when it may go on.
+    void SetWholeFileWait(std::function<bool()> wait) { wholeFileWait_ = std::move(wait); }
     // The search dialog and the result list, when they exist.
     SearchDialog* FindSearchDialog() const;
     ResultList* FindResultList() const;
@@ -79,6 +84,7 @@ private:
     // The list was shown when the window was minimized: it comes back with
     // the window.
     bool reshowList_ = false;
+    std::function<bool()> wholeFileWait_;
 };
 
 }  // namespace soramit

@@ -55,6 +55,10 @@ StatusPanel::StatusPanel(QWidget* area) : QObject(area), area_(area) {
     lineCountLabel_ = MakeValue(valuesPanel_, "Label4");
     sizeCaption_ = MakeCaption(valuesPanel_, "Label3", "ｻｲｽﾞ");
     sizeLabel_ = MakeValue(valuesPanel_, "Label7");
+    indexLabel_ = new QLabel(valuesPanel_);
+    indexLabel_->setObjectName("IndexProgress");
+    indexLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    indexLabel_->hide();
 }
 
 int StatusPanel::Px(int twips) const { return TwipsToPixels(area_, twips); }
@@ -84,7 +88,11 @@ void StatusPanel::LayOut(int width, int top) {
         {countCaption_, lineCountLabel_, fit(lineCountLabel_, 5)},
         {sizeCaption_, sizeLabel_, fit(sizeLabel_, 7)},
     };
-    int needed = 4;
+    // The index's progress, while it shows, between the line count and the
+    // size.
+    const bool indexing = !indexLabel_->isHidden();
+    const int indexWidth = indexing ? valuesPanel_->fontMetrics().horizontalAdvance(indexLabel_->text()) + 4 : 0;
+    int needed = 4 + (indexing ? indexWidth + 4 : 0);
     for (const Field& f : fields) needed += f.caption->sizeHint().width() + 2 + f.width + 4;
     const int panelWidth = std::max(Px(Picture2WidthTwips), needed);
     // The size field takes what is left of the designed width.
@@ -99,6 +107,10 @@ void StatusPanel::LayOut(int width, int top) {
         x += cw + 2;
         f.value->setGeometry(x, 3, f.width, h);
         x += f.width + 4;
+        if (indexing && f.value == lineCountLabel_) {
+            indexLabel_->setGeometry(x, 3, indexWidth, h);
+            x += indexWidth + 4;
+        }
     }
 }
 
@@ -122,6 +134,14 @@ void StatusPanel::ShowFile(std::int32_t lineCount, std::int64_t bytes) {
 }
 
 void StatusPanel::ShowDescription(const QString& text) { descriptionLabel_->setText(text); }
+
+void StatusPanel::ShowIndexProgress(int percent) {
+    const bool shown = percent >= 0;
+    if (shown) indexLabel_->setText(Q("索引作成中 ") + QString::number(percent) + QLatin1Char('%'));
+    if (shown == !indexLabel_->isHidden() && !shown) return;
+    indexLabel_->setVisible(shown);
+    Relayout();
+}
 
 void StatusPanel::ClearValues() {
     for (QLabel* value : {lineLabel_, columnLabel_, lineCountLabel_, sizeLabel_}) value->clear();

@@ -35,6 +35,10 @@ public:
     // The open file's line count and size in bytes.
     void ShowFile(std::int32_t lineCount, std::int64_t bytes);
     void ShowDescription(const QString& text);
+    // While the line index is still being built: "索引作成中 N%" beside the
+    // line count, N the percent of the file's bytes indexed; a negative
+    // percent takes it away.
+    void ShowIndexProgress(int percent);
     // No file: the four values empty.
     void ClearValues();
     void ClearLine();
@@ -60,6 +64,7 @@ private:
     QLabel* columnLabel_ = nullptr;     // column
     QLabel* lineCountLabel_ = nullptr;  // line count
     QLabel* sizeLabel_ = nullptr;       // size
+    QLabel* indexLabel_ = nullptr;      // the index still being built
 };
 
 }  // namespace soramit

@@ -4,6 +4,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/page_view.h"
 
+#include "support/index_wait.h"
 #include "support/viewer_window.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ TEST(LongFile, TheThumbReachesTheLastLine) {
 TEST(LongFile, TheLineFieldHoldsTheLastLinesNumber) {
     const int lines = 10000000;
     Window win(std::string(static_cast<std::size_t>(lines), '\n'));
+    test::WaitForIndex(*win.w, win.app);
     EXPECT_EQ(win.Label("Label4"), QString::number(lines));
     win.w->Page().ShowTopLine(LineNumber(lines));
     auto* line = win.w->findChild<QLabel*>("Label1");

@@ -108,9 +108,10 @@ FileError WholeLinePass::EndLine(FilePosition end) {
     if (converter_.NeedsBytesAfter()) {
         if (int err = reader_.ReadAt(end, after, sizeof after, &got); err != 0) return ReadError(err);
     }
-    std::uint8_t held[1];
-    if (converter_.End(after, static_cast<int>(got), held) == 0) return {};
-    return work_.Write(held, 1);
+    std::uint8_t held[LineConverter::MaxEndOutput];
+    const int n = converter_.End(after, static_cast<int>(got), held);
+    if (n == 0) return {};
+    return work_.Write(held, static_cast<std::size_t>(n));
 }
 
 // The line failed to convert in the piece that ends before `end`: what was

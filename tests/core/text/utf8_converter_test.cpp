@@ -66,19 +66,40 @@ const std::vector<Case>& Cases() {
         // no pair of its own.
         {"full-width tilde and wave dash", "\xEF\xBD\x9E\xE3\x80\x9C", "\x81\x60\xFC\xFC", 1, 0},
         {"two-byte form", "\xC2\xA7", "\x81\x98", 0, 0},
-        {"euro sign", "a€b", "a\xFC\xFC" "b", 1, 0},
+        {"euro sign", "a€b",
+         "a\xFC\xFC"
+         "b",
+         1, 0},
         {"Hangul", "한", "\xFC\xFC", 1, 0},
-        {"four-byte emoji", "x\xF0\x9F\x98\x80y", "x\xFC\xFC" "y", 1, 0},
+        {"four-byte emoji", "x\xF0\x9F\x98\x80y",
+         "x\xFC\xFC"
+         "y",
+         1, 0},
         {"highest character", "\xF4\x8F\xBF\xBF", "\xFC\xFC", 1, 0},
-        {"lone continuation bytes", "A\x80\xBF" "B", "A\xFF\xFF" "B", 0, 2},
+        {"lone continuation bytes",
+         "A\x80\xBF"
+         "B",
+         "A\xFF\xFF"
+         "B",
+         0, 2},
         {"overlong slash", "\xC0\xAF/", "\xFF\xFF/", 0, 2},
         {"overlong three-byte", "\xE0\x80\xAF", "\xFF\xFF\xFF", 0, 3},
         {"overlong four-byte", "\xF0\x8F\xBF\xBF", "\xFF\xFF\xFF\xFF", 0, 4},
-        {"surrogate encoded", "\xED\xA0\x80" "a", "\xFF\xFF\xFF" "a", 0, 3},
+        {"surrogate encoded",
+         "\xED\xA0\x80"
+         "a",
+         "\xFF\xFF\xFF"
+         "a",
+         0, 3},
         {"past U+10FFFF", "\xF4\x90\x80\x80", "\xFF\xFF\xFF\xFF", 0, 4},
         {"F5 and FF", "\xF5\xFF", "\xFF\xFF", 0, 2},
         {"cut by a new lead", "\xE3\x81\xE3\x81\x82", "\xFF\xFF\x82\xA0", 0, 2},
-        {"cut by ASCII", "\xF0\x9F\x98" "A", "\xFF\xFF\xFF" "A", 0, 3},
+        {"cut by ASCII",
+         "\xF0\x9F\x98"
+         "A",
+         "\xFF\xFF\xFF"
+         "A",
+         0, 3},
         {"truncated at the line end", "\xE3\x81\n", "\xFF\xFF\n", 0, 2},
         {"truncated at the end of the bytes", "ok\xF0\x9F\x98", "ok\xFF\xFF\xFF", 0, 3},
         {"Shift-JIS bytes are no UTF-8", "\x82\xA0", "\xFF\xFF", 0, 2},

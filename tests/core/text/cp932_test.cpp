@@ -14,8 +14,8 @@ TEST(Cp932, CharactersAndBytesAsIconvHasThem) {
         char32_t c;
     };
     const Case cases[] = {
-        {0x41, 0, U'A'},        {0x5C, 0, U'\\'},       {0xA6, 0, U'ｦ'},         {0x82, 0xA0, U'あ'},
-        {0x81, 0x60, U'～'},    {0x87, 0x40, U'①'},     {0xFA, 0x5C, U'\u7E8A'}, {0x81, 0x40, U'\u3000'},
+        {0x41, 0, U'A'},     {0x5C, 0, U'\\'},   {0xA6, 0, U'ｦ'},         {0x82, 0xA0, U'あ'},
+        {0x81, 0x60, U'～'}, {0x87, 0x40, U'①'}, {0xFA, 0x5C, U'\u7E8A'}, {0x81, 0x40, U'\u3000'},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(static_cast<int>(k.lead));

@@ -21,9 +21,7 @@ using Window = test::ViewerWindow;
 
 std::string Utf8Sample() { return ReadFile(std::string(SORAMIT_SOURCE_DIR) + "/samples/capture-utf8.log"); }
 
-QString Row(const Window& win, int row) {
-    return win.w->Page().PageText()->document()->findBlockByNumber(row).text();
-}
+QString Row(const Window& win, int row) { return win.w->Page().PageText()->document()->findBlockByNumber(row).text(); }
 
 // Selects `count` characters of the page's row from `column` on.
 void Select(Window& win, int row, int column, int count) {

@@ -125,7 +125,7 @@ std::optional<Bytes> Streamed(LineConverter& converter, const Bytes& line, const
     } while (at < line.size());
     // What is held at the end does not depend on the bytes after the line
     // unless the converter says it reads them.
-    Bytes tail(1);
+    Bytes tail(LineConverter::MaxEndOutput);
     if (!converter.NeedsBytesAfter()) {
         LineConverter other = converter;
         const std::uint8_t digits[2] = {'F', 'f'};
@@ -138,7 +138,7 @@ std::optional<Bytes> Streamed(LineConverter& converter, const Bytes& line, const
         return out;
     }
     const int m = converter.End(after.data(), static_cast<int>(after.size()), tail.data());
-    Check(m >= 0 && m <= 1, "End wrote more than one byte");
+    Check(m >= 0 && m <= 1, "End wrote more than one byte");  // percent only
     out.insert(out.end(), tail.begin(), tail.begin() + m);
     return out;
 }
@@ -183,6 +183,22 @@ void CheckWholeLine(std::uint8_t selector, const std::uint8_t* data, std::size_t
     Check(got->size() <= line.size(), "the converted line is longer than the line");
 }
 
+// UTF-8: every line converts, never grows, and gives the same bytes in any
+// pieces as at once.
+void CheckUtf8(const LineBytes& start, int L, std::uint8_t seed) {
+    LineBytes buffer = start;
+    int length = L;
+    Check(Utf8ToSjis(buffer, length), "a UTF-8 line failed");
+    Check(length <= L, "the converted UTF-8 line is longer than the line");
+    Cuts cuts(seed);
+    LineConverter converter(DisplayCode::Utf8);
+    const Bytes line(start.data.begin(), start.data.begin() + L);
+    const std::optional<Bytes> got = Streamed(converter, line, Bytes(), cuts);
+    Check(got && got->size() == static_cast<std::size_t>(length) &&
+              std::equal(got->begin(), got->end(), buffer.data.begin()),
+          "the UTF-8 line in pieces converts otherwise than the whole line");
+}
+
 }  // namespace
 }  // namespace soramit
 
@@ -218,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The Standard code and numbers without a converter leave everything alone.
-    for (const int number : {0, 4, 5, 8, 10, -1}) {
+    if (L >= 0) CheckUtf8(start, L, selector);
+    for (const int number : {0, 4, 5, 7, 10, -1}) {
         LineBytes buffer = start;
         int length = L;
         Check(ConvertForDisplay(static_cast<DisplayCode>(number), buffer, length), "no converter failed");

@@ -9,6 +9,10 @@ three times, in the encodings Soramit reads:
                                is back in ASCII with ESC ( B before its CR LF)
     samples/capture-euc.log    EUC-JP
 
+and a short UTF-8 capture of another session, samples/capture-utf8.log, for
+display code 8: Japanese text, half-width kana, characters that Shift-JIS
+cannot hold (a euro sign, an emoji, Hangul) and one byte that is no UTF-8.
+
 Every line ends with CR LF, the last one included.  The script checks that
 every double-byte character lies in rows 1-5 or 16-47 of JIS X 0208 (the rows
 our converters handle) and that the three files are exact conversions of each
@@ -482,6 +486,40 @@ def encode_line(n, text):
     return sjis, jis, euc
 
 
+# The UTF-8 capture, line by line; INVALID stands where the one byte that is
+# no UTF-8 goes.
+INVALID = "\uFFFF"
+UTF8_LINES = [
+    "=== ｿﾗﾐｯﾄ BBS ログ (UTF-8) ===",
+    "2026/12/21 05:00 接続しました。",
+    "ようこそ、ゲストさん！ 半角ｶﾅもあります。",
+    "会費は 5€ です。",
+    "今日の気分: 😀 上々",
+    "안녕하세요 (Hangul)",
+    "壊れたバイト: [" + INVALID + "] ここまで",
+    "検索用: ログ受信テスト",
+    "終了します。",
+]
+
+
+def utf8_capture():
+    out = []
+    for n, text in enumerate(UTF8_LINES, 1):
+        data = text.encode("utf-8").replace(INVALID.encode("utf-8"), b"\xff")
+        if data.count(b"\xff") != (1 if INVALID in text else 0):
+            raise SampleError("utf8 line %d: stray 0xFF" % n)
+        out.append(data + b"\r\n")
+    data = b"".join(out)
+    try:
+        data.decode("utf-8")
+    except UnicodeDecodeError as e:
+        if data[e.start:e.end] != b"\xff":
+            raise SampleError("utf8: unexpected invalid bytes %r" % data[e.start:e.end])
+    else:
+        raise SampleError("utf8: the invalid byte is missing")
+    return data
+
+
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     outdir = argv[1] if len(argv) > 1 else os.path.join(here, "..", "samples")
@@ -515,6 +553,12 @@ def main(argv):
             f.write(data)
         print("  %-28s %4d lines %6d bytes"
               % (os.path.relpath(path), data.count(b"\r\n"), len(data)))
+    data = utf8_capture()
+    path = os.path.join(outdir, "capture-utf8.log")
+    with open(path, "wb") as f:
+        f.write(data)
+    print("  %-28s %4d lines %6d bytes"
+          % (os.path.relpath(path), data.count(b"\r\n"), len(data)))
     return 0
 
 

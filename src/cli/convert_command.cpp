@@ -75,7 +75,7 @@ std::string ParseValues(const Arguments& args, ConvertRequest* request) {
         std::int32_t number = 0;
         const std::optional<DisplayCode> given =
             ParseNumber(*text, &number) ? DisplayCodeFromNumber(number) : std::nullopt;
-        if (!given) return "--code must be 1, 2, 3 or 9, not " + *text;
+        if (!given) return "--code must be 1, 2, 3, 8 or 9, not " + *text;
         request->code = *given;
     }
     if (const std::string* text = args.Value("--wrap")) {

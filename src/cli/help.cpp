@@ -13,7 +13,8 @@ namespace soramit::cli {
 
 namespace {
 
-const char* const CodeOption = "the display code the lines are read through: 0 none, 1 EUC, 2 JIS, 3 percent, 9 repair";
+const char* const CodeOption =
+    "the display code the lines are read through: 0 none, 1 EUC, 2 JIS, 3 percent, 8 UTF-8, 9 repair";
 
 // The commands of the help, in its order, in three groups: the line index
 // and the rewrites, the dump files, reading the lines.
@@ -34,7 +35,8 @@ std::vector<CommandHelp> RewriteCommands() {
         {"convert",
          "MODE [--code N] [--wrap N] [--settings FILE] [--cr] [--backup] [--replace] [-o OUT] FILE",
          "Runs the pass of one of the viewer's conversion commands over FILE.  MODE is one of: nippon (the display "
-         "code's conversion, needs --code 1, 2, 3 or 9), mime (percent and two hexadecimal digits -> the byte), lf (CR "
+         "code's conversion, needs --code 1, 2, 3, 8 or 9), mime (percent and two hexadecimal digits -> the byte), lf "
+         "(CR "
          "LF -> line feed), crlf (line feed -> CR LF), wrap (breaks longer lines, never inside a double-byte "
          "character), delete (removes the blocks that start with the settings' delete-line entries), board (drops a "
          "board listing's menus and prompts and marks where each message ended), utf8 (a UTF-8 copy: the lines read "

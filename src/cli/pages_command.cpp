@@ -72,7 +72,7 @@ std::string ParsePages(int argc, char** argv, PagesRequest* request) {
         std::int32_t number = 0;
         const std::optional<DisplayCode> given =
             ParseNumber(*text, &number) ? DisplayCodeFromNumber(number) : std::nullopt;
-        if (!given) return "--code must be 0, 1, 2, 3 or 9, not " + *text;
+        if (!given) return "--code must be 0, 1, 2, 3, 8 or 9, not " + *text;
         request->code = *given;
     }
     if (args.positional.empty()) return "pages needs a FILE (try --help)";

@@ -97,7 +97,7 @@ std::string ParseSearch(int argc, char** argv, Arguments* args, SearchRequest* r
         std::int32_t number = 0;
         const std::optional<DisplayCode> given =
             ParseNumber(*text, &number) ? DisplayCodeFromNumber(number) : std::nullopt;
-        if (!given) return "--code must be 0, 1, 2, 3 or 9, not " + *text;
+        if (!given) return "--code must be 0, 1, 2, 3, 8 or 9, not " + *text;
         request->code = *given;
     }
     if (args->Has("--count") && args->Has("--numbers")) return "search takes --count or --numbers, not both";

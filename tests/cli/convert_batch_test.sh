@@ -60,6 +60,38 @@ run convert board --backup "$T/board.log"
 check "board empties a short file" "0" "$(stat -c %s "$T/board.log")"
 check "board never keeps a backup" "no" "$([ -e "$T/board.bak" ] && echo yes || echo no)"
 
+# UTF-8 (--code 8): text that Shift-JIS holds converts as iconv -t CP932
+# converts it; a character without a form, or a byte of no UTF-8 character,
+# refuses the whole command and leaves the file and OUT alone.
+printf '\xef\xbd\xb1 ログ①髙\r\nabc\r\n' > "$T/u8.log"
+run convert nippon --code 8 -o "$T/u8.out" "$T/u8.log"
+check "nippon utf8 exit" 0 "$rc"
+check "nippon utf8 equals iconv" "$(iconv -f UTF-8 -t CP932 "$T/u8.log" | od -An -tx1 -v | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')" "$(hexof "$T/u8.out")"
+cp "$SRC/samples/capture-utf8.log" "$T/sample-u8.log"
+run convert nippon --code 8 "$T/sample-u8.log"
+check "nippon utf8 without a form exit" 2 "$rc"
+check "nippon utf8 without a form text" "soramit-batch: 4行目の「€」(U+20AC)はシフトJISにないため、日本語変換できません。" "$err"
+check "nippon utf8 leaves the file" "" "$(cmp "$T/sample-u8.log" "$SRC/samples/capture-utf8.log" 2>&1)"
+check "nippon utf8 leaves no work file" "sample-u8.log" "$(cd "$T" && ls sample-u8* .sample-u8* 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
+printf 'ok\n\xe3\x81\n' > "$T/bad-u8.log"
+run convert nippon --code 8 -o "$T/bad-u8.out" "$T/bad-u8.log"
+check "nippon utf8 invalid byte exit" 2 "$rc"
+check "nippon utf8 invalid byte text" "soramit-batch: 2行目にUTF-8の文字でないバイトがあるため、日本語変換できません。" "$err"
+check "nippon utf8 invalid byte writes no OUT" "no" "$([ -e "$T/bad-u8.out" ] && echo yes || echo no)"
+
+# pages and search read the UTF-8 sample through code 8: the page shows
+# Shift-JIS, "€" as the unassigned pair FC FC and the invalid byte as FF.
+run pages --code 8 --lines 20 "$SRC/samples/capture-utf8.log"
+check "pages utf8 exit" 0 "$rc"
+sjis_line="$(printf '2026/12/21 05:00 接続しました。' | iconv -f UTF-8 -t CP932)"
+check "pages utf8 line 2" "1" "$(printf '%s\n' "$out" | sed -n 2p | LC_ALL=C grep -acF "$sjis_line")"
+check "pages utf8 euro" "1" "$(printf '%s\n' "$out" | sed -n 4p | LC_ALL=C grep -ac $'5\xfc\xfc ')"
+check "pages utf8 invalid byte" "1" "$(printf '%s\n' "$out" | sed -n 7p | LC_ALL=C grep -acF $'[\xff]')"
+run search --code 8 --numbers "$(printf 'ログ')" "$SRC/samples/capture-utf8.log"
+check "search utf8" "$(printf '1\n8')" "$out"
+run search --numbers "$(printf 'ログ')" "$SRC/samples/capture-utf8.log"
+check "search without code 8 finds none" "" "$out"
+
 # Refusals: exit 2, one line, nothing changed.
 printf 'keep\r\n' > "$T/keep.log"
 for args in "frob $T/keep.log" "wrap --wrap 1 $T/keep.log" "nippon --code 4 $T/keep.log" \

@@ -85,7 +85,7 @@ empty TEXT|soramit-batch: TEXT is empty|search '' "$T/small.log"
 blank TEXT|soramit-batch: TEXT holds only blanks, which never match|search '   ' "$T/small.log"
 no Shift-JIS form|soramit-batch: TEXT holds "😀" (U+1F600), which has no Shift-JIS form|search 'a😀' "$T/small.log"
 not UTF-8|soramit-batch: TEXT is not valid UTF-8 (at byte 2)|search "$(printf 'a\xff')" "$T/small.log"
-bad code|soramit-batch: --code must be 0, 1, 2, 3 or 9, not 4|search --code 4 abc "$T/small.log"
+bad code|soramit-batch: --code must be 0, 1, 2, 3, 8 or 9, not 4|search --code 4 abc "$T/small.log"
 unknown option|soramit-batch: unknown option --frob for search|search --frob abc "$T/small.log"
 count and numbers|soramit-batch: search takes --count or --numbers, not both|search --count --numbers abc "$T/small.log"
 no FILE|soramit-batch: search takes TEXT and FILE (try --help)|search abc

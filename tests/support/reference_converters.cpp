@@ -151,6 +151,8 @@ std::optional<std::string> ReferenceConvert(DisplayCode code, const std::string&
         case DisplayCode::Jis: return Jis(line);
         case DisplayCode::Percent: return Percent(line, after);
         case DisplayCode::Repair: return Repair(line);
+        // UTF-8 has no second machine here: its table holds iconv's bytes.
+        case DisplayCode::Utf8:
         case DisplayCode::Standard: break;
     }
     return line;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +32,9 @@ private:
         return !error_;
     }
     FileError EndLine(FilePosition end);
+    // Under UTF-8, the refusal of the line just converted when it cannot
+    // become Shift-JIS whole.
+    bool Utf8Convertible();
     FileError WriteUnconverted(FilePosition end);
     FileError ReadError(int err) const { return FileError::FromErrno(err, file_.OpenFileName(), "を読み込めません"); }
 
@@ -44,6 +48,8 @@ private:
     bool inLine_ = false;
     FilePosition lineStart_;
     std::int64_t outStart_ = 0;
+    // The number of the line being converted, for the UTF-8 refusal.
+    std::int32_t line_ = 1;
     FileError error_;
 };
 
@@ -53,6 +59,7 @@ FileError WholeLinePass::Run(LineNumber firstLine) {
     // and converted straight into the work file's buffer, line by line.
     reader_.SetDisplayCode(DisplayCode::Standard);
     FilePosition pos = reader_.LineStart(firstLine);
+    line_ = std::max(firstLine.Value(), 1);
     FileError err;
     for (;;) {
         const std::uint8_t* bytes = nullptr;
@@ -67,7 +74,10 @@ FileError WholeLinePass::Run(LineNumber firstLine) {
     if (!err && reader_.LastReadError() != 0) err = ReadError(reader_.LastReadError());
     // A last line of exactly ReadSize bytes without a line end ends with the
     // file.
-    if (!err && inLine_) err = EndLine(pos);
+    if (!err && inLine_) {
+        err = EndLine(pos);
+        if (!err && !Utf8Convertible()) err = std::move(error_);
+    }
     if (converting_) reader_.SetDisplayCode(code);
     return err;
 }
@@ -90,14 +100,27 @@ bool WholeLinePass::Take(FilePosition at, const std::uint8_t* bytes, int n) {
     const int m = converter_.Piece(bytes, n, out);
     if (m < 0) return Succeeded(WriteUnconverted(at + n));
     work_.Commit(static_cast<std::size_t>(m));
+    if (!Utf8Convertible()) return false;
     // A piece shorter than ReadSize ends at the line end or the file's end.
     if (n < ReadSize || bytes[n - 1] == reader_.LineEnd()) {
         inLine_ = false;
         // Only a machine that holds something at the line end has more to
         // write (or to read after the line).
-        if (converter_.HoldsAtLineEnd()) return Succeeded(EndLine(at + n));
+        if (converter_.HoldsAtLineEnd() && !Succeeded(EndLine(at + n))) return false;
+        if (!Utf8Convertible()) return false;
+        ++line_;
     }
     return true;
+}
+
+bool WholeLinePass::Utf8Convertible() {
+    if (converter_.Code() != DisplayCode::Utf8) return true;
+    if (converter_.WithoutForm() > 0) {
+        error_ = FileError::Message(Utf8RefusalText(line_, converter_.FirstWithoutForm()));
+    } else if (converter_.InvalidBytes() > 0) {
+        error_ = FileError::Message(Utf8RefusalText(line_, 0));
+    }
+    return !error_;
 }
 
 // The line has ended just before `end`.
@@ -108,9 +131,10 @@ FileError WholeLinePass::EndLine(FilePosition end) {
     if (converter_.NeedsBytesAfter()) {
         if (int err = reader_.ReadAt(end, after, sizeof after, &got); err != 0) return ReadError(err);
     }
-    std::uint8_t held[1];
-    if (converter_.End(after, static_cast<int>(got), held) == 0) return {};
-    return work_.Write(held, 1);
+    std::uint8_t held[LineConverter::MaxEndOutput];
+    const int n = converter_.End(after, static_cast<int>(got), held);
+    if (n == 0) return {};
+    return work_.Write(held, static_cast<std::size_t>(n));
 }
 
 // The line failed to convert in the piece that ends before `end`: what was
@@ -134,7 +158,36 @@ FileError WholeLinePass::WriteUnconverted(FilePosition end) {
     return {};
 }
 
+// The UTF-8 bytes of c.
+std::string Utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string Utf8RefusalText(std::int32_t line, char32_t c) {
+    const std::string where = std::to_string(line) + "行目";
+    if (c == 0) return where + "にUTF-8の文字でないバイトがあるため、日本語変換できません。";
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return where + "の「" + Utf8Of(c) + "」(" + code + ")はシフトJISにないため、日本語変換できません。";
+}
 
 FileError RunWholeLinePass(OpenFile& file, LineNumber firstLine, WorkFile& work) {
     WholeLinePass pass(file, work);

@@ -14,7 +14,15 @@
 #include "core/files/positions.h"
 #include "core/files/work_file.h"
 
+#include <cstdint>
+#include <string>
+
 namespace soramit {
+
+// The refusal of a UTF-8 line that cannot become Shift-JIS: for `c` a
+// character without a form, "12行目の「€」(U+20AC)はシフトJISにないため、
+// 日本語変換できません。"; for c == 0, a byte of no UTF-8 character.
+std::string Utf8RefusalText(std::int32_t line, char32_t c);
 
 // Writes lines firstLine … of the open file into `work` (already created),
 // each converted whole by the display code; past the index too, to the end
@@ -26,6 +34,12 @@ namespace soramit {
 // off (LineReader::SwitchDisplayCodeOff) and the rest of the file is copied
 // unconverted.  Otherwise the display code is as it was when the pass began.
 // Returns the error of a failed read or write.
+//
+// Under UTF-8 (code 8) no line fails and nothing is lost: the first line that
+// holds a character without a Shift-JIS form, or a byte that is no part of a
+// UTF-8 character, ends the pass with an error naming the line and the
+// character (Utf8RefusalText), so the rewrite is refused and the file stays
+// as it was.
 FileError RunWholeLinePass(OpenFile& file, LineNumber firstLine, WorkFile& work);
 
 }  // namespace soramit

@@ -1,6 +1,10 @@
 #include "core/page/page_text.h"
 
+#include "core/text/converters.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace soramit {
 
@@ -82,6 +86,87 @@ std::string PlainPage(LineSource& lines, LineNumber topLine, int rows, std::uint
 }
 
 }  // namespace
+
+namespace {
+
+// The page as it is built, with, for each stretch of its bytes, the bytes
+// of the file they come from.
+class SourcedPage {
+public:
+    SourcedPage(std::size_t from, std::size_t to) : from_(from), to_(to) {}
+
+    // Bytes that stand for themselves (line numbers, line ends, ASCII).
+    void Same(const char* bytes, std::size_t n) {
+        const std::size_t begin = std::max(at_, from_);
+        const std::size_t end = std::min(at_ + n, to_);
+        if (begin < end) source_.append(bytes + (begin - at_), end - begin);
+        at_ += n;
+    }
+    // n page bytes converted from the source bytes src[0, m), taken whole
+    // when the range touches any of them.
+    void Converted(std::size_t n, const std::uint8_t* src, std::size_t m) {
+        if (at_ < to_ && at_ + n > from_) source_.append(reinterpret_cast<const char*>(src), m);
+        at_ += n;
+    }
+    bool Past() const { return at_ >= to_; }
+    std::string Take() { return std::move(source_); }
+
+private:
+    std::size_t from_;
+    std::size_t to_;
+    std::size_t at_ = 0;
+    std::string source_;
+};
+
+// One line's file bytes, character by character through the UTF-8 machine;
+// under the one-byte newline view, the line end as AppendWithTwoByteEnd
+// writes it.
+void AppendSourcedLine(SourcedPage& page, const std::uint8_t* raw, int n, const PageOptions& options) {
+    int body = n;
+    const bool ends = n > 0 && raw[n - 1] == options.lineEnd;
+    const bool crlf = ends && options.lineEnd == 0x0A && n >= 2 && raw[n - 2] == 0x0D;
+    if (options.oneByteNewline && ends && !crlf) --body;
+    LineConverter converter(DisplayCode::Utf8);
+    std::uint8_t out[LineConverter::MaxPieceOutput(1) + LineConverter::MaxEndOutput];
+    int start = 0;
+    for (int i = 0; i < body; ++i) {
+        // A character's bytes come out with its last byte; bytes the machine
+        // gives up on come out before the byte that broke them.
+        int k = converter.Piece(raw + i, 1, out);
+        if (i + 1 == body) k += converter.End(nullptr, 0, out + k);
+        if (k == 0) continue;
+        page.Converted(static_cast<std::size_t>(k), raw + start, static_cast<std::size_t>(i + 1 - start));
+        start = i + 1;
+    }
+    if (options.oneByteNewline && !crlf) page.Same("\r\n", 2);
+}
+
+}  // namespace
+
+std::string PageSourceBytes(LineSource& lines, LineNumber topLine, int rows, const PageOptions& options,
+                            std::size_t from, std::size_t to) {
+    if (options.displayCode != DisplayCode::Utf8) {
+        const std::string page = BuildPageText(lines, topLine, rows, options);
+        if (from >= page.size() || from >= to) return {};
+        return page.substr(from, std::min(to, page.size()) - from);
+    }
+    if (topLine < LineNumber(1)) topLine = LineNumber(1);
+    SourcedPage page(from, to);
+    std::vector<std::uint8_t> raw(ReadSize);
+    const std::int32_t count = lines.LineCount();
+    for (LineNumber n = topLine; n < topLine + rows && n.Value() <= count && !page.Past(); ++n) {
+        const std::int64_t length = std::min<std::int64_t>(lines.LineStart(n + 1) - lines.LineStart(n), ReadSize);
+        std::size_t got = 0;
+        if (length <= 0 || lines.ReadAt(lines.LineStart(n), raw.data(), static_cast<std::size_t>(length), &got) != 0)
+            break;
+        if (options.lineNumbers == 1) {
+            const std::string number = FormatLineNumber(n);
+            page.Same(number.data(), number.size());
+        }
+        AppendSourcedLine(page, raw.data(), static_cast<int>(got), options);
+    }
+    return page.Take();
+}
 
 std::string BuildPageText(LineSource& lines, LineNumber topLine, int rows, const PageOptions& options) {
     if (topLine < LineNumber(1)) topLine = LineNumber(1);

@@ -35,6 +35,20 @@ inline std::string BuildPageText(OpenFile& file, LineNumber topLine, int rows, P
     return BuildPageText(static_cast<LineSource&>(file), topLine, rows, options);
 }
 
+// The file's own bytes behind bytes [from, to) of the page BuildPageText
+// gives under display code 8 (UTF-8): for each converted character that the
+// range touches, the character's UTF-8 bytes (an emoji where the page shows
+// its placeholder), and the line numbers and line ends as the page has
+// them.  Under any other code, the page's bytes [from, to).
+std::string PageSourceBytes(LineSource& lines, LineNumber topLine, int rows, const PageOptions& options,
+                            std::size_t from, std::size_t to);
+inline std::string PageSourceBytes(OpenFile& file, LineNumber topLine, int rows, PageOptions options, std::size_t from,
+                                   std::size_t to) {
+    options.displayCode = file.DisplayCode();
+    options.lineEnd = file.LineEndChar();
+    return PageSourceBytes(static_cast<LineSource&>(file), topLine, rows, options, from, to);
+}
+
 // "0001:" — at least four digits with leading zeros, then a colon.
 std::string FormatLineNumber(LineNumber n);
 

@@ -1,5 +1,6 @@
 #include "core/text/converters.h"
 
+#include "core/text/cp932.h"
 #include "core/text/hex.h"
 
 #include <array>
@@ -408,6 +409,7 @@ int LineConverter::Piece(const std::uint8_t* in, int n, std::uint8_t* out) {
         }
         case DisplayCode::Percent: return PercentPiece(state_, in, n, out);
         case DisplayCode::Repair: return RepairPiece(state_, in, n, out);
+        case DisplayCode::Utf8: return Utf8Piece(in, n, out);
         case DisplayCode::Standard: break;
     }
     std::memcpy(out, in, static_cast<std::size_t>(n));
@@ -434,6 +436,7 @@ int LineConverter::EndHeld(const std::uint8_t* after, int count, std::uint8_t* o
         st.q = 0;
         return 1;
     }
+    if (code_ == DisplayCode::Utf8) return Utf8Broken(out);
     return 0;
 }
 
@@ -622,6 +625,103 @@ int LineConverter::RepairPiece(State& st, const std::uint8_t* in, int n, std::ui
 
 namespace {
 
+// The length of the UTF-8 character that lead byte b starts, 0 when b starts
+// none (a continuation byte, C0 and C1 of overlong forms, F5-FF).
+int Utf8Length(std::uint8_t b) {
+    if (b >= 0xC2 && b <= 0xDF) return 2;
+    if (b >= 0xE0 && b <= 0xEF) return 3;
+    if (b >= 0xF0 && b <= 0xF4) return 4;
+    return 0;
+}
+
+// Whether b may follow the held bytes u[0, held): the second byte's range
+// excludes overlong forms (after E0, F0), surrogates (after ED) and values
+// past U+10FFFF (after F4).
+bool Utf8Continues(const std::uint8_t* u, int held, std::uint8_t b) {
+    if (held == 1) {
+        switch (u[0]) {
+            case 0xE0: return b >= 0xA0 && b <= 0xBF;
+            case 0xED: return b >= 0x80 && b <= 0x9F;
+            case 0xF0: return b >= 0x90 && b <= 0xBF;
+            case 0xF4: return b >= 0x80 && b <= 0x8F;
+            default: break;
+        }
+    }
+    return b >= 0x80 && b <= 0xBF;
+}
+
+}  // namespace
+
+int LineConverter::Utf8Character(char32_t c, std::uint8_t* out) {
+    const int k = Cp932Bytes(c, out);
+    if (k > 0) return k;
+    if (withoutForm_++ == 0) firstWithoutForm_ = c;
+    out[0] = Utf8NoFormPair[0];
+    out[1] = Utf8NoFormPair[1];
+    return 2;
+}
+
+// The bytes held are no character: each gives the invalid byte.
+int LineConverter::Utf8Broken(std::uint8_t* out) {
+    const int held = state_.uHeld;
+    for (int j = 0; j < held; ++j) out[j] = Utf8InvalidByte;
+    invalidBytes_ += held;
+    state_.uHeld = 0;
+    return held;
+}
+
+int LineConverter::Utf8Byte(std::uint8_t b, std::uint8_t* out) {
+    State& st = state_;
+    int o = 0;
+    if (st.uHeld > 0) {
+        if (Utf8Continues(st.u, st.uHeld, b)) {
+            const int length = Utf8Length(st.u[0]);
+            if (st.uHeld + 1 < length) {
+                st.u[st.uHeld++] = b;
+                return 0;
+            }
+            char32_t c = st.u[0] & (0x7F >> length);
+            for (int j = 1; j < st.uHeld; ++j) c = c << 6 | (st.u[j] & 0x3F);
+            c = c << 6 | (b & 0x3F);
+            st.uHeld = 0;
+            return Utf8Character(c, out);
+        }
+        // b starts afresh after the broken character.
+        o = Utf8Broken(out);
+    }
+    if (b < 0x80) {
+        out[o] = b;
+        return o + 1;
+    }
+    if (Utf8Length(b) == 0) {
+        ++invalidBytes_;
+        out[o] = Utf8InvalidByte;
+        return o + 1;
+    }
+    st.u[0] = b;
+    st.uHeld = 1;
+    return o;
+}
+
+int LineConverter::Utf8Piece(const std::uint8_t* in, int n, std::uint8_t* out) {
+    int o = 0;
+    int i = 0;
+    while (i < n) {
+        if (state_.uHeld == 0 && in[i] < 0x80) {
+            // A run of ASCII is copied as it is.
+            const int start = i;
+            while (i < n && in[i] < 0x80) ++i;
+            std::memcpy(out + o, in + start, static_cast<std::size_t>(i - start));
+            o += i - start;
+            continue;
+        }
+        o += Utf8Byte(in[i++], out + o);
+    }
+    return o;
+}
+
+namespace {
+
 // The line at the front of the buffer as one piece, converted in place.
 bool ConvertInPlace(DisplayCode code, LineBytes& buffer, int& L) {
     if (!WellFormed(buffer, L)) return false;
@@ -644,6 +744,7 @@ bool EucToSjis(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::E
 bool JisToSjis(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::Jis, buffer, L); }
 bool PercentDecode(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::Percent, buffer, L); }
 bool RepairSjis(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::Repair, buffer, L); }
+bool Utf8ToSjis(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::Utf8, buffer, L); }
 
 bool ConvertForDisplay(DisplayCode displayCode, LineBytes& buffer, int& L) {
     switch (displayCode) {
@@ -651,6 +752,7 @@ bool ConvertForDisplay(DisplayCode displayCode, LineBytes& buffer, int& L) {
         case DisplayCode::Jis: return JisToSjis(buffer, L);
         case DisplayCode::Percent: return PercentDecode(buffer, L);
         case DisplayCode::Repair: return RepairSjis(buffer, L);
+        case DisplayCode::Utf8: return Utf8ToSjis(buffer, L);
         case DisplayCode::Standard: break;
     }
     return true;

@@ -33,6 +33,8 @@ namespace soramit {
 //   past the line end; End takes those from the bytes that follow the line.
 // - Repair (code 9): a lead byte or CR held at a cut waits for the next
 //   piece; at the line end a held lead byte becomes "?" and a held CR stays.
+// - UTF-8 (code 8): a character cut at a piece's end waits for the next
+//   piece; see Utf8ToSjis for what each character and byte gives.
 // - Standard (0): every byte is copied.
 //
 // Use: Reset (or construct), then Piece for each piece in order, then End
@@ -67,11 +69,16 @@ public:
         state_.digits[1] = 0;
         state_.q = 0;
         state_.h = 0;
+        state_.uHeld = 0;
+        withoutForm_ = 0;
+        firstWithoutForm_ = 0;
+        invalidBytes_ = 0;
     }
 
-    // The most a piece of n bytes can give: a byte held from the piece
-    // before may come out with it.
-    static constexpr int MaxPieceOutput(int n) { return n + 1; }
+    // The most a piece of n bytes can give: the bytes held from the piece
+    // before (one, or up to three of a cut UTF-8 character that turns out
+    // broken) may come out with it.
+    static constexpr int MaxPieceOutput(int n) { return n + 3; }
 
     // Converts the next piece, in[0, n), of the line into out, which has
     // room for MaxPieceOutput(n) bytes.  Returns the number of bytes
@@ -81,9 +88,11 @@ public:
     // an odd first byte or above 0x81 after an even one).
     int Piece(const std::uint8_t* in, int n, std::uint8_t* out);
 
-    // Whether End may write anything: only percent decoding and the repair
-    // hold bytes at a line end.
-    bool HoldsAtLineEnd() const { return code_ == DisplayCode::Percent || code_ == DisplayCode::Repair; }
+    // Whether End may write anything: only percent decoding, UTF-8 and the
+    // repair hold bytes at a line end.
+    bool HoldsAtLineEnd() const {
+        return code_ == DisplayCode::Percent || code_ == DisplayCode::Repair || code_ == DisplayCode::Utf8;
+    }
 
     // Whether End will read the bytes after the line: a percent escape at
     // the line end lacks digits that can change its byte (both, or the
@@ -93,12 +102,22 @@ public:
     // Ends the line.  after[0, count) are the bytes that follow the line in
     // the file (the first lines of what comes next; fewer or none at the end
     // of the file); only a pending percent escape reads them, at most two.
-    // Writes what the machine still holds into out (room for 1 byte) and
-    // returns the number of bytes written (0 or 1).  Never fails.
+    // Writes what the machine still holds into out (room for MaxEndOutput
+    // bytes) and returns the number of bytes written.  Never fails.
     int End(const std::uint8_t* after, int count, std::uint8_t* out) {
         if (!HoldsAtLineEnd()) return 0;
         return EndHeld(after, count, out);
     }
+    // The most End writes: the three bytes of a UTF-8 character cut by the
+    // line end.
+    static constexpr int MaxEndOutput = 3;
+
+    // UTF-8 only, for the line since Reset: how many characters had no
+    // form in code page 932, the first of them, and how many bytes were no
+    // part of a character.
+    int WithoutForm() const { return withoutForm_; }
+    char32_t FirstWithoutForm() const { return firstWithoutForm_; }
+    int InvalidBytes() const { return invalidBytes_; }
 
 private:
     // The machines' registers; only those of code_ are used.
@@ -122,6 +141,9 @@ private:
         // held byte.
         int q = 0;
         std::uint8_t h = 0;
+        // UTF-8: the bytes of a character begun but not yet complete.
+        int uHeld = 0;
+        std::uint8_t u[3] = {0, 0, 0};
     };
 
     bool PercentNeedsBytesAfter() const;
@@ -133,10 +155,18 @@ private:
     static int JisResume(State& st, const std::uint8_t* in, int n, std::uint8_t* out, int* o);
     static int PercentPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out);
     static int RepairPiece(State& st, const std::uint8_t* in, int n, std::uint8_t* out);
+    int Utf8Piece(const std::uint8_t* in, int n, std::uint8_t* out);
+    // One byte of UTF-8 after the bytes held; returns the bytes written.
+    int Utf8Byte(std::uint8_t b, std::uint8_t* out);
+    int Utf8Character(char32_t c, std::uint8_t* out);
+    int Utf8Broken(std::uint8_t* out);
 
     DisplayCode code_;
     bool exact_;
     State state_;
+    int withoutForm_ = 0;
+    char32_t firstWithoutForm_ = 0;
+    int invalidBytes_ = 0;
 };
 
 // Common contract of the in-place converters below.
@@ -167,7 +197,22 @@ bool PercentDecode(LineBytes& buffer, int& L);
 // becomes "?". The line keeps its length. Never fails on a well-formed buffer.
 bool RepairSjis(LineBytes& buffer, int& L);
 
-// Runs the converter of a display code: Euc, Jis, Percent and Repair convert;
+// Display code 8: UTF-8 to Shift-JIS through code page 932 (Cp932Bytes).
+// Never fails, so the code stays on for the rest of the file:
+// - a character with a form gives its one or two bytes;
+// - a character without one (an emoji, "€", Hangul) gives the pair
+//   Utf8NoFormPair, which code page 932 leaves unassigned, so the page shows
+//   it as the placeholder of a pair without a character;
+// - every byte that is no part of a character (a lone continuation byte, an
+//   overlong form, an encoded surrogate, a character cut by the line end,
+//   0xF5-0xFF) gives Utf8InvalidByte, a byte that is neither a character nor
+//   a lead byte, so the page shows one byte placeholder for it.
+// The line never grows.
+bool Utf8ToSjis(LineBytes& buffer, int& L);
+inline constexpr std::uint8_t Utf8NoFormPair[2] = {0xFC, 0xFC};
+inline constexpr std::uint8_t Utf8InvalidByte = 0xFF;
+
+// Runs the converter of a display code: Euc, Jis, Percent, Utf8 and Repair convert;
 // Standard (and any value without a converter) leaves the buffer alone and
 // returns true.
 bool ConvertForDisplay(DisplayCode displayCode, LineBytes& buffer, int& L);

@@ -63,8 +63,8 @@ void MainActions::BuildOptions(MenuBuilder& build) {
         const char* caption;
         const char* key;
     } codes[OptionsMenuItems::DisplayCodes.size()] = {
-        {"標準(&0)", "Ctrl+B"}, {"日本語１(&1)", "Ctrl+N"},     {"日本語２(&2)", "Ctrl+M"},
-        {"MIMEｺｰﾄﾞ(&3)", ""},   {"不正ﾃﾞｰﾀ補正(&9)", "Ctrl+H"},
+        {"標準(&0)", "Ctrl+B"}, {"日本語１(&1)", "Ctrl+N"}, {"日本語２(&2)", "Ctrl+M"},
+        {"MIMEｺｰﾄﾞ(&3)", ""},   {"UTF-8(&8)", "Ctrl+U"},    {"不正ﾃﾞｰﾀ補正(&9)", "Ctrl+H"},
     };
     for (std::size_t i = 0; i < OptionsMenuItems::DisplayCodes.size(); ++i) {
         const std::string name = "Menu_Disp_Nippon_" + std::to_string(OptionsMenuItems::DisplayCodes[i]);

@@ -49,8 +49,8 @@ struct EditMenuItems {
 // オプション
 struct OptionsMenuItems {
     // The display codes that have an item, in menu order.
-    static constexpr std::array<int, 5> DisplayCodes = {0, 1, 2, 3, 9};
-    // The display-code item of code (0, 1, 2, 3 or 9); nullptr for any other.
+    static constexpr std::array<int, 6> DisplayCodes = {0, 1, 2, 3, 8, 9};
+    // The display-code item of code (0, 1, 2, 3, 8 or 9); nullptr for any other.
     QAction* DisplayCodeItem(int code) const;
 
     QMenu* menu = nullptr;

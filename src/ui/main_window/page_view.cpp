@@ -134,7 +134,23 @@ std::optional<PageView::Selection> PageView::TakeSelection() {
     if (!cursor.hasSelection()) return std::nullopt;
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
-    return Selection{page_.BytesOfWidgetRange(from, to), page_.TextOfWidgetRange(from, to)};
+    Selection selection{page_.BytesOfWidgetRange(from, to), page_.TextOfWidgetRange(from, to)};
+    if (app_.file.DisplayCode() == DisplayCode::Utf8) selection.text = Utf8SourceText(from, to);
+    return selection;
+}
+
+// Under UTF-8 the page shows Shift-JIS; other programs get the characters
+// the file holds behind the selection, with the text box's line breaks.
+QString PageView::Utf8SourceText(int from, int to) {
+    const PageOptions options{app_.options.On(ViewOption::LineNumbers) ? 1 : 0,
+                              app_.options.On(ViewOption::OneByteNewline)};
+    const std::string source = PageSourceBytes(app_.file, nav_.TopLine(), nav_.Rows(), options,
+                                               static_cast<std::size_t>(page_.ByteOfWidget(from)),
+                                               static_cast<std::size_t>(page_.ByteOfWidget(to)));
+    QString text = QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar(u'\r'), QChar(u'\n'));
+    return text;
 }
 
 void PageView::FocusText() {

@@ -91,6 +91,7 @@ signals:
     void ColumnShown(int column);
 
 private:
+    QString Utf8SourceText(int from, int to);
     void OnScrollValueChanged(int value);
     void ApplyScrollState(const ScrollState& s);
 

@@ -59,6 +59,39 @@ TEST(PageText, FourWays) {
     }
 }
 
+// Under UTF-8 each stretch of the page goes back to the file's bytes it came
+// from: a character whole when the range touches any of its bytes, line
+// numbers and line ends as the page has them.
+TEST(PageText, SourceBytesUnderUtf8) {
+    Page p("a\xE2\x82\xAC\xE6\xBC\xA2\n\xF0\x9F\x98\x80z\xFF\r\n");
+    p.file.SetDisplayCode(DisplayCode::Utf8);
+    const struct {
+        const char* what;
+        PageOptions options;
+        std::size_t from;
+        std::size_t to;
+        std::string expected;
+    } cases[] = {
+        // Page: a FC FC 8A BF LF FC FC z FF CR LF
+        {"whole page", {}, 0, 100, "a\xE2\x82\xAC\xE6\xBC\xA2\n\xF0\x9F\x98\x80z\xFF\r\n"},
+        {"half of a placeholder", {}, 2, 3, "\xE2\x82\xAC"},
+        {"a kanji", {}, 3, 5, "\xE6\xBC\xA2"},
+        {"across the line end", {}, 4, 8, "\xE6\xBC\xA2\n\xF0\x9F\x98\x80"},
+        {"the invalid byte", {}, 9, 10, "\xFF"},
+        // Page: 0001:a FC FC 8A BF LF 0002:FC FC z FF CR LF
+        {"with line numbers", {1, false}, 3, 16, "1:a\xE2\x82\xAC\xE6\xBC\xA2\n0002:"},
+        // Page: a FC FC 8A BF CR LF FC FC ...
+        {"one-byte newline view", {0, true}, 5, 9, "\r\n\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PageSourceBytes(p.file, LineNumber(1), 22, c.options, c.from, c.to), c.expected);
+    }
+    // Any other code: the page's own bytes.
+    p.file.SetDisplayCode(DisplayCode::Standard);
+    EXPECT_EQ(PageSourceBytes(p.file, LineNumber(1), 22, {}, 1, 4), "\xE2\x82\xAC");
+}
+
 TEST(PageText, LineNumbersWidenPastFourDigits) {
     std::string bytes;
     for (int i = 1; i <= 12345; ++i) bytes += "x\n";

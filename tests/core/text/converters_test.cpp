@@ -271,6 +271,7 @@ TEST(ConvertForDisplay, RunsTheConverterOfTheCode) {
         {1, Cat(Cat(Cat(kIn, {0x30, 0x21}), kOut), Cat(Text("%41"), {0x82, 0xA0, 0x09, 0x0A}))},
         {2, Cat(Bytes{0x88, 0x9F}, Cat(Text("%41"), {0xA4, 0xA2, 0x09, 0x0A}))},
         {3, Cat(Cat(Cat(kIn, {0x30, 0x21}), kOut), {0x41, 0xA4, 0xA2, 0x09, 0x0A})},
+        {8, Cat(Cat(Cat(kIn, {0x30, 0x21}), kOut), Cat(Text("%41"), {0xFF, 0xFF, 0x09, 0x0A}))},
         {9, Cat(Text("?$B0!?(B%41"), {0xA4, 0xA2, 0x3F, 0x0A})},
     };
     for (const CodeCase& c : cases) {
@@ -281,7 +282,7 @@ TEST(ConvertForDisplay, RunsTheConverterOfTheCode) {
         EXPECT_EQ(Hex(Held(buffer)), Hex(c.expected));
         EXPECT_EQ(L, buffer.size);
     }
-    for (int code : {0, 4, 8, 10, -1}) {
+    for (int code : {0, 4, 7, 10, -1}) {
         SCOPED_TRACE("code " + std::to_string(code));
         LineBytes buffer = Buffer(Cat(line, kNextLine));
         const LineBytes before = buffer;

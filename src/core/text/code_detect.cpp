@@ -12,8 +12,6 @@ namespace soramit {
 namespace {
 
 // The number of the display code that reads lines as UTF-8.
-constexpr int Utf8CodeNumber = 8;
-
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -286,7 +284,7 @@ CodeGuess DetectDisplayCode(const std::uint8_t* bytes, std::size_t n, bool whole
 
 std::optional<int> SuggestedCodeNumber(const CodeGuess& guess) {
     if (guess.code) return DisplayCodeNumber(*guess.code);
-    if (guess.kind == TextKind::Utf8) return Utf8CodeNumber;
+    if (guess.kind == TextKind::Utf8) return DisplayCodeNumber(DisplayCode::Utf8);
     return std::nullopt;
 }
 
@@ -295,7 +293,7 @@ std::string SeenName(const CodeGuess& guess) {
     return guess.charset.empty() ? std::string("unknown") : guess.charset;
 }
 
-std::optional<DisplayCode> Utf8DisplayCode() { return std::nullopt; }
+std::optional<DisplayCode> Utf8DisplayCode() { return DisplayCode::Utf8; }
 
 std::optional<DisplayCode> HintedDisplayCode(const CodeGuess& guess) {
     if (guess.kind == TextKind::Utf8) return Utf8DisplayCode();

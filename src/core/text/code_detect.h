@@ -64,8 +64,7 @@ std::optional<int> SuggestedCodeNumber(const CodeGuess& guess);
 // answer, else "unknown".
 std::string SeenName(const CodeGuess& guess);
 
-// The display code that reads lines as UTF-8, for the hint of a UTF-8 file;
-// none while the viewer has no such code.
+// The display code that reads lines as UTF-8, for the hint of a UTF-8 file.
 std::optional<DisplayCode> Utf8DisplayCode();
 
 // The hint to show under 標準: the code of a guess when it is 日本語１ or

@@ -127,13 +127,13 @@ TEST(CodeDetect, KindsOfFiles) {
         const char* code;
         const char* hint;
     } cases[] = {
-        {"utf-8", Utf8(text), TextKind::Utf8, "8", ""},
-        {"utf-8 short", Utf8(FromUtf8("接続しました\r\n")), TextKind::Utf8, "8", ""},
-        {"utf-8 mark", "\xEF\xBB\xBF" + Utf8(line), TextKind::Utf8, "8", ""},
+        {"utf-8", Utf8(text), TextKind::Utf8, "8", "UTF-8 ?"},
+        {"utf-8 short", Utf8(FromUtf8("接続しました\r\n")), TextKind::Utf8, "8", "UTF-8 ?"},
+        {"utf-8 mark", "\xEF\xBB\xBF" + Utf8(line), TextKind::Utf8, "8", "UTF-8 ?"},
         {"utf-8 mark, ascii",
          "\xEF\xBB\xBF"
          "ATZ\r\nOK\r\n",
-         TextKind::Utf8, "8", ""},
+         TextKind::Utf8, "8", "UTF-8 ?"},
         {"utf-16le", Utf16(text, false, false), TextKind::Utf16, "-", ""},
         {"utf-16be", Utf16(line, true, false), TextKind::Utf16, "-", ""},
         {"utf-16le mark", Utf16(line, false, true), TextKind::Utf16, "-", ""},

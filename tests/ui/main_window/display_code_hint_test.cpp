@@ -71,10 +71,11 @@ TEST(LogFileHint, ShownForJisAndEucOnly) {
     }
 }
 
-// Text that no Japanese code shows gets no hint; EUC that the detector
+// UTF-8 text gets the hint of its own code, other text that no Japanese
+// code shows gets none; EUC that the detector
 // library takes for a Western code page (a short head, half-width kana)
 // still gets 日本語１'s.
-TEST(LogFileHint, NoneForOtherTextAndEucByItsBytes) {
+TEST(LogFileHint, Utf8ByItsCodeNoneForOtherTextAndEucByItsBytes) {
     const QString sample = FromShiftJis(Sample("capture-sjis.log"));
     const std::string text = sample.toStdString();
     const std::string head = FirstLines(text, 12);
@@ -101,8 +102,8 @@ TEST(LogFileHint, NoneForOtherTextAndEucByItsBytes) {
         std::string bytes;
         const char* hint;
     } cases[] = {
-        {"utf-8", text, ""},
-        {"utf-8 head", head, ""},
+        {"utf-8", text, "UTF-8 ?"},
+        {"utf-8 head", head, "UTF-8 ?"},
         {"utf-16le", utf16, ""},
         {"latin-1", latin1, ""},
         {"euc head", FirstLines(Sample("capture-euc.log"), 12), "日本語１ ?"},

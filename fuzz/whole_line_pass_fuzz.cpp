@@ -38,6 +38,10 @@ std::optional<Bytes> Convert(DisplayCode code, const Bytes& held, int L) {
         case DisplayCode::Jis: return fuzz::ReferenceJis(held, L);
         case DisplayCode::Percent: return fuzz::ReferencePercent(held, L);
         case DisplayCode::Repair: return fuzz::ReferenceRepair(held, L);
+        // Not among the codes run here: the whole-line pass under UTF-8
+        // refuses a line rather than switching off, and the converters'
+        // fuzzer checks UTF-8 lines.
+        case DisplayCode::Utf8: Fail("UTF-8 is not among the codes of this pass");
         case DisplayCode::Standard: break;
     }
     return Bytes(held.begin(), held.begin() + L);

@@ -196,7 +196,26 @@ void ResultList::CopyToClipboard() {
     // The entries' own bytes go beside the text, so that a byte without a
     // character survives a paste into the editor.
     const ByteText shown(all);
-    PutOnClipboardWithBytes(shown.TextOfWidgetRange(0, static_cast<int>(shown.Text().size())), all);
+    QString text = shown.TextOfWidgetRange(0, static_cast<int>(shown.Text().size()));
+    // Under UTF-8 the entries are the lines as the page shows them in
+    // Shift-JIS; other programs get the characters the file holds.
+    if (app_.file.DisplayCode() == DisplayCode::Utf8) text = Utf8SourceOfEntries();
+    PutOnClipboardWithBytes(text, all);
+}
+
+QString ResultList::Utf8SourceOfEntries() {
+    std::string source;
+    for (const LineNumber n : resultLines_) {
+        const FilePosition start = app_.file.LineStart(n);
+        std::string line(static_cast<std::size_t>(app_.file.LineStart(n + 1) - start), '\0');
+        std::size_t got = 0;
+        if (app_.file.ReadAt(start, line.data(), line.size(), &got) != 0) got = 0;
+        source.append(line, 0, got);
+    }
+    QString text = QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar(u'\r'), QChar(u'\n'));
+    return text;
 }
 
 }  // namespace soramit

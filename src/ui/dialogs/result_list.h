@@ -35,8 +35,10 @@ public:
     // Shows the page of entry i and selects the search text in it (i < 0:
     // nothing).
     void JumpToResult(int i);
-    void ShowSelected();      // Command2 "表示(&A)"
-    void CopyToClipboard();   // Command3
+    void ShowSelected();     // Command2 "表示(&A)"
+    void CopyToClipboard();  // Command3
+    // The file's own UTF-8 text of the listed lines.
+    QString Utf8SourceOfEntries();
     void SelectEntry(int i);  // a click on entry i
     // The selected entry, -1 when none is.
     int SelectedRow() const;

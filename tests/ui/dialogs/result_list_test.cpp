@@ -186,6 +186,24 @@ TEST(ResultList, CopiesAllEntriesToTheClipboard) {
               "x apple\r\n\x85\x40 apple\r\n\x82\xA0 apple");
 }
 
+// Under UTF-8 the list shows the lines in Shift-JIS (a character without a
+// form as the placeholder), but other programs get the file's own
+// characters, "€" and emoji included.
+TEST(ResultList, CopiesTheFilesOwnCharactersUnderUtf8) {
+    Window win("\xE2\x82\xAC apple\r\nno\r\n\xE3\x81\x82 apple \xF0\x9F\x98\x80\r\n");
+    win.app.displayCode.Choose(DisplayCode::Utf8);
+    win.app.search.SearchText = "apple";
+    win.app.search.MatchCase = 1;
+    win.w->Search().OpenResultList();
+    ResultList* list = win.w->Search().FindResultList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->findChild<QListWidget*>("List1")->count(), 2);
+    list->findChild<QPushButton*>("Command3")->click();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), QString::fromUtf8("€ apple\nあ apple 😀\n"));
+}
+
 TEST(ResultList, ANewListClosesTheOldOne) {
     List l(Lines(30, {4}), "apple");
     QPointer<ResultList> first = l.list;

@@ -212,10 +212,7 @@ QString ResultList::Utf8SourceOfEntries() {
         if (app_.file.ReadAt(start, line.data(), line.size(), &got) != 0) got = 0;
         source.append(line, 0, got);
     }
-    QString text = QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size()));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QChar(u'\r'), QChar(u'\n'));
-    return text;
+    return LinesForClipboard(source);
 }
 
 }  // namespace soramit

@@ -2,6 +2,7 @@
 
 #include "core/page/page_text.h"
 #include "ui/common/app_state.h"
+#include "ui/common/utf8.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -147,10 +148,7 @@ QString PageView::Utf8SourceText(int from, int to) {
     const std::string source = PageSourceBytes(app_.file, nav_.TopLine(), nav_.Rows(), options,
                                                static_cast<std::size_t>(page_.ByteOfWidget(from)),
                                                static_cast<std::size_t>(page_.ByteOfWidget(to)));
-    QString text = QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size()));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QChar(u'\r'), QChar(u'\n'));
-    return text;
+    return LinesForClipboard(source);
 }
 
 void PageView::FocusText() {

@@ -176,6 +176,18 @@ TEST(PrtSetWindow, PrintsTheFileWithNumbersAndHeaders) {
     EXPECT_EQ(f.app.view.PrintFontSize, 10.5f);
 }
 
+// Under UTF-8 the paper shows the characters the page shows.
+TEST(PrtSetWindow, PrintsUnderUtf8AsThePageShows) {
+    if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    PrintFixture f(
+        "\xE6\x97\xA5\xE6\x9C\xAC price \xE2\x82\xAC"
+        "5\r\n");
+    f.Action("Menu_Disp_Nippon_8")->trigger();
+    f.Open()->Print();
+    const std::string text = PdfText(f.pdf);
+    EXPECT_NE(text.find("日本 price 〓5\n"), std::string::npos) << text;
+}
+
 TEST(PrtSetWindow, PrintsARangeWithForcedBreaks) {
     if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     PrintFixture f("one\r\ntwo\r\n<NP>\r\nthree\r\nfour\r\n");

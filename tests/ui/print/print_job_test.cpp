@@ -126,6 +126,21 @@ TEST(PrintJob, CancelFromItsProgressStopsBeforeTheNextLine) {
     EXPECT_FALSE(f.Run().cancelled);
 }
 
+// Under UTF-8 the print shows what the page shows: each character through
+// code page 932, one with no form there as the page's 〓.
+TEST(PrintJob, PrintsAUtf8FileAsThePageShowsIt) {
+    if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    JobFixture f(
+        "\xE6\x97\xA5\xE6\x9C\xAC price \xE2\x82\xAC"
+        "5\n\xEF\xBD\xB1 kana\n");
+    f.file.SetDisplayCode(DisplayCode::Utf8);
+    const PrintResult r = f.Run();
+    EXPECT_TRUE(r.finished) << r.message;
+    const std::string text = f.Pdf();
+    EXPECT_NE(text.find("日本 price 〓5\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("ｱ kana\n"), std::string::npos) << text;
+}
+
 TEST(PrintJob, RefusalsDrawNothing) {
     JobFixture f(NumberedLines(3));
     const std::string missing = f.dir.File("none/OUT.pdf");

@@ -22,9 +22,7 @@ std::vector<CommandHelp> RewriteCommands() {
     return {
         {"index",
          "[--cr] [--offsets] FILE",
-         "Builds the line index of FILE as the viewer does, but to the end of the file (the viewer shows at most "
-         "65,520 "
-         "lines), and prints the line count.",
+         "Builds the line index of FILE as the viewer does and prints the line count.",
          {{"--offsets", "then print the start of lines 1 ... COUNT + 1, one number a line"},
           {"--cr", "take carriage return as the line end"}}},
         {"delete-lines",

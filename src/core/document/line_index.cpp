@@ -1,6 +1,7 @@
 #include "core/document/line_index.h"
 
 #include "core/document/line_ends.h"
+#include "core/document/read_ahead.h"
 #include "core/text/line_buffer.h"
 
 #include <algorithm>
@@ -20,6 +21,10 @@ static_assert(HeadBytes <= BlockSize, "the head comes from the first read");
 constexpr std::size_t StepBytes = LineEndStep;
 // Bytes whose line ends are gathered before their lines are added.
 constexpr std::size_t SpanBytes = 4096;
+// Past the first block the reader thread reads ahead in larger blocks,
+// fewer hand-overs, into a ring that stays in the shared cache.
+constexpr std::size_t AheadBlockBytes = 256 * 1024;
+constexpr int AheadBlocks = 6;
 
 }  // namespace
 
@@ -172,6 +177,26 @@ IndexBuild::IndexBuild(LineIndex& index, FileSystem& fs, Handle h, std::uint8_t 
     if (roomLines >= 0) index_.Reserve(std::min<std::int64_t>(roomLines, limit_));
 }
 
+IndexBuild::~IndexBuild() = default;
+
+ReadAheadBlock IndexBuild::NextBlock() {
+    ReadAheadBlock b;
+    if (ahead_) {
+        const ReadAhead::Block r = ahead_->Next();
+        b = {r.data, r.got, AheadBlockBytes, r.error};
+        return b;
+    }
+    b.data = data_.get();
+    b.asked = BlockSize;
+    b.error = ReadFully(fs_, h_, offset_, b.data, BlockSize, &b.got);
+    // A file longer than a block goes on through the reader thread.
+    if (b.error == 0 && b.got == BlockSize) {
+        ahead_ = std::make_unique<ReadAhead>(fs_, h_, offset_ + static_cast<std::int64_t>(BlockSize), AheadBlockBytes,
+                                             AheadBlocks, StepBytes);
+    }
+    return b;
+}
+
 bool IndexBuild::Finish(int result) {
     index_.Publish();
     done_ = true;
@@ -179,12 +204,12 @@ bool IndexBuild::Finish(int result) {
     return false;
 }
 
-int IndexBuild::ResultAtLimit(std::size_t got) {
+int IndexBuild::ResultAtLimit(std::size_t got, std::size_t block) {
     // A limit that was asked for ends the index there; the most lines an
     // index can hold refuses a file that has more.
     if (limit_ < MaxLineCount) return 0;
     if (index_.end_ < offset_) return EOVERFLOW;
-    if (got < BlockSize) return 0;
+    if (got < block) return 0;
     std::uint8_t one = 0;
     const int error = ReadFully(fs_, h_, offset_, &one, 1, &got);
     return error != 0 ? error : got != 0 ? EOVERFLOW : 0;
@@ -193,9 +218,18 @@ int IndexBuild::ResultAtLimit(std::size_t got) {
 bool IndexBuild::Step() {
     if (done_) return false;
     LineIndex& ix = index_;
-    std::uint8_t* const data = data_.get();
-    std::size_t got = 0;
-    if (const int error = ReadFully(fs_, h_, offset_, data, BlockSize, &got); error != 0) return Finish(error);
+    // The block read ahead is handed back once its lines are in.
+    const ReadAheadBlock b = NextBlock();
+    const bool ahead = b.data != data_.get();
+    struct Hand {
+        ReadAhead* ahead;
+        ~Hand() {
+            if (ahead != nullptr) ahead->Release();
+        }
+    } hand{ahead ? ahead_.get() : nullptr};
+    if (b.error != 0) return Finish(b.error);
+    std::uint8_t* const data = b.data;
+    const std::size_t got = b.got;
     if (head_ != nullptr && offset_ == 0) head_->assign(data, data + std::min(got, HeadBytes));
     // Each line holds at least a byte: the block adds at most got lines.
     const std::int64_t most =
@@ -206,9 +240,9 @@ bool IndexBuild::Step() {
     offset_ += static_cast<std::int64_t>(got);
     // The lines of a run that goes on past the block are ReadSize pieces;
     // the file's last line may end without a line end.
-    const std::int64_t upTo = got < BlockSize ? offset_ : offset_ - (offset_ - ix.end_) % ReadSize;
-    if (full || ix.AddRun(upTo, limit_)) return Finish(ResultAtLimit(got));
-    if (got < BlockSize) return Finish(0);
+    const std::int64_t upTo = got < b.asked ? offset_ : offset_ - (offset_ - ix.end_) % ReadSize;
+    if (full || ix.AddRun(upTo, limit_)) return Finish(ResultAtLimit(got, b.asked));
+    if (got < b.asked) return Finish(0);
     ix.Publish();
     return true;
 }

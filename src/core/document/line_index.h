@@ -38,6 +38,7 @@ inline constexpr std::size_t HeadBytes = 64 * 1024;
 inline constexpr std::size_t IndexBlockBytes = 64 * 1024;
 
 class IndexBuild;
+class ReadAhead;
 
 // One thread builds the index (Build, or an IndexBuild step by step) while
 // others may read it: LineCount and LineStart give the lines published so
@@ -119,6 +120,15 @@ private:
     std::int64_t end_ = 0;                     // offset just past the last indexed line
 };
 
+// A block of the file as the index build reads it: its bytes, how many were
+// read of how many asked for, and the errno of a failed read.
+struct ReadAheadBlock {
+    std::uint8_t* data = nullptr;
+    std::size_t got = 0;
+    std::size_t asked = 0;
+    int error = 0;
+};
+
 // A build of an index that goes one block at a time: Step reads and indexes
 // the next IndexBlockBytes bytes and publishes their lines.  A thread that
 // runs the steps is the index's only writer until the last step.
@@ -133,6 +143,9 @@ public:
     IndexBuild(LineIndex& index, FileSystem& fs, Handle h, std::uint8_t lineEnd,
                std::vector<std::uint8_t>* head = nullptr, std::int32_t lineLimit = MaxLineCount,
                std::int64_t roomLines = -1);
+    ~IndexBuild();
+    IndexBuild(const IndexBuild&) = delete;
+    IndexBuild& operator=(const IndexBuild&) = delete;
     // Indexes the next block; false when the build is over.
     bool Step();
     bool Done() const { return done_; }
@@ -144,8 +157,11 @@ public:
 private:
     // Ends the build with result.
     bool Finish(int result);
-    // After the line limit was reached at block end `got` bytes long.
-    int ResultAtLimit(std::size_t got);
+    // After the line limit was reached at a block `got` of `block` bytes.
+    int ResultAtLimit(std::size_t got, std::size_t block);
+    // The next block: from the reader thread once the file has proved
+    // longer than a block, read here before.
+    ReadAheadBlock NextBlock();
 
     LineIndex& index_;
     FileSystem& fs_;
@@ -154,6 +170,7 @@ private:
     std::vector<std::uint8_t>* head_;
     std::int32_t limit_;
     std::unique_ptr<std::uint8_t[]> data_;
+    std::unique_ptr<ReadAhead> ahead_;
     std::int64_t offset_ = 0;  // of the next block in the file
     bool done_ = false;
     int result_ = 0;

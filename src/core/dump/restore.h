@@ -16,8 +16,9 @@
 // repeat before any byte means the file is not one of ours: it is refused
 // with NotBinaryDisplayText.
 //
-// Lines past the index (a file of more than 65,520 lines) are read on in the
-// same way, each from the end of the one before, to the end of the file.
+// Lines past the index (a file that grew after it was indexed) are read on
+// in the same way, each from the end of the one before, to the end of the
+// file.
 #pragma once
 
 #include "core/document/open_file.h"

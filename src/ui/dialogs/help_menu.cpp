@@ -98,8 +98,8 @@ constexpr const char* TabCaptions[HelpMenu::TabCount] = {
 
 // The limitations; an entry of one ideographic space is a blank separator.
 constexpr const char* LimitationEntries[] = {
-    "1)６５，５２０行までのテキストファイルが参照できます。",
-    "  ６５，５２１件以上のテキストファイルは参照できません。",
+    "1)２，１４７，４８３，６４６行までのテキストファイルが参照できます。",
+    "  ２，１４７，４８３，６４７件以上のテキストファイルは参照できません。",
     "　",
     "2)管理情報ファイルSORAMIT.DATは、SORAMIT.EXEと同じディレクトリ上に",
     "  自動的に作成されます。",

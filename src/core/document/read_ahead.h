@@ -32,8 +32,7 @@ public:
     // Reads the file behind h from offset on, blockBytes at a time, into
     // `blocks` buffers, each with `padding` bytes beyond it that the user
     // may write.
-    ReadAhead(FileSystem& fs, Handle h, std::int64_t offset, std::size_t blockBytes, int blocks,
-              std::size_t padding);
+    ReadAhead(FileSystem& fs, Handle h, std::int64_t offset, std::size_t blockBytes, int blocks, std::size_t padding);
     // Stops the reader after the read it may be in.
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;

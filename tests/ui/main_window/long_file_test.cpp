@@ -1,19 +1,33 @@
 // A file far past the original's 65,520 lines in the real main window: the
-// thumb, the search and the result list's jump reach its last lines.
+// thumb, the search, the result list's jump, the print and the line-range
+// copy and delete reach its last lines.
+#include "ui/common/clipboard.h"
+#include "ui/dialogs/line_range_dialog.h"
+#include "ui/dialogs/print_window.h"
 #include "ui/dialogs/result_list.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/page_view.h"
 
 #include "support/index_wait.h"
+#include "support/pdf_text.h"
+#include "support/temp_dir.h"
 #include "support/viewer_window.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
 
 #include <string>
 
@@ -98,6 +112,60 @@ TEST(LongFile, TheResultListJumpsPastTheOriginalsLimit) {
     EXPECT_EQ(win.w->Page().TopLine(), LineNumber(LastTop));
     EXPECT_EQ(win.Label("Label1"), "199990");
     EXPECT_EQ(win.w->Page().PageText()->textCursor().selectedText(), "apple");
+}
+
+// The last page's lines, chosen as the print's part range, go to the PDF.
+TEST(LongFile, ThePrintReachesTheLastLine) {
+    if (!test::HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Window win(LongFile());
+    const std::string pdf = win.dir.File("OUT.pdf");
+    ::setenv("SORAMIT_PRINT_PDF", pdf.c_str(), 1);
+    win.w->Page().ShowTopLine(LineNumber(Lines));
+    win.w->Actions().File().print->trigger();
+    PrintWindow* p = win.w->Print().FindPrintWindow();
+    ASSERT_NE(p, nullptr);
+    p->findChild<QRadioButton*>("Option2")->setChecked(true);
+    p->Print();
+    ::unsetenv("SORAMIT_PRINT_PDF");
+    const std::string text = test::PdfText(pdf);
+    EXPECT_NE(text.find(QString("line %1\n").arg(LastTop).toStdString()), std::string::npos) << text;
+    EXPECT_NE(text.find("line 199990 apple\n"), std::string::npos);
+    EXPECT_NE(text.find("line 200000\n"), std::string::npos);
+    EXPECT_EQ(text.find(QString("line %1\n").arg(LastTop - 1).toStdString()), std::string::npos);
+}
+
+// Runs the line-range item on the page's last row, pressing `button` in its
+// window.
+void OnLastRow(Window& win, const char* item, const char* button) {
+    win.w->Page().ShowTopLine(LineNumber(Lines));
+    QPlainTextEdit* page = win.w->Page().PageText();
+    QTextCursor c = page->textCursor();
+    c.setPosition(page->document()->findBlockByNumber(Rows - 1).position() + 1);
+    page->setTextCursor(c);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<LineRangeDialog*>(top);
+            if (d == nullptr || !d->isVisible()) continue;
+            shown = true;
+            d->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+            if (d->isVisible()) d->reject();
+        }
+    });
+    win.Action(item)->trigger();
+    EXPECT_TRUE(shown);
+}
+
+TEST(LongFile, TheLastLineIsCopiedAndDeleted) {
+    Window win(LongFile());
+    OnLastRow(win, "Menu_Edit_Line_0", "Command1");
+    const QByteArray copied = QApplication::clipboard()->mimeData()->data(QString::fromLatin1(ShiftJisClipboardFormat));
+    EXPECT_EQ(copied.toStdString(), "line 200000\r\n");
+
+    const std::string all = LongFile();
+    OnLastRow(win, "Menu_Edit_Line_1", "Command3");
+    EXPECT_EQ(test::ReadFile(win.path), all.substr(0, all.size() - std::string("line 200000\r\n").size()));
+    EXPECT_EQ(win.app.file.LineCount(), Lines - 1);
 }
 
 }  // namespace

@@ -70,9 +70,16 @@ TEST(GoToLine, TheLineAtTheTopWithTheCaretAtItsStart) {
         int top;
         QString caretRow;
     } cases[] = {
-        {"50", 50, "line 50"}, {"1", 1, "line 1"},    {"100", 79, "line 100"},  // the last line: the last page
-        {"79", 79, "line 79"}, {"80", 79, "line 80"}, {"１２", 12, "line 12"},  // full-width digits
+        {"50", 50, "line 50"},
+        {"1", 1, "line 1"},
+        {"100", 79, "line 100"},  // the last line: the last page
+        {"79", 79, "line 79"},
+        {"80", 79, "line 80"},
+        {"１２", 12, "line 12"},  // full-width digits
         {" 7 ", 7, "line 7"},
+        // Again to the line the caret is on, below the top line.
+        {"90", 79, "line 90"},
+        {"90", 79, "line 90"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -90,7 +97,7 @@ TEST(GoToLine, TheLineAtTheTopWithTheCaretAtItsStart) {
     }
     EXPECT_TRUE(v.prompter.Records().empty());
     // The dialog offers the current line.
-    EXPECT_EQ(GoTo(v, {}).offered, "7");
+    EXPECT_EQ(GoTo(v, {}).offered, "90");
 }
 
 TEST(GoToLine, WhatIsNoLineOfTheFileChangesNothing) {

@@ -150,7 +150,6 @@ std::vector<QAction*> MainActions::LockedWhilePrinting() const {
                                     file_.print,
                                     file_.remove,
                                     file_.quit,
-
                                     edit_.lineDelete,
                                     edit_.editor,
                                     convert_.binaryDisplay,

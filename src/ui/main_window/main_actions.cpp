@@ -30,6 +30,14 @@ void MainActions::BuildFile(MenuBuilder& build) {
     build.Separator(file_.menu, "Menu_File_B");
     file_.remove = build.Item(file_.menu, "Menu_File_Del", "ファイル削除(&D)", QKeySequence("Ctrl+D"));
     build.Separator(file_.menu, "Menu_File_C");
+    for (std::size_t i = 0; i < file_.recent.size(); ++i) {
+        const std::string name = "Menu_File_Recent_" + std::to_string(i);
+        file_.recent[i] = build.Item(file_.menu, name.c_str(), "");
+        file_.recent[i]->setVisible(false);
+    }
+    build.Separator(file_.menu, "Menu_File_D");
+    file_.recentSeparator = file_.menu->actions().back();
+    file_.recentSeparator->setVisible(false);
     file_.quit = build.Item(file_.menu, "Menu_File_Quit", "終了(&X)", QKeySequence(Qt::Key_F9));
 }
 
@@ -44,6 +52,8 @@ void MainActions::BuildEdit(MenuBuilder& build) {
     edit_.search = build.Item(edit_.menu, "Menu_Sea_Sea", "検索(&K)...", QKeySequence(Qt::Key_F2));
     edit_.searchDown = build.Item(edit_.menu, "Menu_Sea_Down", "下方向に検索(&D)", QKeySequence(Qt::Key_F3));
     edit_.searchUp = build.Item(edit_.menu, "Menu_Sea_Up", "上方向に検索(&U)", QKeySequence(Qt::Key_F4));
+    build.Separator(edit_.menu, "Menu_Edit_B");
+    edit_.goToLine = build.Item(edit_.menu, "Menu_Edit_GoTo", "行移動(&J)...", QKeySequence("Ctrl+J"));
 }
 
 void MainActions::BuildOptions(MenuBuilder& build) {
@@ -155,6 +165,8 @@ std::vector<QAction*> MainActions::LockedWhilePrinting() const {
                                     convert_.utf8Copy};
     // The display code changes the lines the print reads.
     for (QAction* code : options_.displayCodes) locked.push_back(code);
+    // A recent file opens as ファイルを開く does.
+    for (QAction* recent : file_.recent) locked.push_back(recent);
     // The 変換 menu's own check would enable its items again when it opens.
     locked.push_back(convert_.menu->menuAction());
     return locked;

@@ -31,6 +31,10 @@ struct FileMenuItems {
     QAction* saveAs = nullptr;
     QAction* print = nullptr;
     QAction* remove = nullptr;
+    // The recent files, newest first; an item without a file is hidden, and
+    // so is the separator under them while there is none.
+    std::array<QAction*, 8> recent{};
+    QAction* recentSeparator = nullptr;
     QAction* quit = nullptr;
 };
 
@@ -44,6 +48,7 @@ struct EditMenuItems {
     QAction* search = nullptr;
     QAction* searchDown = nullptr;
     QAction* searchUp = nullptr;
+    QAction* goToLine = nullptr;
 };
 
 // オプション

@@ -6,10 +6,13 @@
 #include "ui/main_window/conversion_controller.h"
 #include "ui/main_window/dump_controller.h"
 #include "ui/main_window/file_controller.h"
+#include "ui/main_window/go_to_line.h"
+#include "ui/main_window/match_marks.h"
 #include "ui/main_window/opening_animation.h"
 #include "ui/main_window/page_view.h"
 #include "ui/main_window/print_controller.h"
 #include "ui/main_window/range_controller.h"
+#include "ui/main_window/recent_files.h"
 #include "ui/main_window/search_controller.h"
 #include "ui/main_window/status_panel.h"
 #include "ui/main_window/toolbar_strip.h"
@@ -93,6 +96,9 @@ void MainWindow::BuildControllers() {
     print_ = std::make_unique<PrintController>(app_, a.LockedWhilePrinting(), *page_, this);
     dumps_ = std::make_unique<DumpController>(app_, a.File().print, *page_, *files_, this);
     view_ = std::make_unique<ViewController>(app_, *page_, *status_, this);
+    goToLine_ = new GoToLine(app_, *page_, files_->Index(), this);
+    marks_ = new MatchMarks(app_, *page_, this);
+    recent_ = new RecentFiles(app_, a.File(), *files_, *status_, this);
 }
 
 void MainWindow::ConnectControllers() {
@@ -107,6 +113,8 @@ void MainWindow::ConnectControllers() {
     connect(ranges_.get(), &RangeController::LinesCopied, search_.get(), &SearchController::LinesCopied);
     connect(ranges_.get(), &RangeController::FileEdited, search_.get(), &SearchController::FileEdited);
     connect(search_.get(), &SearchController::Reporting, this, &MainWindow::HideFloatingText);
+    connect(search_.get(), &SearchController::SearchTextSet, marks_, &MatchMarks::Show);
+    connect(page_, &PageView::PageRead, marks_, &MatchMarks::Show);
     connect(view_.get(), &ViewController::HeightsChanged, this, &MainWindow::RecomputeHeights);
     connect(&app_.displayCode, &DisplayCodeModel::Changed, view_.get(), &ViewController::ShowDisplayCode);
 }
@@ -250,6 +258,7 @@ void MainWindow::SaveSettingsAtExit() {
     if (FileError err = SaveSettings(app_.fs, app_.settingsPath, app_.settings)) {
         app_.prompter.Message("設定を保存できませんでした。\n" + err.text, Icon::Exclamation, Buttons::Ok);
     }
+    recent_->Store();
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

@@ -26,6 +26,9 @@ namespace soramit {
 class ConversionController;
 class DumpController;
 class FileController;
+class GoToLine;
+class MatchMarks;
+class RecentFiles;
 class PageView;
 class PrintController;
 class RangeController;
@@ -97,6 +100,11 @@ private:
     std::unique_ptr<PrintController> print_;
     std::unique_ptr<DumpController> dumps_;
     std::unique_ptr<ViewController> view_;
+    // Go to a line, the marks of the search text, the recent files: children
+    // of the window.
+    GoToLine* goToLine_ = nullptr;
+    MatchMarks* marks_ = nullptr;
+    RecentFiles* recent_ = nullptr;
 };
 
 }  // namespace soramit

@@ -6,6 +6,7 @@
 #include "ui/main_window/conversion_controller.h"
 #include "ui/main_window/dump_controller.h"
 #include "ui/main_window/file_controller.h"
+#include "ui/main_window/go_to_line.h"
 #include "ui/main_window/print_controller.h"
 #include "ui/main_window/range_controller.h"
 #include "ui/main_window/search_controller.h"
@@ -111,6 +112,7 @@ void MainWindow::ConnectMenus() {
     On(file.remove, files, &FileController::CommandDelete);
     On(file.quit, files, &FileController::CommandQuit);
     ConnectEditMenu(a.Edit(), files->Index(), view_.get(), ranges_.get(), search_.get());
+    On(a.Edit().goToLine, goToLine_, &GoToLine::CommandGoToLine);
     ConnectOptionsMenu(a.Options(), app_, view_.get());
     connect(&app_.options, &ViewOptions::Changed, this, &MainWindow::ShowViewOption);
     ConnectConvertMenu(a.Convert(), a.Edit(), app_.settings, files->Index(), conversions_.get(), dumps_.get());

@@ -73,6 +73,7 @@ void PageView::Clear() {
     page_ = ByteText();
     PageText()->clear();
     PageText()->setEnabled(false);
+    emit PageRead();
 }
 
 void PageView::SetEnabled(bool enabled) {
@@ -92,6 +93,7 @@ void PageView::Refresh() {
     PageText()->setPlainText(page_.Text());
     PageText()->moveCursor(QTextCursor::Start);
     nav_.SetCaretRow(0);
+    emit PageRead();
 }
 
 void PageView::RefreshAtScrollBar() {

@@ -89,6 +89,8 @@ signals:
     void LineShown(std::int32_t line);
     void LineCleared();
     void ColumnShown(int column);
+    // The page text was read anew, or emptied.
+    void PageRead();
 
 private:
     QString Utf8SourceText(int from, int to);

@@ -201,6 +201,7 @@ void SearchController::UpdateSearchAgainEnabled() {
     const bool on = app_.FileOpen() && !app_.search.SearchText.empty();
     edit_.searchDown->setEnabled(on);
     edit_.searchUp->setEnabled(on);
+    emit SearchTextSet();
 }
 
 void SearchController::EditMenuShown() {

@@ -67,6 +67,8 @@ public:
 signals:
     // A search again found nothing and says so.
     void Reporting();
+    // A search set the search text or its case rule anew (or emptied it).
+    void SearchTextSet();
 
 private:
     SearchPage& Page();

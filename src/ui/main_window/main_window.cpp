@@ -6,6 +6,7 @@
 #include "ui/main_window/conversion_controller.h"
 #include "ui/main_window/dump_controller.h"
 #include "ui/main_window/file_controller.h"
+#include "ui/main_window/follow_controller.h"
 #include "ui/main_window/opening_animation.h"
 #include "ui/main_window/page_view.h"
 #include "ui/main_window/print_controller.h"
@@ -36,6 +37,7 @@ MainWindow::MainWindow(AppState& app, QWidget* parent) : QMainWindow(parent), ap
     actions_ = std::make_unique<MainActions>(menuBar());
     BuildParts();
     BuildControllers();
+    BuildFollow();
     ConnectMenus();
     ConnectControllers();
     files_->ResetWindow();

@@ -26,6 +26,7 @@ namespace soramit {
 class ConversionController;
 class DumpController;
 class FileController;
+class FollowController;
 class PageView;
 class PrintController;
 class RangeController;
@@ -53,6 +54,7 @@ public:
     PrintController& Print() { return *print_; }
     DumpController& Dumps() { return *dumps_; }
     ViewController& View() { return *view_; }
+    FollowController& Follow() { return *follow_; }
     // Pixels for a length in twips, through the screen's logical DPI.
     int Px(int twips) const;
 
@@ -68,6 +70,9 @@ protected:
 private:
     void BuildParts();
     void BuildControllers();
+    // The file as other programs change it, 再読込 and 追跡
+    // (follow_wiring.cpp).
+    void BuildFollow();
     // The menu items to the controllers' commands (main_window_menus.cpp).
     void ConnectMenus();
     // The controllers' announcements to each other.
@@ -97,6 +102,7 @@ private:
     std::unique_ptr<PrintController> print_;
     std::unique_ptr<DumpController> dumps_;
     std::unique_ptr<ViewController> view_;
+    std::unique_ptr<FollowController> follow_;
 };
 
 }  // namespace soramit

@@ -5,8 +5,8 @@
 
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,11 +58,12 @@ TEST(GrownFile, TheIndexGoesOnAsABuildFromTheStartWould) {
         {"nothing appended", "a\nb", {""}},
         {"into an empty file", "", {"a\n", "b"}},
         {"a last piece of 1,024 bytes stays a line", std::string(1024, 'x'), {"\nz\n"}},
-        {"a last piece short of 1,024 bytes is cut where a build cuts it", std::string(1500, 'x'),
+        {"a last piece short of 1,024 bytes is cut where a build cuts it",
+         std::string(1500, 'x'),
          {std::string(600, 'y') + "\n"}},
         {"a line of 1,023 bytes gets its line end", k1023, {"\n", "q\n"}},
         {"the first line of a group goes on", Lines(64, 3) + "ab", {"c\n" + Lines(70, 5)}},
-        {"past a chunk of lines", Lines(16383, 1) + "x", {"y\n" + Lines(20000, 2)}},
+        {"the first line of a chunk of lines goes on", Lines(16384, 1) + "x", {"y\n" + Lines(20000, 2)}},
         {"many small appends", "", {"a", "b", "\n", "cd", "e\n", "\n"}},
         {"carriage returns", "a\rb", {"c\rd\r"}, CarriageReturn},
         {"blocks of the index build", Lines(3000, 40), {Lines(5000, 60) + "tail"}},

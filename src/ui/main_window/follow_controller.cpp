@@ -91,6 +91,7 @@ void FollowController::ReopenFromStart() {
     const bool shown = files_.ReopenFile();
     if (shown) page_.Refresh();
     movingPage_ = false;
+    emit LinesReplaced();
     if (shown && mode_ == Mode::AtEnd) ShowEnd();
 }
 
@@ -104,8 +105,11 @@ void FollowController::ShowEnd() {
 void FollowController::CommandReload() {
     if (!app_.FileOpen()) return;
     const LineNumber top = page_.TopLine();
+    const FileChange change = app_.file.ChangeOnDisk();
     movingPage_ = true;
-    if (files_.ReopenFile()) {
+    const bool shown = files_.ReopenFile();
+    if (change != FileChange::None && change != FileChange::Appended) emit LinesReplaced();
+    if (shown) {
         // A top line past what the first part of the index holds waits for
         // the rest (the wait can be cancelled: the page then goes as far as
         // the index has got).
@@ -142,8 +146,7 @@ void FollowController::OnScrollValue(int value) {
 }
 
 bool FollowController::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && mode_ == Mode::Paused &&
-        static_cast<QKeyEvent*>(e)->key() == Qt::Key_End) {
+    if (e->type() == QEvent::KeyPress && mode_ == Mode::Paused && static_cast<QKeyEvent*>(e)->key() == Qt::Key_End) {
         SetMode(Mode::AtEnd);
         ShowEnd();
     }
@@ -156,7 +159,7 @@ void FollowController::ShowNotice(bool shown) {
 }
 
 void FollowController::ShowState() {
-    const char* text = noticeShown_           ? ChangedText()
+    const char* text = noticeShown_            ? ChangedText()
                        : mode_ == Mode::AtEnd  ? FollowingText()
                        : mode_ == Mode::Paused ? PausedText()
                                                : nullptr;

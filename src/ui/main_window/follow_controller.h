@@ -60,6 +60,11 @@ public:
     static const char* FollowingText() { return "追跡中"; }
     static const char* PausedText() { return "追跡一時停止 (End: 再開)"; }
 
+signals:
+    // The file was read again after it was cut short, written again or
+    // replaced: line numbers taken from it before no longer hold.
+    void LinesReplaced();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -9,6 +9,7 @@
 #include "ui/main_window/page_view.h"
 #include "ui/main_window/paint_log.h"
 #include "ui/main_window/print_controller.h"
+#include "ui/main_window/search_controller.h"
 
 #include <QAction>
 
@@ -27,6 +28,8 @@ void MainWindow::BuildFollow() {
     }
     connect(a.File().reload, &QAction::triggered, follow, &FollowController::CommandReload);
     connect(a.Options().follow, &QAction::triggered, follow, &FollowController::ToggleFollow);
+    // The result list's line numbers belong to the file as it was.
+    connect(follow, &FollowController::LinesReplaced, search_.get(), &SearchController::LinesDeleted);
     PaintLog::FromEnvironment(page_->PageText());
 }
 

@@ -7,6 +7,7 @@
 #include "support/named.h"
 #include "support/other_writer.h"
 #include "support/viewer_window.h"
+#include "ui/dialogs/result_list.h"
 #include "ui/main_window/follow_controller.h"
 #include "ui/main_window/page_view.h"
 
@@ -107,6 +108,26 @@ TEST(ChangeOnDisk, TheNoticeShowsAndCtrlRReadsTheFileAgainAtItsTopLine) {
         }
         EXPECT_EQ(win.app.file.ChangeOnDisk(), FileChange::None);
     }
+}
+
+// The result list's line numbers hold after lines were appended, and not
+// after the file was cut short.
+TEST(ChangeOnDisk, CtrlRClosesTheResultListOnlyWhenLinesWereReplaced) {
+    Window win(NumberedLines(100, "\n"));
+    win.app.search.SearchText = "line 5";
+    win.app.search.MatchCase = 1;
+    win.w->Search().OpenResultList();
+    ASSERT_NE(win.w->Search().FindResultList(), nullptr);
+    test::AppendFromAnotherProcess(win.path, "line 101\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NoticeShown(win); }, Patience));
+    Press(win, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_NE(win.w->Search().FindResultList(), nullptr);
+    EXPECT_TRUE(win.w->Search().FindResultList()->isVisible());
+    TruncateFile(win, NumberedLines(3, "\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NoticeShown(win); }, Patience));
+    Press(win, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(win.w->Search().FindResultList() == nullptr || !win.w->Search().FindResultList()->isVisible());
+    EXPECT_EQ(win.Label("Label4"), "3");
 }
 
 // A command that rewrites the file finds the notice already shown when it

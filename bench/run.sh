@@ -31,3 +31,5 @@ echo "== first_page"
 "$ROOT/bench/first_page.sh" "$BUILD" || true
 echo "== memory"
 "$ROOT/bench/memory.sh" "$BUILD"
+echo "== follow"
+"$ROOT/bench/follow.sh" "$BUILD" || true

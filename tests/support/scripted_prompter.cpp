@@ -4,6 +4,7 @@ namespace soramit::test {
 
 Answer ScriptedPrompter::Message(const std::string& text, Icon icon, Buttons buttons, const std::string& title) {
     records_.push_back({PromptRecord::Kind::Message, text, icon, buttons, title});
+    if (seen_) seen_(records_.back());
     if (!answers_.empty()) {
         const Answer a = answers_.front();
         answers_.pop_front();

@@ -4,6 +4,7 @@
 #include "core/document/prompt.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ public:
     std::optional<std::string> Input(const std::string& prompt, const std::string& title,
                                      const std::string& initial) override;
 
+    // Called with each message as it is shown, before it is answered: what
+    // the window showed at that moment.
+    void OnMessage(std::function<void(const PromptRecord&)> seen) { seen_ = std::move(seen); }
+
     const std::vector<PromptRecord>& Records() const { return records_; }
     void Clear() { records_.clear(); }
 
@@ -36,6 +41,7 @@ private:
     std::deque<Answer> answers_;
     std::deque<std::optional<std::string>> inputs_;
     std::vector<PromptRecord> records_;
+    std::function<void(const PromptRecord&)> seen_;
 };
 
 }  // namespace soramit::test

@@ -94,8 +94,8 @@ void LineIndex::AddLine(std::int64_t length) {
     if (i == 0) {
         const auto g = static_cast<std::size_t>(lineCount_ >> GroupShift);
         // Left uninitialised: each group is written as its lines come.
-        if (g % ChunkGroups == 0) chunks_.emplace_back(new Group[ChunkGroups]);
-        group_ = &chunks_.back()[g % ChunkGroups];
+        if (g / ChunkGroups == chunks_.size()) chunks_.emplace_back(new Group[ChunkGroups]);
+        group_ = &chunks_[g / ChunkGroups][g % ChunkGroups];
         group_->start = end_;
         StoreBits(group_->bit8, 0);
         StoreBits(group_->bit9, 0);
@@ -108,6 +108,20 @@ void LineIndex::AddLine(std::int64_t length) {
     group_->low[i] = static_cast<std::uint8_t>(v);
     end_ += length;
     ++lineCount_;
+}
+
+void LineIndex::DropLastLine() {
+    if (lineCount_ == 0) return;
+    const std::int32_t last = lineCount_ - 1;
+    end_ = OffsetOf(last);
+    const auto g = static_cast<std::size_t>(last >> GroupShift);
+    Group& group = chunks_[g / ChunkGroups][g % ChunkGroups];
+    const std::uint64_t keep = ~(std::uint64_t{1} << (last & (GroupLines - 1)));
+    StoreBits(group.bit8, group.bit8 & keep);
+    StoreBits(group.bit9, group.bit9 & keep);
+    group_ = &group;
+    lineCount_ = last;
+    Publish();
 }
 
 bool LineIndex::AddRun(std::int64_t next, std::int32_t limit) {
@@ -195,6 +209,33 @@ ReadAheadBlock IndexBuild::NextBlock() {
                                              AheadBlocks, StepBytes);
     }
     return b;
+}
+
+IndexBuild::IndexBuild(LineIndex& index, FileSystem& fs, Handle h, std::uint8_t lineEnd, Continue,
+                       std::int32_t lineLimit)
+    : index_(index),
+      fs_(fs),
+      h_(h),
+      lineEnd_(lineEnd),
+      head_(nullptr),
+      limit_(std::clamp(lineLimit, 0, MaxLineCount)),
+      data_(new std::uint8_t[BlockSize + StepBytes]) {
+    if (const int error = Resume(); error != 0) Finish(error);
+}
+
+int IndexBuild::Resume() {
+    LineIndex& ix = index_;
+    // Nobody else reads the index while it goes on: its table may grow.
+    ix.reserved_ = false;
+    const std::int64_t length = ix.LastLineLength();
+    if (length > 0 && length < static_cast<std::int64_t>(ReadSize)) {
+        std::uint8_t last = 0;
+        std::size_t got = 0;
+        if (const int error = ReadFully(fs_, h_, ix.end_ - 1, &last, 1, &got); error != 0) return error;
+        if (got == 1 && last != lineEnd_) ix.DropLastLine();
+    }
+    offset_ = ix.end_;
+    return 0;
 }
 
 bool IndexBuild::Finish(int result) {

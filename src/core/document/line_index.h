@@ -86,6 +86,12 @@ private:
 
     // Adds a line of length bytes, 1 ≤ length ≤ ReadSize.
     void AddLine(std::int64_t length);
+    // Takes the last line off again (a continued build finds it anew with
+    // what follows it); the one change of a published line, so only on the
+    // thread that reads the index.
+    void DropLastLine();
+    // The length of the last line; 0 without lines.
+    std::int64_t LastLineLength() const { return lineCount_ == 0 ? 0 : end_ - OffsetOf(lineCount_ - 1); }
     // Adds the lines that end in the n bytes at data, which begin at the
     // file's offset `offset`, up to limit lines.  True when the limit is
     // reached.
@@ -146,6 +152,17 @@ public:
     ~IndexBuild();
     IndexBuild(const IndexBuild&) = delete;
     IndexBuild& operator=(const IndexBuild&) = delete;
+    // Asks for the build to go on from where index, built over the same
+    // file with the same line end, ends.
+    struct Continue {};
+    // Goes on with index over what was appended to the file since it was
+    // built (a log that grows): its last line, when it ended at the end of
+    // the file without its line end and short of ReadSize bytes, is taken off
+    // and found again with what follows it, so that the index holds the lines
+    // a build from the start would find.  Not while another thread reads the
+    // index: its table may move.
+    IndexBuild(LineIndex& index, FileSystem& fs, Handle h, std::uint8_t lineEnd, Continue,
+               std::int32_t lineLimit = MaxLineCount);
     // Indexes the next block; false when the build is over.
     bool Step();
     bool Done() const { return done_; }
@@ -162,6 +179,9 @@ private:
     // The next block: from the reader thread once the file has proved
     // longer than a block, read here before.
     ReadAheadBlock NextBlock();
+    // A continued build: where it goes on from, the last line taken off when
+    // it may grow.  Returns 0 or the errno of the read of its last byte.
+    int Resume();
 
     LineIndex& index_;
     FileSystem& fs_;

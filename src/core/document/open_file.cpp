@@ -117,6 +117,32 @@ int OpenFile::FinishIndex() {
     return indexResult_;
 }
 
+int OpenFile::ExtendIndex() {
+    if (handle_ < 0 || !IndexComplete()) return 0;
+    if (const int error = FinishIndex(); error != 0) return error;
+    FileInfo info;
+    if (const int error = fs_.StatHandle(handle_, &info); error != 0) return error;
+    IndexBuild build(index_, fs_, handle_, reader_.LineEnd(), IndexBuild::Continue{}, lineLimit_);
+    while (build.Step()) {}
+    indexResult_ = build.Result();
+    indexedBytes_.store(build.BytesRead(), std::memory_order_relaxed);
+    openFileLength_ = info.size;
+    openFileStamp_ = info.mtime;
+    openedInfo_ = info;
+    reader_.DropCache();
+    return indexResult_;
+}
+
+FileChange OpenFile::ChangeOnDisk() {
+    if (handle_ < 0) return FileChange::None;
+    FileInfo handle;
+    FileInfo named;
+    if (fs_.StatHandle(handle_, &handle) != 0) return FileChange::None;
+    // A name that cannot be looked at holds no file that could be shown.
+    if (fs_.Stat(openFileName_, &named) != 0) named = FileInfo{};
+    return CompareFile(openedInfo_, handle, named);
+}
+
 void OpenFile::StopIndex() {
     if (!builder_.joinable()) return;
     stopIndex_.store(true, std::memory_order_relaxed);

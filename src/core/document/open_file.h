@@ -7,6 +7,7 @@
 // the commands that work on line numbers the open file is a LineSource.
 #pragma once
 
+#include "core/document/file_change.h"
 #include "core/document/line_index.h"
 #include "core/document/line_reader.h"
 #include "core/document/line_source.h"
@@ -77,6 +78,16 @@ public:
     // Waits for the background index to be complete; returns 0 or the errno
     // of a failed read (the index then ends where the read failed).
     [[nodiscard]] int FinishIndex();
+
+    // Indexes what was appended to the file since its index was built (a log
+    // being written), once the index is complete: the index then reaches the
+    // file's end, and OpenFileLength, OpenFileStamp and OpenedInfo are the
+    // file's as it was when the appended bytes were looked for.  Returns 0
+    // or the errno of a failed read (the index then ends where it failed).
+    [[nodiscard]] int ExtendIndex();
+    // How the file under OpenFileName and behind the handle differs from
+    // what the index describes now.
+    FileChange ChangeOnDisk();
 
     // The file's first HeadBytes bytes (all of a shorter file) as the index
     // build read them; empty until an index is built.

@@ -24,6 +24,7 @@ void MainActions::BuildFile(MenuBuilder& build) {
     file_.newFile = build.Item(file_.menu, "Menu_File_New", "新規作成(&N)...");
     file_.open = build.Item(file_.menu, "Menu_File_Open", "ファイルを開く(&O)...", QKeySequence("Ctrl+O"));
     file_.close = build.Item(file_.menu, "Menu_File_Close", "ファイルを閉じる(&C)");
+    file_.reload = build.Item(file_.menu, "Menu_File_Reload", "再読込(&R)", QKeySequence("Ctrl+R"));
     file_.saveAs = build.Item(file_.menu, "Menu_File_Save", "名前を付けて保存(&A)...");
     build.Separator(file_.menu, "Menu_File_A");
     file_.print = build.Item(file_.menu, "Menu_File_Print", "印刷(&P)...", QKeySequence("Ctrl+P"));
@@ -84,6 +85,7 @@ void MainActions::BuildOptions(MenuBuilder& build) {
     options_.DisplayCodeItem(3)->setVisible(false);
     build.Separator(options_.menu, "Menu_Disp_C");
     options_.autoScroll = build.Item(options_.menu, "Menu_Disp_Nashi", "自動ｽｸﾛｰﾙ(&S)", QKeySequence(Qt::Key_F5));
+    options_.follow = build.Check(options_.menu, "Menu_Opt_Follow", "追跡(&F)", false, QKeySequence(Qt::Key_F11));
 }
 
 void MainActions::BuildConvert(MenuBuilder& build) {
@@ -122,12 +124,14 @@ QAction* OptionsMenuItems::DisplayCodeItem(int code) const {
 
 std::vector<QAction*> MainActions::FileCommands() const {
     return {file_.close,
+            file_.reload,
             file_.saveAs,
             file_.print,
             file_.remove,
             options_.lineNumbers,
             options_.oneByteNewlineView,
             options_.autoScroll,
+            options_.follow,
             convert_.binaryDisplay,
             convert_.twoByteNewline,
             convert_.japanese,
@@ -146,6 +150,7 @@ std::vector<QAction*> MainActions::LockedWhilePrinting() const {
     std::vector<QAction*> locked = {file_.newFile,
                                     file_.open,
                                     file_.close,
+                                    file_.reload,
                                     file_.saveAs,
                                     file_.print,
                                     file_.remove,

@@ -28,6 +28,7 @@ struct FileMenuItems {
     QAction* newFile = nullptr;
     QAction* open = nullptr;
     QAction* close = nullptr;
+    QAction* reload = nullptr;
     QAction* saveAs = nullptr;
     QAction* print = nullptr;
     QAction* remove = nullptr;
@@ -68,6 +69,7 @@ struct OptionsMenuItems {
     QMenu* displayCodeMenu = nullptr;
     std::array<QAction*, DisplayCodes.size()> displayCodes{};
     QAction* autoScroll = nullptr;
+    QAction* follow = nullptr;
 };
 
 // 変換

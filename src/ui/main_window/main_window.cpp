@@ -6,6 +6,7 @@
 #include "ui/main_window/conversion_controller.h"
 #include "ui/main_window/dump_controller.h"
 #include "ui/main_window/file_controller.h"
+#include "ui/main_window/follow_controller.h"
 #include "ui/main_window/go_to_line.h"
 #include "ui/main_window/match_marks.h"
 #include "ui/main_window/opening_animation.h"
@@ -39,6 +40,7 @@ MainWindow::MainWindow(AppState& app, QWidget* parent) : QMainWindow(parent), ap
     actions_ = std::make_unique<MainActions>(menuBar());
     BuildParts();
     BuildControllers();
+    BuildFollow();
     ConnectMenus();
     ConnectControllers();
     files_->ResetWindow();

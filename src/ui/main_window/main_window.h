@@ -29,6 +29,7 @@ class FileController;
 class GoToLine;
 class MatchMarks;
 class RecentFiles;
+class FollowController;
 class PageView;
 class PrintController;
 class RangeController;
@@ -56,6 +57,7 @@ public:
     PrintController& Print() { return *print_; }
     DumpController& Dumps() { return *dumps_; }
     ViewController& View() { return *view_; }
+    FollowController& Follow() { return *follow_; }
     // Pixels for a length in twips, through the screen's logical DPI.
     int Px(int twips) const;
 
@@ -71,6 +73,9 @@ protected:
 private:
     void BuildParts();
     void BuildControllers();
+    // The file as other programs change it, 再読込 and 追跡
+    // (follow_wiring.cpp).
+    void BuildFollow();
     // The menu items to the controllers' commands (main_window_menus.cpp).
     void ConnectMenus();
     // The controllers' announcements to each other.
@@ -105,6 +110,7 @@ private:
     GoToLine* goToLine_ = nullptr;
     MatchMarks* marks_ = nullptr;
     RecentFiles* recent_ = nullptr;
+    std::unique_ptr<FollowController> follow_;
 };
 
 }  // namespace soramit

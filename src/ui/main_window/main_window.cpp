@@ -115,7 +115,7 @@ void MainWindow::ConnectControllers() {
     connect(ranges_.get(), &RangeController::LinesCopied, search_.get(), &SearchController::LinesCopied);
     connect(ranges_.get(), &RangeController::FileEdited, search_.get(), &SearchController::FileEdited);
     connect(search_.get(), &SearchController::Reporting, this, &MainWindow::HideFloatingText);
-    connect(search_.get(), &SearchController::SearchTextSet, marks_, &MatchMarks::Show);
+    connect(search_.get(), &SearchController::SearchTextSet, marks_, &MatchMarks::SearchRan);
     connect(page_, &PageView::PageRead, marks_, &MatchMarks::Show);
     connect(view_.get(), &ViewController::HeightsChanged, this, &MainWindow::RecomputeHeights);
     connect(&app_.displayCode, &DisplayCodeModel::Changed, view_.get(), &ViewController::ShowDisplayCode);

@@ -80,17 +80,23 @@ MarkColours MarkColoursFor(int backColor, int textColor) {
 MatchMarks::MatchMarks(const AppState& app, PageView& page, QObject* parent)
     : QObject(parent), app_(app), page_(page) {}
 
+void MatchMarks::SearchRan() {
+    text_ = app_.search.SearchText;
+    fold_ = app_.search.MatchCase != 1;
+    Show();
+}
+
 void MatchMarks::Show() {
     QPlainTextEdit* text = page_.PageText();
     QList<QTextEdit::ExtraSelection> marks;
-    if (app_.FileOpen() && !app_.search.SearchText.empty()) {
+    if (app_.FileOpen() && !text_.empty()) {
         const ByteText& bytes = page_.PageBytes();
         const MarkColours colours = MarkColoursFor(app_.settings.BackColor, app_.settings.TextColor);
         QTextCharFormat format;
         format.setBackground(colours.background);
         format.setForeground(colours.foreground);
         const int last = text->document()->characterCount() - 1;
-        for (const PageMatch& m : MatchesOnPage(bytes, app_.search.SearchText, app_.search.MatchCase != 1)) {
+        for (const PageMatch& m : MatchesOnPage(bytes, text_, fold_)) {
             QTextCursor cursor(text->document());
             cursor.setPosition(std::min(bytes.WidgetOfCharacter(m.start), last));
             cursor.setPosition(std::min(bytes.WidgetOfCharacter(m.start + m.length), last), QTextCursor::KeepAnchor);

@@ -1,8 +1,10 @@
-// Every match of the search text on the page, marked in a light colour of
-// the palette under the text: the selected match stands out by the
-// selection, the others by the mark.  The marks are found anew whenever the
-// page is read (it scrolled, or showed another file) and whenever a search
-// set the search text; an empty search text marks nothing.
+// Every match of the last search's text on the page, marked in a light
+// colour of the palette under the text: the selected match stands out by the
+// selection, the others by the mark.  A search (the search dialog, F3, F4,
+// the result list) sets the text and the case rule marked; the marks are
+// found anew whenever the page is read (it scrolled, or showed another
+// file).  An empty search text marks nothing; a search text set without a
+// search (コピー's) is marked once a search runs with it.
 #pragma once
 
 #include <QColor>
@@ -39,12 +41,16 @@ class MatchMarks final : public QObject {
 public:
     MatchMarks(const AppState& app, PageView& page, QObject* parent);
 
-    // The marks anew, from the page and the search state.
+    // A search ran: its text and case rule are marked from now on.
+    void SearchRan();
+    // The marks anew on the page read.
     void Show();
 
 private:
     const AppState& app_;
     PageView& page_;
+    std::string text_;
+    bool fold_ = false;
 };
 
 }  // namespace soramit

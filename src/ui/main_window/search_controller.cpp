@@ -113,6 +113,7 @@ void SearchController::CommandSearchDown() {
                                                      PreparedSearchText(app_.search.SearchText, fold), fold);
     if (here) {
         page.Select(here->start, here->length);
+        emit SearchTextSet();
         return;
     }
     const std::optional<LineNumber> found =

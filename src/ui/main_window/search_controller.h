@@ -67,7 +67,7 @@ public:
 signals:
     // A search again found nothing and says so.
     void Reporting();
-    // A search set the search text or its case rule anew (or emptied it).
+    // A search ran, or the search windows set the search text (or emptied it).
     void SearchTextSet();
 
 private:

@@ -89,6 +89,23 @@ TEST(MatchMarks, TheMarksFollowThePageAndGoWithTheSearchText) {
     EXPECT_TRUE(Marks(v).empty());
 }
 
+// コピー makes the selection the search text without a search: the marks
+// wait for one, here F3's on the page.
+TEST(MatchMarks, ACopiedTextIsMarkedOnceASearchRuns) {
+    ViewerWindow v("abc\r\nxbz\r\nb\r\n");
+    QTextCursor c = v.w->Page().PageText()->textCursor();
+    c.setPosition(1);
+    c.setPosition(2, QTextCursor::KeepAnchor);
+    v.w->Page().PageText()->setTextCursor(c);
+    v.Action("Menu_Edit_Copy")->trigger();
+    ASSERT_EQ(v.app.search.SearchText, "b");
+    EXPECT_TRUE(Marks(v).empty());
+    v.w->Page().Refresh();
+    EXPECT_TRUE(Marks(v).empty()) << "no search yet";
+    v.Action("Menu_Sea_Down")->trigger();
+    EXPECT_EQ(Marks(v), (Marked{{1, 1}, {5, 1}, {8, 1}}));
+}
+
 TEST(MatchMarks, ALightColourOfThePalette) {
     // Black on white: yellow under the text as it is.
     MarkColours c = MarkColoursFor(15, 0);

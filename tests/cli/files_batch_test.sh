@@ -55,6 +55,14 @@ check "a missing file among several: one line naming it" "1:1" \
 run search abc - - <"$T/a.log"
 check "standard input twice" "2:soramit-batch: - (standard input) is given more than once" "$rc:$err"
 
+# Standard input among the files, by the name "-".
+run search abc "$T/c.log" - <"$T/a.log"
+check "standard input among several" "$(printf '%s\n' "$T/c.log:1:abc again" "-:1:one abc" "-:3:three abc")" "$out"
+# An output that cannot be written: reported once, exit 2.
+"$BATCH" search abc "$T/a.log" "$T/c.log" >/dev/full 2>"$T/full.err"
+check "several to a full output" "2:soramit-batch: cannot write the output: No space left on device" \
+    "$?:$(cat "$T/full.err")"
+
 # The output keeps the order of the files however long each one takes:
 # a large file first, many small ones after it, and outputs past what is
 # kept in memory.

@@ -59,9 +59,7 @@ int AliasFileSystem::DoMakeDirectory(const std::string& path, unsigned mode) {
     return Is(path) ? EROFS : base_.MakeDirectory(path, mode);
 }
 
-std::string AliasFileSystem::DoRealPath(const std::string& path) {
-    return Is(path) ? path : base_.RealPath(path);
-}
+std::string AliasFileSystem::DoRealPath(const std::string& path) { return Is(path) ? path : base_.RealPath(path); }
 
 int AliasFileSystem::DoExchange(const std::string& a, const std::string& b) {
     return Is(a) || Is(b) ? EROFS : base_.Exchange(a, b);

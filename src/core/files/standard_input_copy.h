@@ -81,9 +81,7 @@ protected:
     bool DoFileWritable(const std::string& path) override { return !Is(path) && base_.FileWritable(path); }
     std::uint32_t DoUserId() override { return base_.UserId(); }
     int DoExchange(const std::string& a, const std::string& b) override;
-    bool DoMayKeepOwner(std::uint32_t owner, std::uint32_t group) override {
-        return base_.MayKeepOwner(owner, group);
-    }
+    bool DoMayKeepOwner(std::uint32_t owner, std::uint32_t group) override { return base_.MayKeepOwner(owner, group); }
     int DoSetOwner(Handle h, std::uint32_t owner, std::uint32_t group) override {
         return base_.SetOwner(h, owner, group);
     }

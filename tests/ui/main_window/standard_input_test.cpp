@@ -85,9 +85,8 @@ TEST(StandardInputWindow, RefusesEveryCommandThatRewritesOrRemovesIt) {
     // 日本語変換 would first ask for a display code; the refusal comes first.
     win.app->displayCode.Choose(DisplayCode::Euc);
     win.app->displayCode.Choose(DisplayCode::Standard);
-    const char* commands[] = {"Menu_Trans_Bb", "Menu_Trans_Nippon", "Menu_Trans_Mm",   "Menu_Trans_By",
-                              "Menu_Trans_B1", "Menu_Trans_Nif",    "Menu_Edit_Line_1", "Menu_Edit_Edit",
-                              "Menu_File_Del"};
+    const char* commands[] = {"Menu_Trans_Bb",  "Menu_Trans_Nippon", "Menu_Trans_Mm",  "Menu_Trans_By", "Menu_Trans_B1",
+                              "Menu_Trans_Nif", "Menu_Edit_Line_1",  "Menu_Edit_Edit", "Menu_File_Del"};
     for (const char* name : commands) {
         SCOPED_TRACE(name);
         win.prompter.Clear();

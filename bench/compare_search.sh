@@ -38,7 +38,8 @@ row() {  # FILE LABEL TEXT(UTF-8) OUR-OPTIONS GREP-OPTIONS
     local file="$1" label="$2" text="$3" ours="$4" theirs="$5" sjis s g
     sjis="$(sj "$text")"
     printf '%s' "$sjis" >"$T/pattern"
-    "$BATCH" search $ours --count "$text" "$file" >"$T/ours.out"
+    # Status 1 (as grep's) when nothing matched.
+    "$BATCH" search $ours --count "$text" "$file" >"$T/ours.out" || [ $? -eq 1 ]
     grep $theirs -c -F -f "$T/pattern" "$file" >"$T/grep.out" || true
     s=$(mean "$BATCH search $ours --count $text $file")
     g=$(mean "grep $theirs -c -F -f $T/pattern $file")
@@ -70,7 +71,7 @@ for code in $(seq 64 126); do
     c="$(printf "\\$(printf '%03o' "$code")")"
     printf '%s' "$c" >"$T/pattern"
     grep -n -F -f "$T/pattern" "$T/pieces.log" | cut -d: -f1 | sort >"$T/g.lines" || true
-    "$BATCH" search --numbers -- "$c" "$SAMPLE" | sort >"$T/s.lines"
+    { "$BATCH" search --numbers -- "$c" "$SAMPLE" || [ $? -eq 1 ]; } | sort >"$T/s.lines"
     false_matches=$(comm -23 "$T/g.lines" "$T/s.lines" | wc -l)
     extra=$(comm -13 "$T/g.lines" "$T/s.lines" | wc -l)
     total_grep=$((total_grep + $(wc -l <"$T/g.lines")))

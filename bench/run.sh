@@ -19,6 +19,8 @@ echo "== compare_utf8"
 "$ROOT/bench/compare_utf8.sh" "$BUILD"
 echo "== compare_search"
 "$ROOT/bench/compare_search.sh" "$BUILD"
+echo "== compare_files"
+"$ROOT/bench/compare_files.sh" "$BUILD"
 echo "== compare_dump"
 "$ROOT/bench/compare_dump.sh" "$BUILD" || true
 echo "== compare_editor"

@@ -31,11 +31,19 @@ bool Among(const std::array<std::string_view, N>& names, std::string_view name) 
 ViewerCommandLine ReadViewerCommandLine(int argc, char** argv) {
     ViewerCommandLine result;
     bool optionsDone = false;
+    bool fileGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
         const bool option = !optionsDone && word.size() > 1 && word[0] == '-';
         if (!option) {
-            if (result.file.empty()) result.file = std::string(word);
+            // One window shows one file: a second one would go unseen.
+            if (fileGiven) {
+                result.action = ViewerCommandLine::Action::Bad;
+                result.error = "soramit shows one FILE, not " + std::string(word) + " as well (try --help)";
+                return result;
+            }
+            result.file = std::string(word);
+            fileGiven = true;
             continue;
         }
         if (word == "--") {
@@ -77,7 +85,9 @@ std::string ViewerHelp() {
            "page by page in a fixed-pitch window.  The viewer converts the Japanese code on the\n"
            "fly while it reads, and its menus rewrite the file (code conversion, line ends, word\n"
            "wrap, unwanted lines) through a work file, so a failure never changes a byte of it.\n"
-           "Without FILE the window opens empty; ファイルを開く (Ctrl+O) opens a file.\n"
+           "Without FILE the window opens empty; ファイルを開く (Ctrl+O) opens a file.  A FILE\n"
+           "of - reads standard input to its end and shows it as \"-\" (a file named - is\n"
+           "given as ./-); its copy is never rewritten.\n"
            "\n"
            "Options:\n"
            "  -h, --help     print this help and exit\n"
@@ -89,7 +99,8 @@ std::string ViewerHelp() {
            "\n"
            "Exit status:\n"
            "  0  the viewer ended normally\n"
-           "  2  an unknown option, with one line on standard error\n";
+           "  2  an unknown option, a second FILE, or standard input that cannot be read,\n"
+           "     with one line on standard error\n";
 }
 
 std::string ViewerVersion() { return std::string("soramit ") + SORAMIT_VERSION + "\n"; }

@@ -15,8 +15,9 @@ struct ViewerCommandLine {
 
 // Reads argv: --help/-h, --version/-V, "--" (every later word is a file
 // name), the window system's own options (-platform NAME, -style NAME …,
-// which QApplication takes), and the file.  Any other word that starts
-// with "-" is an unknown option.
+// which QApplication takes), and the file; a second file is refused.  Any
+// other word that starts with "-" is an unknown option ("-" alone is the
+// file: standard input).
 ViewerCommandLine ReadViewerCommandLine(int argc, char** argv);
 
 // The texts of --help and --version.

@@ -1,6 +1,7 @@
 // The viewer: one main window on the file named on the command line.
 #include "app/command_line.h"
 #include "core/files/cleanup_on_signal.h"
+#include "core/files/standard_input_copy.h"
 #include "ui/common/app_state.h"
 #include "ui/common/fonts.h"
 #include "ui/common/japanese_texts.h"
@@ -9,9 +10,12 @@
 
 #include <QApplication>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -41,6 +45,19 @@ int main(int argc, char** argv) {
 
     // Ctrl-C, SIGTERM and SIGHUP leave no work file of a rewrite behind.
     soramit::RemoveWorkNamesOnSignal();
+    // "-" is standard input: read to its end before the window opens, and
+    // shown by that name from a copy that is never rewritten.
+    soramit::StreamCopy input;
+    std::unique_ptr<soramit::AliasFileSystem> inputNamed;
+    if (commandLine.file == soramit::StandardInputName) {
+        if (soramit::FileError err =
+                input.Make(soramit::SystemFileSystem(), STDIN_FILENO, soramit::TemporaryFolderOfRun(), "-")) {
+            std::fprintf(stderr, "soramit: %s\n", err.text.c_str());
+            return 2;
+        }
+        inputNamed = std::make_unique<soramit::AliasFileSystem>(soramit::SystemFileSystem(), soramit::StandardInputName,
+                                                                input.Path());
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Soramit");
     QApplication::setApplicationVersion(SORAMIT_VERSION);
@@ -49,7 +66,8 @@ int main(int argc, char** argv) {
     soramit::InstallJapaneseTexts(app);
 
     soramit::QtPrompter prompter;
-    soramit::AppState state(soramit::SystemFileSystem(), prompter);
+    soramit::AppState state(inputNamed ? *inputNamed : soramit::SystemFileSystem(), prompter);
+    if (inputNamed) state.standardInputName = soramit::StandardInputName;
     state.settingsPath = soramit::SettingsPathFromEnvironment(state.fs);
 
     soramit::MainWindow window(state);

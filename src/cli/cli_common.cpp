@@ -4,18 +4,23 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 namespace soramit::cli {
 
-int Fail(const std::string& message) {
-    std::string line = message;
+std::string ErrorLine(const std::string& message) {
+    std::string line = "soramit-batch: " + message;
     for (char& c : line) {
         if (c == '\n' || c == '\r') c = ' ';
     }
-    std::fprintf(stderr, "soramit-batch: %s\n", line.c_str());
+    return line + '\n';
+}
+
+int Fail(const std::string& message) {
+    std::fputs(ErrorLine(message).c_str(), stderr);
     return ExitBad;
 }
 
@@ -48,21 +53,34 @@ std::string Parse(int argc, char** argv, int first, const std::vector<std::strin
             out->positional.push_back(word);
             continue;
         }
+        // A long option may carry its value along: "--code=2" is "--code 2".
+        const std::size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
+        const std::string name = word.substr(0, equals);
         bool isKnown = false;
-        for (const auto& k : known) isKnown = isKnown || k == word;
+        for (const auto& k : known) isKnown = isKnown || k == name;
         bool isValued = false;
-        for (const auto& v : valued) isValued = isValued || v == word;
-        if (!isKnown && !isValued) return "unknown option " + word;
+        for (const auto& v : valued) isValued = isValued || v == name;
+        if (!isKnown && !isValued) return "unknown option " + name;
         // A second value would have to win over the first, or lose to it,
         // without a word: neither is what the user meant.
-        if (out->Has(word.c_str()) || out->Value(word.c_str()) != nullptr) return word + " is given twice";
+        if (out->Has(name.c_str()) || out->Value(name.c_str()) != nullptr) return name + " is given twice";
         if (isKnown) {
-            out->flags.push_back(word);
+            if (equals != std::string::npos) return "option " + name + " takes no value";
+            out->flags.push_back(name);
+            continue;
+        }
+        if (equals != std::string::npos) {
+            out->values.emplace_back(name, word.substr(equals + 1));
             continue;
         }
         if (i + 1 >= argc) return "option " + word + " needs a value";
         out->values.emplace_back(word, argv[++i]);
     }
+    return {};
+}
+
+std::string StandardInputOnce(const std::vector<std::string>& paths) {
+    if (std::count(paths.begin(), paths.end(), "-") > 1) return "- (standard input) is given more than once";
     return {};
 }
 

@@ -14,7 +14,9 @@ namespace soramit::cli {
 
 inline constexpr int ExitBad = 2;
 
-// Prints "soramit-batch: MESSAGE" as one line on standard error; returns 2.
+// "soramit-batch: MESSAGE" as one line, its line breaks made blanks.
+std::string ErrorLine(const std::string& message);
+// Prints ErrorLine(message) on standard error; returns 2.
 int Fail(const std::string& message);
 
 struct Arguments {
@@ -33,6 +35,9 @@ struct Arguments {
 // twice"), with or without a value.  Returns an error text, or empty.
 std::string Parse(int argc, char** argv, int first, const std::vector<std::string>& known,
                   const std::vector<std::string>& valued, Arguments* out);
+
+// The refusal of standard input ("-") named twice among FILEs, or empty.
+std::string StandardInputOnce(const std::vector<std::string>& paths);
 
 // A decimal number: digits only, at most 2,147,483,647 (any line number).
 bool ParseNumber(const std::string& text, std::int32_t* value);

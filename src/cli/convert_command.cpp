@@ -2,6 +2,7 @@
 // work file and replacement as the viewer.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/file_runner.h"
 #include "cli/std_streams.h"
 #include "core/convert/commands.h"
 #include "core/convert/delete_entries.h"
@@ -11,6 +12,7 @@
 #include "core/files/output_file.h"
 #include "core/files/stream_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -60,7 +62,10 @@ FileError ReadEntries(const std::string& settingsPath, std::vector<DeleteEntry>*
 // What convert was asked to do.
 struct ConvertRequest {
     RewriteCommand command = RewriteCommand::OneByteNewline;
-    std::string path;
+    std::vector<std::string> paths;
+    // Where each path's result goes, by position: empty for in place, "-"
+    // for standard output, else the file to write.
+    std::vector<std::string> targets;
     DisplayCode code = DisplayCode::Standard;
     std::int32_t wrap = 80;
     std::vector<DeleteEntry> entries;
@@ -86,6 +91,51 @@ std::string ParseValues(const Arguments& args, ConvertRequest* request) {
     return {};
 }
 
+}  // namespace
+
+std::string ChooseTargets(const Arguments& args, std::vector<std::string>* paths, std::vector<std::string>* targets) {
+    paths->assign(args.positional.begin() + 1, args.positional.end());
+    if (std::string bad = StandardInputOnce(*paths); !bad.empty()) return bad;
+    const std::string* out = args.Value("-o");
+    if (out == nullptr) {
+        // Two rewrites of one file at once: the second would find it in use.
+        for (std::size_t i = 0; i < paths->size(); ++i) {
+            if (std::find(paths->begin(), paths->begin() + static_cast<std::ptrdiff_t>(i), (*paths)[i]) !=
+                paths->begin() + static_cast<std::ptrdiff_t>(i)) {
+                return (*paths)[i] + " is given twice";
+            }
+        }
+        targets->assign(paths->size(), std::string());
+        return {};
+    }
+    FileInfo info;
+    const bool folder = !IsStandardStream(*out) && SystemFileSystem().Stat(*out, &info) == 0 && info.isDirectory;
+    if (!folder && paths->size() == 1) {
+        targets->assign(1, *out);
+        return {};
+    }
+    if (!folder) return "-o " + *out + " must be a folder when several FILEs are given";
+    // Into the folder, each under its own name: two files of one name
+    // would overwrite each other's result.
+    std::map<std::string, const std::string*> seen;
+    for (const std::string& path : *paths) {
+        if (IsStandardStream(path)) return "standard input has no name to write into " + *out + "; give -o OUT";
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        if (name.empty() || name == "." || name == "..") return path + " names no file to write into " + *out;
+        if (const auto [at, fresh] = seen.emplace(name, &path); !fresh) {
+            return *at->second + " and " + path + " would both be written to " + JoinPath(*out, name);
+        }
+        targets->push_back(JoinPath(*out, name));
+    }
+    return {};
+}
+
+namespace {
+
+std::string ChooseTargets(const Arguments& args, ConvertRequest* request) {
+    return ChooseTargets(args, &request->paths, &request->targets);
+}
+
 // Reads MODE, FILE and the options; returns the text of what is wrong, or
 // nothing.
 std::string ParseConvert(int argc, char** argv, Arguments* args, ConvertRequest* request) {
@@ -107,9 +157,8 @@ std::string ParseConvert(int argc, char** argv, Arguments* args, ConvertRequest*
     }
     if (args->Has("--replace")) return "--replace is for convert utf8";
     if (args->positional.size() == 1) return "convert " + args->positional[0] + " needs a FILE (try --help)";
-    if (args->positional.size() > 2) return "convert takes one FILE, not " + args->positional[2] + " as well";
     request->command = mode->second;
-    request->path = args->positional[1];
+    if (std::string bad = ChooseTargets(*args, request); !bad.empty()) return bad;
     if (const char* refusal = RewriteSession::Refusal(request->command, request->code)) return refusal;
     if (request->command == RewriteCommand::DeleteLines) {
         const std::string* given = args->Value("--settings");
@@ -137,12 +186,61 @@ private:
 
 // The pass into a temporary file, sent to standard output once it is
 // complete: a failed pass writes nothing there.
-int WriteToStandardOutput(RewriteSession& session) {
+int WriteToStandardOutput(RewriteSession& session, RunOutput& report) {
     TemporaryFile done;
-    if (FileError err = done.CreateWork("soramit-stdout")) return Fail(err.text);
-    if (FileError err = session.WriteTo(done.Work())) return Fail(err.text);
-    if (FileError err = done.FinishWork()) return Fail(err.text);
-    if (FileError err = done.CopyToStandardOutput()) return Fail(err.text);
+    if (FileError err = done.CreateWork("soramit-stdout")) return report.Fail(err.text);
+    if (FileError err = session.WriteTo(done.Work())) return report.Fail(err.text);
+    if (FileError err = done.FinishWork()) return report.Fail(err.text);
+    if (FileError err = done.CopyToStandardOutput()) return report.Fail(err.text);
+    return 0;
+}
+
+// The pass over one file into `target` (empty: in place).
+int ConvertFile(const Arguments& args, ConvertRequest& request, const std::string& path, const std::string& target,
+                RunOutput& report) {
+    if (IsStandardStream(path) && target.empty()) {
+        return report.Fail(InPlaceRefusal("convert", "give -o OUT (-o - for standard output)"));
+    }
+    // "-" is standard input, read as it comes; a line that fails to convert
+    // is copied again from its start, so the stream keeps the current line.
+    StreamFileSystem input(SystemFileSystem());
+    input.KeepLinesEndingIn(args.Has("--cr") ? CarriageReturn : LineFeed);
+    OpenFile file(input);
+    // The pass finds the lines as it reads them; no index is needed.
+    if (FileError err = OpenForBatch(file, path, args.Has("--cr") ? CarriageReturn : LineFeed, false)) {
+        return report.Fail(err.text);
+    }
+    file.SetDisplayCode(request.code);
+    RewriteOptions options;
+    options.wrapBytes = request.wrap;
+    options.noBackup = !args.Has("--backup");
+    // The entries were read once, for every file.
+    options.readEntries = [&request](std::vector<DeleteEntry>* entries) {
+        *entries = request.entries;
+        return FileError{};
+    };
+    // In place, as the viewer rewrites; the tool ends with the rewrite.
+    options.reopen = false;
+    options.beforeReplace = PauseBeforeReplace();
+    FirstReport reports;
+    RewriteSession session(file, request.command, reports, std::move(options));
+
+    if (IsStandardStream(target)) return WriteToStandardOutput(session, report);
+    if (!target.empty()) {
+        if (!IsStandardStream(path) && SameFile(SystemFileSystem(), target, path)) {
+            return report.Fail(target == *args.Value("-o")
+                                   ? "-o names FILE itself; leave -o out to rewrite FILE in place"
+                                   : target + " is FILE itself; leave -o out to rewrite FILE in place");
+        }
+        // Written beside OUT and renamed into place, so OUT is whole or untouched.
+        OutputFile output(SystemFileSystem(), target);
+        if (FileError err = output.Create()) return report.Fail(err.text);
+        if (FileError err = session.WriteTo(output.Work())) return report.Fail(err.text);
+        if (FileError err = output.Commit()) return report.Fail(err.text);
+        return 0;
+    }
+    RewriteHooks quiet;
+    if (session.Run(quiet) != RewriteOutcome::Done) return report.Fail(reports.Text());
     return 0;
 }
 
@@ -153,49 +251,9 @@ int RunConvert(int argc, char** argv) {
     ConvertRequest request;
     if (const std::string bad = ParseConvert(argc, argv, &args, &request); !bad.empty()) return Fail(bad);
     if (request.utf8) return RunConvertUtf8(args, request.code);
-    const std::string& path = request.path;
-    const std::string* out = args.Value("-o");
-    if (IsStandardStream(path) && out == nullptr)
-        return Fail(InPlaceRefusal("convert", "give -o OUT (-o - for standard output)"));
-
-    // "-" is standard input, read as it comes; a line that fails to convert
-    // is copied again from its start, so the stream keeps the current line.
-    StreamFileSystem input(SystemFileSystem());
-    input.KeepLinesEndingIn(args.Has("--cr") ? CarriageReturn : LineFeed);
-    OpenFile file(input);
-    // The pass finds the lines as it reads them; no index is needed.
-    if (FileError err = OpenForBatch(file, path, args.Has("--cr") ? CarriageReturn : LineFeed, false)) {
-        return Fail(err.text);
-    }
-    file.SetDisplayCode(request.code);
-    RewriteOptions options;
-    options.wrapBytes = request.wrap;
-    options.noBackup = !args.Has("--backup");
-    options.readEntries = [&request](std::vector<DeleteEntry>* entries) {
-        *entries = std::move(request.entries);
-        return FileError{};
-    };
-    // In place, as the viewer rewrites; the tool ends with the rewrite.
-    options.reopen = false;
-    options.beforeReplace = PauseBeforeReplace();
-    FirstReport reports;
-    RewriteSession session(file, request.command, reports, std::move(options));
-
-    if (out != nullptr && IsStandardStream(*out)) return WriteToStandardOutput(session);
-    if (out != nullptr) {
-        if (!IsStandardStream(path) && SameFile(SystemFileSystem(), *out, path)) {
-            return Fail("-o names FILE itself; leave -o out to rewrite FILE in place");
-        }
-        // Written beside OUT and renamed into place, so OUT is whole or untouched.
-        OutputFile output(SystemFileSystem(), *out);
-        if (FileError err = output.Create()) return Fail(err.text);
-        if (FileError err = session.WriteTo(output.Work())) return Fail(err.text);
-        if (FileError err = output.Commit()) return Fail(err.text);
-        return 0;
-    }
-    RewriteHooks quiet;
-    if (session.Run(quiet) != RewriteOutcome::Done) return Fail(reports.Text());
-    return 0;
+    return WorstStatus(ForEachFile(request.paths, [&](std::size_t at, const std::string& path, RunOutput& report) {
+        return ConvertFile(args, request, path, request.targets[at], report);
+    }));
 }
 
 }  // namespace soramit::cli

@@ -12,6 +12,7 @@
 // named the bytes.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/file_runner.h"
 #include "core/files/stream_input.h"
 #include "core/text/code_detect.h"
 
@@ -23,30 +24,40 @@
 
 namespace soramit::cli {
 
-int RunDetect(int argc, char** argv) {
-    Arguments args;
-    if (const std::string bad = Parse(argc, argv, 2, {}, {}, &args); !bad.empty()) return Fail(bad + " for detect");
-    if (args.positional.size() != 1) return Fail("detect takes one FILE");
-    const std::string& path = args.positional[0];
+namespace {
+
+// The line of one file, after `prefix`.
+int DetectFile(const std::string& path, const std::string& prefix, RunOutput& out) {
     // "-" is standard input; only its first 64 KiB are read.
     StreamFileSystem input(SystemFileSystem());
     OpenFile file(input);
-    if (FileError err = OpenForBatch(file, path, LineFeed, false)) return Fail(err.text);
+    if (FileError err = OpenForBatch(file, path, LineFeed, false)) return out.Fail(err.text);
     std::vector<std::uint8_t> head(HeadBytes);
     std::size_t got = 0;
     if (int err = file.ReadAt(FilePosition(1), head.data(), head.size(), &got); err != 0) {
-        return Fail(FileError::FromErrno(err, path, "を読み込めません").text);
+        return out.Fail(FileError::FromErrno(err, path, "を読み込めません").text);
     }
     const CodeGuess guess = DetectDisplayCode(head.data(), got, got < head.size());
     char confidence[16] = "-";
     if (guess.confidence) std::snprintf(confidence, sizeof confidence, "%.2f", static_cast<double>(*guess.confidence));
     const std::optional<int> code = SuggestedCodeNumber(guess);
     const std::string line =
-        (code ? std::to_string(*code) : std::string("-")) + " " + SeenName(guess) + " " + confidence + "\n";
-    if (!WriteOut(line.data(), line.size()) || std::fflush(stdout) != 0) {
-        return Fail(std::string("cannot write the output: ") + std::strerror(errno));
-    }
+        prefix + (code ? std::to_string(*code) : std::string("-")) + " " + SeenName(guess) + " " + confidence + "\n";
+    if (!out.Append(line) || !out.Flush()) return out.WriteFailure();
     return 0;
+}
+
+}  // namespace
+
+int RunDetect(int argc, char** argv) {
+    Arguments args;
+    if (const std::string bad = Parse(argc, argv, 2, {}, {}, &args); !bad.empty()) return Fail(bad + " for detect");
+    if (args.positional.empty()) return Fail("detect takes a FILE");
+    if (const std::string bad = StandardInputOnce(args.positional); !bad.empty()) return Fail(bad);
+    const bool named = args.positional.size() > 1;
+    return WorstStatus(ForEachFile(args.positional, [&](std::size_t, const std::string& path, RunOutput& out) {
+        return DetectFile(path, named ? path + ":" : std::string(), out);
+    }));
 }
 
 }  // namespace soramit::cli

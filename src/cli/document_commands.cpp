@@ -1,6 +1,7 @@
 // index and delete-lines: the line index and the line-range delete.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/file_runner.h"
 #include "cli/std_streams.h"
 #include "core/convert/line_range.h"
 #include "core/document/exclusive_use.h"
@@ -15,23 +16,17 @@ namespace soramit::cli {
 namespace {
 
 // Writes the line count and, with offsets, the start of every line and the
-// end of the last one, one number a line, in pieces of 64 KiB, so that the
-// output of a long file is never held whole.  False when a write failed.
-bool WriteIndex(const LineSource& lines, bool offsets) {
-    constexpr std::size_t Piece = 64 * 1024;
-    std::string out = std::to_string(lines.LineCount()) + "\n";
-    char number[24];
+// end of the last one, one number a line, each after `prefix`, through
+// `out`'s buffer, so that the output of a long file is never held whole.
+// False when a write failed.
+bool WriteIndex(const LineSource& lines, bool offsets, const std::string& prefix, RunOutput& out) {
+    if (!out.Append(prefix) || !out.AppendNumber(lines.LineCount(), '\n')) return false;
     const std::int64_t last = offsets ? std::int64_t{lines.LineCount()} + 1 : 0;
     for (std::int64_t n = 1; n <= last; ++n) {
         const long long position = lines.LineStart(LineNumber(static_cast<std::int32_t>(n))).Value();
-        const int len = std::snprintf(number, sizeof number, "%lld\n", position);
-        out.append(number, static_cast<std::size_t>(len));
-        if (out.size() >= Piece) {
-            if (!WriteOut(out.data(), out.size())) return false;
-            out.clear();
-        }
+        if (!out.Append(prefix) || !out.AppendNumber(position, '\n')) return false;
     }
-    return WriteOut(out.data(), out.size()) && std::fflush(stdout) == 0;
+    return out.Flush();
 }
 
 // What is wrong with `text` as the line number `what`, or nothing (then
@@ -58,17 +53,19 @@ int RunIndex(int argc, char** argv) {
     if (const std::string bad = Parse(argc, argv, 2, {"--cr", "--offsets"}, {}, &args); !bad.empty()) {
         return Fail(bad + " for index");
     }
-    if (args.positional.size() != 1) return Fail("index takes one FILE");
-    // "-" is standard input, read as it comes.
-    StreamFileSystem input(SystemFileSystem());
-    OpenFile file(input);
-    if (FileError err = OpenForBatch(file, args.positional[0], args.Has("--cr") ? CarriageReturn : LineFeed)) {
-        return Fail(err.text);
-    }
-    if (!WriteIndex(file, args.Has("--offsets"))) {
-        return Fail(std::string("cannot write the output: ") + std::strerror(errno));
-    }
-    return 0;
+    if (args.positional.empty()) return Fail("index takes a FILE");
+    if (const std::string bad = StandardInputOnce(args.positional); !bad.empty()) return Fail(bad);
+    const bool named = args.positional.size() > 1;
+    const std::uint8_t lineEnd = args.Has("--cr") ? CarriageReturn : LineFeed;
+    const bool offsets = args.Has("--offsets");
+    return WorstStatus(ForEachFile(args.positional, [&](std::size_t, const std::string& path, RunOutput& out) {
+        // "-" is standard input, read as it comes.
+        StreamFileSystem input(SystemFileSystem());
+        OpenFile file(input);
+        if (FileError err = OpenForBatch(file, path, lineEnd)) return out.Fail(err.text);
+        if (!WriteIndex(file, offsets, named ? path + ":" : std::string(), out)) return out.WriteFailure();
+        return 0;
+    }));
 }
 
 int RunDeleteLines(int argc, char** argv) {

@@ -21,8 +21,9 @@ const char* const CodeOption =
 std::vector<CommandHelp> RewriteCommands() {
     return {
         {"index",
-         "[--cr] [--offsets] FILE",
-         "Builds the line index of FILE as the viewer does and prints the line count.",
+         "[--cr] [--offsets] FILE...",
+         "Builds the line index of FILE as the viewer does and prints the line count.  With several FILEs, each line "
+         "printed starts with FILE and a colon.",
          {{"--offsets", "then print the start of lines 1 ... COUNT + 1, one number a line"},
           {"--cr", "take carriage return as the line end"}}},
         {"delete-lines",
@@ -31,7 +32,7 @@ std::vector<CommandHelp> RewriteCommands() {
          "a work file that replaces FILE when complete.",
          {{"--backup", "keep the old file as NAME.bak (LOG.TXT -> LOG.bak)"}}},
         {"convert",
-         "MODE [--code N] [--wrap N] [--settings FILE] [--cr] [--backup] [--replace] [-o OUT] FILE",
+         "MODE [--code N] [--wrap N] [--settings FILE] [--cr] [--backup] [--replace] [-o OUT] FILE...",
          "Runs the pass of one of the viewer's conversion commands over FILE.  MODE is one of: nippon (the display "
          "code's conversion, needs --code 1, 2, 3, 8 or 9), mime (percent and two hexadecimal digits -> the byte), lf "
          "(CR "
@@ -41,14 +42,15 @@ std::vector<CommandHelp> RewriteCommands() {
          "through --code N, default 0, as Shift-JIS, each character written by code page 932 as iconv -f CP932 -t "
          "UTF-8 writes it, line ends as they are; it needs -o OUT and never rewrites FILE; a byte without a character "
          "stops it with exit 2, naming its line and byte column, and nothing is written). Without -o, FILE is "
-         "rewritten in place through a work file, as the viewer does.",
+         "rewritten in place through a work file, as the viewer does.  Several FILEs are each rewritten in place, or, "
+         "with -o DIR (a folder, as it must be for several FILEs), written to DIR under their own names.",
          {{"--code N", CodeOption},
           {"--wrap N", "the word-wrap width in bytes, 2 to 256 (default 80)"},
           {"--settings FILE", "the settings file with the delete-line entries (default: the viewer's SORAMIT.DAT)"},
           {"--cr", "take carriage return as the line end"},
           {"--backup", "keep the old file as NAME.bak when FILE is rewritten in place"},
           {"--replace", "utf8: write U+FFFD for each byte without a character, and report their count and the first"},
-          {"-o OUT", "write the result to OUT and leave FILE alone"}}},
+          {"-o OUT", "write the result to OUT (a folder: into it under FILE's name) and leave FILE alone"}}},
     };
 }
 
@@ -79,15 +81,17 @@ std::vector<CommandHelp> DumpCommands() {
 std::vector<CommandHelp> ReadingCommands() {
     return {
         {"search",
-         "[--fold] [--code N] [--cr] [--count | --numbers] TEXT FILE",
+         "[--fold] [--code N] [--cr] [--count | --numbers] [-q] TEXT FILE...",
          "Prints every line of FILE that holds TEXT, as its line number, a colon and the line, searching as the viewer "
-         "does.  TEXT is UTF-8 and is searched for in Shift-JIS; its trailing blanks are dropped.  Exit status 0 also "
-         "when nothing matched.",
+         "does.  TEXT is UTF-8 and is searched for in Shift-JIS; its trailing blanks are dropped.  With several FILEs, "
+         "each line printed starts with FILE and a colon, as grep -H writes it.  Exit status 0 when a line matched, 1 "
+         "when none did, 2 on failure, as grep's.",
          {{"--fold", "fold case: the single-byte letters a-z count as A-Z"},
           {"--code N", CodeOption},
           {"--cr", "take carriage return as the line end"},
           {"--count", "print the number of matching lines only"},
-          {"--numbers", "print the numbers of the matching lines only, one a line"}}},
+          {"--numbers", "print the numbers of the matching lines only, one a line"},
+          {"-q, --quiet", "print nothing: the exit status alone says whether a line matched"}}},
         {"pages",
          "[--numbers] [--header] [--name] [--date] [--np] [--lines N] [--columns C] [--from A] [--to B] "
          "[--code N] [--cr] FILE",
@@ -106,12 +110,13 @@ std::vector<CommandHelp> ReadingCommands() {
           {"--code N", CodeOption},
           {"--cr", "take carriage return as the line end"}}},
         {"detect",
-         "FILE",
+         "FILE...",
          "Prints what the start of FILE (its first 64 KiB) is and the display code that shows it, by the encoding "
          "detector and checks of the bytes, as one line CODE CHARSET CONFIDENCE: CODE 1 for EUC-JP, 2 for 7-bit "
          "JIS, 0 for Shift-JIS or ASCII, 9 for Shift-JIS with bytes that no Shift-JIS text has, 8 for UTF-8, - for "
          "UTF-16, Latin-1 and binary data; CHARSET the name of what the bytes are (unknown when none was found); "
-         "CONFIDENCE from 0.00 to 1.00, or - where the detector library reports none or the checks named the bytes.",
+         "CONFIDENCE from 0.00 to 1.00, or - where the detector library reports none or the checks named the bytes.  "
+         "With several FILEs, each line starts with FILE and a colon.",
          {}},
     };
 }
@@ -205,7 +210,10 @@ std::string ToolHelp() {
         "A file is never loaded whole; a rewrite goes through a work file that is written\n"
         "and flushed completely before it replaces the file, so a failure changes nothing.\n"
         "A FILE of - reads standard input, an OUT (or -o OUT) of - writes standard output;\n"
-        "a rewrite in place of standard input is refused.\n"
+        "a rewrite in place of standard input is refused.  Where a command takes FILE...,\n"
+        "the files are read several at a time and each one's output is printed in the\n"
+        "order given; a file that fails is reported and the others go on.  A long option\n"
+        "takes its value as --code 2 or as --code=2.\n"
         "\n"
         "Commands:\n";
     for (const auto& c : Commands()) {
@@ -223,9 +231,11 @@ std::string ToolHelp() {
         "  --             end the options: every later word is an argument\n"
         "\n"
         "Exit status:\n"
-        "  0  success (search: also when nothing matched)\n"
+        "  0  success (search: a line matched)\n"
+        "  1  search: no line matched\n"
         "  2  bad input, an unknown or repeated option or a failed operation, with one\n"
-        "     line on standard error; nothing has been changed\n";
+        "     line on standard error; nothing has been changed (with several FILEs: in\n"
+        "     the file that failed; the status is that of the worst)\n";
     return out;
 }
 
@@ -237,7 +247,10 @@ std::string CommandHelpText(const CommandHelp& command) {
         out += "\nOptions:\n";
         AppendOptions(command.options, 2, &out);
     }
-    out += "\nExit status 0 on success, 2 with one line on standard error otherwise.\n";
+    out += std::strcmp(command.name, "search") == 0
+               ? "\nExit status 0 when a line matched, 1 when none did, 2 with one line on standard error "
+                 "on failure.\n"
+               : "\nExit status 0 on success, 2 with one line on standard error otherwise.\n";
     return out;
 }
 

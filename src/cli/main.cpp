@@ -1,14 +1,15 @@
 // soramit-batch: the viewer's byte-level commands for scripts and terminals.
 //
-// Works on the core library alone.  Exit status 0 on success; 2 with one
-// line on standard error for bad input or a failed operation, in which case
-// nothing has been changed.
+// Works on the core library alone.  Exit status 0 on success (search: 1
+// when no line matched); 2 with one line on standard error for bad input or
+// a failed operation, in which case nothing has been changed.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/help.h"
 #include "core/files/cleanup_on_signal.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,6 +29,12 @@ int PrintText(const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace soramit::cli;
+    // The system's reasons (strerror) in the user's language, as grep's and
+    // iconv's are; numbers stay as the C locale writes them ("0.97", never
+    // "0,97").  The program's own texts and its handling of bytes do not
+    // depend on the locale.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     // Ctrl-C, SIGTERM and SIGHUP leave no work file behind.
     soramit::RemoveWorkNamesOnSignal();
     if (argc < 2) {

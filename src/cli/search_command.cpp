@@ -2,17 +2,20 @@
 // in file order.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/file_runner.h"
 #include "core/document/line_reader.h"
 #include "core/files/stream_input.h"
 #include "core/search/search.h"
 
 #include <iconv.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace soramit::cli {
 
@@ -83,13 +86,18 @@ std::optional<std::string> ToShiftJis(const std::string& text, std::string* erro
 
 struct SearchRequest {
     std::string text;  // Shift-JIS, prepared
-    std::string path;
+    std::vector<std::string> paths;
     bool fold = false;
+    bool count = false;
+    bool numbers = false;
+    bool quiet = false;  // the exit status alone
+    bool cr = false;
     DisplayCode code = DisplayCode::Standard;
 };
 
 std::string ParseSearch(int argc, char** argv, Arguments* args, SearchRequest* request) {
-    if (const std::string bad = Parse(argc, argv, 2, {"--fold", "--cr", "--count", "--numbers"}, {"--code"}, args);
+    if (const std::string bad =
+            Parse(argc, argv, 2, {"--fold", "--cr", "--count", "--numbers", "-q", "--quiet"}, {"--code"}, args);
         !bad.empty()) {
         return bad + " for search";
     }
@@ -101,7 +109,7 @@ std::string ParseSearch(int argc, char** argv, Arguments* args, SearchRequest* r
         request->code = *given;
     }
     if (args->Has("--count") && args->Has("--numbers")) return "search takes --count or --numbers, not both";
-    if (args->positional.size() != 2) return "search takes TEXT and FILE (try --help)";
+    if (args->positional.size() < 2) return "search takes TEXT and FILE (try --help)";
     std::string error;
     const std::optional<std::string> sjis = ToShiftJis(args->positional[0], &error);
     if (!sjis) return error;
@@ -110,48 +118,26 @@ std::string ParseSearch(int argc, char** argv, Arguments* args, SearchRequest* r
     if (request->text.empty()) {
         return sjis->empty() ? "TEXT is empty" : "TEXT holds only blanks, which never match";
     }
-    request->path = args->positional[1];
+    request->paths.assign(args->positional.begin() + 1, args->positional.end());
+    if (std::string bad = StandardInputOnce(request->paths); !bad.empty()) return bad;
+    request->count = args->Has("--count");
+    request->numbers = args->Has("--numbers");
+    request->quiet = args->Has("-q") || args->Has("--quiet");
+    request->cr = args->Has("--cr");
     return {};
 }
 
-// Standard output through one buffer of our own: a result line is a few
-// appends, written out in large blocks.
-class Output {
-public:
-    bool Append(const void* bytes, std::size_t n) {
-        buffer_.append(static_cast<const char*>(bytes), n);
-        return buffer_.size() < Block || Flush();
-    }
-    bool AppendNumber(std::int64_t n, char after) {
-        char text[24];
-        const int len = std::snprintf(text, sizeof text, "%lld%c", static_cast<long long>(n), after);
-        return Append(text, static_cast<std::size_t>(len));
-    }
-    bool Flush() {
-        const bool ok = WriteOut(buffer_.data(), buffer_.size()) && std::fflush(stdout) == 0;
-        buffer_.clear();
-        return ok;
-    }
-
-private:
-    static constexpr std::size_t Block = 64 * 1024;
-    std::string buffer_;
-};
-
-}  // namespace
-
-int RunSearch(int argc, char** argv) {
-    Arguments args;
-    SearchRequest request;
-    if (const std::string bad = ParseSearch(argc, argv, &args, &request); !bad.empty()) return Fail(bad);
-
+// Searches one file; what it prints goes to `out`, each line after
+// `prefix` ("FILE:" when there are several files).  Returns 0 when a line
+// matched, 1 when none did, 2 on failure.
+int SearchFile(const SearchRequest& request, const std::string& path, const std::string& prefix, RunOutput& out) {
     // "-" is standard input, read as it comes.
     StreamFileSystem input(SystemFileSystem());
     OpenFile file(input);
     // Lines are found as they are read, past the index's limit to the end
     // of the file, as the rewrite passes read them.
-    if (FileError err = OpenForBatch(file, request.path, args.Has("--cr") ? CarriageReturn : LineFeed, false)) {
-        return Fail(err.text);
+    if (FileError err = OpenForBatch(file, path, request.cr ? CarriageReturn : LineFeed, false)) {
+        return out.Fail(err.text);
     }
     file.SetDisplayCode(request.code);
     std::int64_t lineNumber = 0;
@@ -168,37 +154,57 @@ int RunSearch(int argc, char** argv) {
     });
 
     const LineMatcher matcher(request.text, request.fold);
-    const bool count = args.Has("--count");
-    const bool numbers = args.Has("--numbers");
     std::int64_t found = 0;
     bool written = true;
-    Output out;
     const int readError = ForEachLine(file.Reader(), LineNumber(1), file.EndOfFile(), [&](const LineView& line) {
         ++lineNumber;
         const auto length = static_cast<std::size_t>(line.length);
         if (!matcher.Find(line.data(), length)) return 0;
         ++found;
-        if (count) return 0;
-        if (numbers) {
-            written = out.AppendNumber(lineNumber, '\n');
+        // Quiet: the first match decides.
+        if (request.quiet) return -1;
+        if (request.count) return 0;
+        written = out.Append(prefix);
+        if (request.numbers) {
+            written = written && out.AppendNumber(lineNumber, '\n');
         } else {
-            written = out.AppendNumber(lineNumber, ':') && out.Append(line.data(), length) &&
+            written = written && out.AppendNumber(lineNumber, ':') && out.Append(line.data(), length) &&
                       (length > 0 && line.data()[length - 1] == '\n' ? true : out.Append("\n", 1));
         }
         return written ? 0 : -1;
     });
-    if (written && count) written = out.AppendNumber(found, '\n');
+    if (written && request.count && !request.quiet) written = out.Append(prefix) && out.AppendNumber(found, '\n');
     if (written) written = out.Flush();
-    if (!written) return Fail(std::string("cannot write the output: ") + std::strerror(errno));
-    if (readError != 0) return Fail(FileError::FromErrno(readError, request.path, "を読み込めません").text);
+    if (!written) return out.WriteFailure();
+    if (readError != 0) return out.Fail(FileError::FromErrno(readError, path, "を読み込めません").text);
     if (unconverted > 0) {
-        std::fprintf(stderr,
-                     "soramit-batch: %lld line(s) did not convert by display code %d (the first: line %lld) and "
-                     "were searched as the file holds them\n",
-                     static_cast<long long>(unconverted), DisplayCodeNumber(request.code),
-                     static_cast<long long>(firstUnconverted));
+        out.Note(std::to_string(unconverted) + " line(s) did not convert by display code " +
+                 std::to_string(DisplayCodeNumber(request.code)) + " (the first: line " +
+                 std::to_string(firstUnconverted) + ") and were searched as the file holds them");
     }
-    return 0;
+    return found > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int RunSearch(int argc, char** argv) {
+    Arguments args;
+    SearchRequest request;
+    if (const std::string bad = ParseSearch(argc, argv, &args, &request); !bad.empty()) return Fail(bad);
+    const bool named = request.paths.size() > 1;
+    // Quiet, a match anywhere decides: no more files are searched, and the
+    // status is 0 even when another file failed, as grep -q does.
+    const std::vector<int> statuses = ForEachFile(
+        request.paths,
+        [&](std::size_t, const std::string& path, RunOutput& out) {
+            return SearchFile(request, path, named ? path + ":" : std::string(), out);
+        },
+        request.quiet ? 0 : -1);
+    const bool matched = std::find(statuses.begin(), statuses.end(), 0) != statuses.end();
+    if (request.quiet && matched) return 0;
+    // As grep: 2 when any file failed, else 0 when any line matched.
+    const int worst = WorstStatus(statuses);
+    return worst == ExitBad || !matched ? worst : 0;
 }
 
 }  // namespace soramit::cli

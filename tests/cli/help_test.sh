@@ -70,5 +70,7 @@ unknown option|--frobnicate x.log|2|soramit: unknown option --frobnicate (try --
 unknown short option|-z|2|soramit: unknown option -z (try --help)
 valued Qt option without value|-platform|2|soramit: option -platform needs a value
 help after a Qt option|-style fusion --help|0|Usage: soramit [OPTION]... [FILE]
+a second FILE|a.log b.log|2|soramit: soramit shows one FILE, not b.log as well (try --help)
+a second FILE after --|a.log -- -x|2|soramit: soramit shows one FILE, not -x as well (try --help)
 EOF_CASES
 harness_finish

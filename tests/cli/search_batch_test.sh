@@ -32,7 +32,7 @@ run search --code 2 会議室 "$SRC/samples/capture-jis.log"
 check "JIS exit" 0 "$rc"
 same "JIS under code 2 as the Shift-JIS capture" "$T/sjis.out" "$T/out"
 run search 会議室 "$SRC/samples/capture-jis.log"
-check "JIS without a code: no match, still exit 0" "0:" "$rc:$out"
+check "JIS without a code: no match, exit 1 as grep's" "1:" "$rc:$out"
 
 # A line the display code cannot convert is searched as the file holds it,
 # the lines after it still converted, and standard error says so.
@@ -49,23 +49,23 @@ check "unconverted line: the note" \
 printf 'abcd\r\nABC\r\nx \x83\x41 \x83\x61\r\nlast abc' >"$T/small.log"
 printf '%01022d%s\n' 0 abcd >"$T/long.log"
 printf 'one\rtwo abc\rthree' >"$T/cr.log"
-while IFS='|' read -r name expected args; do
+while IFS='|' read -r name code expected args; do
     # shellcheck disable=SC2086
     eval "run $args"
-    check "$name exit" 0 "$rc"
+    check "$name exit" "$code" "$rc"
     check "$name" "$expected" "$(od -An -c "$T/out" | tr -s ' ' | tr -d '\n')"
 done <<'CASES'
-trailing blank trimmed, last line gets a line feed| 1 : a b c d \r \n 4 : l a s t a b c \n|search 'abc ' "$T/small.log"
-fold| 1 : a b c d \r \n 2 : A B C \r \n 4 : l a s t a b c \n|search --fold abc "$T/small.log"
-a second byte never starts a match| 2 \n|search --numbers A "$T/small.log"
-nor with fold| 1 \n 2 \n 4 \n|search --numbers --fold a "$T/small.log"
---numbers| 1 \n 4 \n|search --numbers abc "$T/small.log"
---count| 3 \n|search --count --fold abc "$T/small.log"
-no match| 0 \n|search --count zzz "$T/small.log"
-the end of a 1,024-byte piece| 1 \n|search --numbers ab "$T/long.log"
-the start of the next piece| 2 \n|search --numbers cd "$T/long.log"
-no match across the cut| 0 \n|search --count abcd "$T/long.log"
-carriage-return lines| 2 : t w o a b c \r \n|search --cr abc "$T/cr.log"
+trailing blank trimmed, last line gets a line feed|0| 1 : a b c d \r \n 4 : l a s t a b c \n|search 'abc ' "$T/small.log"
+fold|0| 1 : a b c d \r \n 2 : A B C \r \n 4 : l a s t a b c \n|search --fold abc "$T/small.log"
+a second byte never starts a match|0| 2 \n|search --numbers A "$T/small.log"
+nor with fold|0| 1 \n 2 \n 4 \n|search --numbers --fold a "$T/small.log"
+--numbers|0| 1 \n 4 \n|search --numbers abc "$T/small.log"
+--count|0| 3 \n|search --count --fold abc "$T/small.log"
+no match|1| 0 \n|search --count zzz "$T/small.log"
+the end of a 1,024-byte piece|0| 1 \n|search --numbers ab "$T/long.log"
+the start of the next piece|0| 2 \n|search --numbers cd "$T/long.log"
+no match across the cut|1| 0 \n|search --count abcd "$T/long.log"
+carriage-return lines|0| 2 : t w o a b c \r \n|search --cr abc "$T/cr.log"
 CASES
 
 # Past the 65,520 lines the index holds, to the end of the file.

@@ -43,6 +43,21 @@ check "exit status" "0" "$?"
 viewer=""
 check "settings written" "256" "$(stat -c %s "$T/SORAMIT.DAT" 2>/dev/null || echo missing)"
 
+# "-" shows standard input, read to its end, by the name "-".
+printf 'from a pipe\r\n' | SORAMIT_DAT="$T/SORAMIT.DAT" QT_QPA_PLATFORM=xcb "$VIEWER" - >>"$T/viewer.log" 2>&1 &
+viewer=$!
+wid="$(timeout 20 xdotool search --sync --name '^- \(' 2>/dev/null | head -n 1)"
+check "standard input's window found" "yes" "$([ -n "$wid" ] && echo yes || echo no)"
+if [ -n "$wid" ]; then
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    sleep 0.3
+    xdotool key --window "$wid" F9
+fi
+for _ in $(seq 1 100); do kill -0 "$viewer" 2>/dev/null || break; sleep 0.1; done
+wait "$viewer" 2>/dev/null
+check "standard input's viewer ends with status 0" "0" "$?"
+viewer=""
+
 if [ "$failed" -ne 0 ]; then
     echo "--- viewer output"; cat "$T/viewer.log"
 fi

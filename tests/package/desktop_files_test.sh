@@ -53,6 +53,24 @@ for c in $commands; do
             "$(entry "$c" | grep -q -F "\\fB${flag//-/\\-}\\fR" && echo yes)"
     done
 done
+# Each command's options are nested under it: after its tag and its
+# description, between .RS and .RE, and only options there; one such block
+# for every command that has options.
+with_options=0
+for c in $commands; do
+    "$BATCH" "$c" --help | grep -q '^Options:' && with_options=$((with_options + 1))
+done
+nesting="$(awk '
+    /^\.SS "Commands:"/ { on = 1; next }
+    /^\.S[SH]/ { on = 0 }
+    !on { next }
+    prev == ".TP" && /^[a-z]/ { if (rs) bad++; command = 1 }
+    prev == ".TP" && /^\\fB\\-/ { if (!rs) bad++ }
+    /^\.RS/ { if (rs || !command) bad++; rs = 1 }
+    /^\.RE/ { if (!rs) bad++; rs = 0; nested++ }
+    { prev = $0 }
+    END { print nested + 0 " blocks, " bad + 0 " misplaced" }' "$MAN")"
+check "soramit-batch(1) nests the options under their commands" "$with_options blocks, 0 misplaced" "$nesting"
 for section in SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT EXAMPLES; do
     check "soramit-batch(1) $section" "yes" "$(grep -q "^\.SH $section" "$MAN" && echo yes)"
 done

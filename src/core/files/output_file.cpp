@@ -4,10 +4,39 @@
 
 #include <sys/stat.h>
 #include <cerrno>
+#include <fstream>
+#include <optional>
 
 namespace soramit {
 
+namespace {
+
+// The umask as the kernel reports it ("Umask:\t0022" in /proc/self/status),
+// which reads it without changing it; none where that line is missing.
+std::optional<unsigned> ReportedUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) != 0) continue;
+        unsigned mask = 0;
+        std::size_t digits = 0;
+        for (const char c : line.substr(6)) {
+            if (c == ' ' || c == '\t') continue;
+            if (c < '0' || c > '7') return std::nullopt;
+            mask = mask * 8 + static_cast<unsigned>(c - '0');
+            ++digits;
+        }
+        return digits > 0 ? std::optional<unsigned>(mask & 0777u) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 unsigned NewFileMode() {
+    // Setting the umask to read it would, for that moment, change the mode
+    // of a file that another thread creates; the kernel's report does not.
+    if (const std::optional<unsigned> mask = ReportedUmask()) return 0666u & ~*mask;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666u & ~static_cast<unsigned>(mask);

@@ -55,9 +55,25 @@ struct AppState {
     // The code the page is read through (the reader's field in file).
     DisplayCodeModel displayCode;
 
+    // The name that stands for the copy of standard input the viewer was
+    // started on ("-"), or empty.  That copy is shown, never rewritten.
+    std::string standardInputName;
+
     AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f), displayCode(file) {}
 
     bool FileOpen() const { return file.OpenFileNumber() != 0; }
+    // Whether the file shown is the copy of standard input.
+    bool ShowsStandardInput() const {
+        return FileOpen() && !standardInputName.empty() && file.OpenFileName() == standardInputName;
+    }
+    // A command that rewrites or removes the open file asks this first: for
+    // the copy of standard input it says why it cannot and returns true.
+    bool RefuseChangeOfStandardInput() {
+        if (!ShowsStandardInput()) return false;
+        prompter.Message("「" + standardInputName + "」は標準入力から読んだ内容のため、書き換えられません。",
+                         Icon::Stop, Buttons::Ok);
+        return true;
+    }
 };
 
 }  // namespace soramit

@@ -87,7 +87,7 @@ ConversionController::ConversionController(AppState& app, PageView& page, FileSh
     : app_(app), page_(page), files_(files), window_(window) {}
 
 void ConversionController::CommandJapaneseConversion() {
-    if (!app_.FileOpen()) return;
+    if (!app_.FileOpen() || app_.RefuseChangeOfStandardInput()) return;
     if (const char* refusal = RewriteSession::Refusal(RewriteCommand::Japanese, app_.file.DisplayCode())) {
         app_.prompter.Message(refusal, Icon::Stop, Buttons::Ok);
         return;
@@ -96,7 +96,7 @@ void ConversionController::CommandJapaneseConversion() {
 }
 
 void ConversionController::RewriteOpenFile(RewriteCommand command) {
-    if (!app_.FileOpen()) return;
+    if (!app_.FileOpen() || app_.RefuseChangeOfStandardInput()) return;
     const std::string confirmation =
         ConfirmationText(command, app_.file.OpenFileName(), app_.settings.WrapBytes, app_.file.DisplayCode());
     if (app_.prompter.Message(confirmation, Icon::None, Buttons::OkCancel) != Answer::Ok) return;

@@ -156,7 +156,7 @@ void FileController::CommandClose() {
 }
 
 void FileController::CommandDelete() {
-    if (!app_.FileOpen()) return;
+    if (!app_.FileOpen() || app_.RefuseChangeOfStandardInput()) return;
     const std::string name = app_.file.OpenFileName();
     if (app_.prompter.Message(name + "を削除します！", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
     if (app_.prompter.Message("本当に良いですか？!", Icon::None, Buttons::OkCancel) != Answer::Ok) return;

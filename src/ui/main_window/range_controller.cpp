@@ -30,6 +30,7 @@ void RangeController::CommandLineDelete() { RunLineRange(RangeDialogMode::Delete
 
 void RangeController::RunLineRange(RangeDialogMode mode) {
     if (!app_.FileOpen()) return;
+    if (mode == RangeDialogMode::Delete && app_.RefuseChangeOfStandardInput()) return;
     // No other program may hold the file while its lines are copied or
     // deleted; the exclusive lock is kept until the window has closed.
     if (const FileError err = ProbeExclusive(app_.file)) {
@@ -78,7 +79,8 @@ void RangeController::RunLineRange(RangeDialogMode mode) {
 }
 
 void RangeController::CommandEditor() {
-    if (!app_.FileOpen()) return;
+    // The editor saves into the open file.
+    if (!app_.FileOpen() || app_.RefuseChangeOfStandardInput()) return;
     // No other program may hold the file while its lines are edited.
     if (FileError err = ProbeExclusive(app_.file)) {
         if (RecoverFromProbe(app_.file, app_.prompter, err)) files_.CommandClose();

@@ -78,7 +78,11 @@ sync "$log"
 SORAMIT_DAT="$T/SORAMIT.DAT" SORAMIT_NO_ANIMATION=1 SORAMIT_PAINT_LOG="$T/paint.log" "$BUILD/soramit" "$log" \
     >/dev/null 2>&1 &
 VIEWER_PID=$!
-window=$(xdotool search --sync --pid "$VIEWER_PID" --name 'FOLLOW' | head -n 1)
+window=$(timeout 60 xdotool search --sync --pid "$VIEWER_PID" --name 'FOLLOW' | head -n 1 || true)
+if [ -z "$window" ]; then
+    echo "follow.sh: the viewer's window did not show" >&2
+    exit 1
+fi
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 sleep 0.5
 xdotool key --clearmodifiers F11

@@ -6,7 +6,7 @@
 
 namespace soramit {
 
-FileChangeWatch::FileChangeWatch(QWidget* window) : QObject(window) {
+FileChangeWatch::FileChangeWatch(QWidget* window) {
     gather_.setSingleShot(true);
     gather_.setInterval(GatherMilliseconds);
     poll_.setInterval(PollMilliseconds);

@@ -18,14 +18,7 @@ namespace soramit {
 
 FollowController::FollowController(AppState& app, FileController& files, PageView& page, StatusPanel& status,
                                    QAction* follow, std::function<bool()> busy, QWidget* window)
-    : QObject(window),
-      app_(app),
-      files_(files),
-      page_(page),
-      status_(status),
-      follow_(follow),
-      busy_(std::move(busy)),
-      watch_(window) {
+    : app_(app), files_(files), page_(page), status_(status), follow_(follow), busy_(std::move(busy)), watch_(window) {
     connect(&files_, &FileController::FileShown, this, &FollowController::FileShown);
     connect(&files_, &FileController::FileClosed, this, &FollowController::FileClosed);
     connect(&files_.Index(), &IndexWatch::Completed, this, &FollowController::LookNow);

@@ -1,6 +1,7 @@
 // The viewer: one main window on the file named on the command line.
 #include "app/command_line.h"
 #include "core/files/cleanup_on_signal.h"
+#include "ui/common/app_identity.h"
 #include "ui/common/app_state.h"
 #include "ui/common/fonts.h"
 #include "ui/common/japanese_texts.h"
@@ -42,9 +43,8 @@ int main(int argc, char** argv) {
     // Ctrl-C, SIGTERM and SIGHUP leave no work file of a rewrite behind.
     soramit::RemoveWorkNamesOnSignal();
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Soramit");
+    soramit::InstallApplicationIdentity();
     QApplication::setApplicationVersion(SORAMIT_VERSION);
-    QGuiApplication::setDesktopFileName("org.soramit.Soramit");
     soramit::InstallFontSubstitutions();
     soramit::InstallJapaneseTexts(app);
 

@@ -66,8 +66,10 @@ check "soramit --version" "soramit $VERSION" "$("$T/root/usr/bin/soramit" --vers
 printf 'a\nb\n' >"$T/two.txt"
 check "soramit-batch index" "2" "$("$T/root/usr/bin/soramit-batch" index "$T/two.txt")"
 check "programs stripped" "no" "$(file "$T/root/usr/bin/soramit" | grep -q 'not stripped' && echo yes || echo no)"
-desktop-file-validate "$T/root/usr/share/applications/org.soramit.Soramit.desktop" >/dev/null 2>&1
-check "installed desktop entry" "0" "$?"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$T/root/usr/share/applications/org.soramit.Soramit.desktop" >/dev/null 2>&1
+    check "installed desktop entry" "0" "$?"
+fi
 check "installed man page" "yes" "$(zcat "$T/root/usr/share/man/man1/soramit-batch.1.gz" | grep -q '^\.TH SORAMIT-BATCH' && echo yes)"
 
 # The copyright in the machine-readable format, the MIT licence under its

@@ -12,13 +12,24 @@ harness_start desktop
 DESKTOP="$SRC/data/org.soramit.Soramit.desktop"
 METAINFO="$BUILD/data/org.soramit.Soramit.metainfo.xml"
 
-desktop-file-validate "$DESKTOP" >"$T/validate.log" 2>&1
-check "desktop-file-validate" "0:" "$?:$(grep -v ': hint: ' "$T/validate.log")"
+# The validators, each where it is installed (the install script brings both).
+: >"$T/validate.log"
+: >"$T/appstream.log"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$DESKTOP" >"$T/validate.log" 2>&1
+    check "desktop-file-validate" "0:" "$?:$(grep -v ': hint: ' "$T/validate.log")"
+else
+    echo "desktop-file-validate is not installed: the desktop entry's validation is skipped"
+fi
 # Pedantic: only the note that the id has capitals (the reverse-DNS id of
 # the desktop entry's name) may remain.
-appstreamcli validate --pedantic --no-net "$METAINFO" >"$T/appstream.log" 2>&1
-check "appstreamcli validate --pedantic" "0:" \
-    "$?:$(grep -E '^[EWIP]: ' "$T/appstream.log" | grep -v ' cid-contains-uppercase-letter ')"
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --pedantic --no-net "$METAINFO" >"$T/appstream.log" 2>&1
+    check "appstreamcli validate --pedantic" "0:" \
+        "$?:$(grep -E '^[EWIP]: ' "$T/appstream.log" | grep -v ' cid-contains-uppercase-letter ')"
+else
+    echo "appstreamcli is not installed: the metainfo's validation is skipped"
+fi
 [ "$failed" -eq 0 ] || cat "$T/validate.log" "$T/appstream.log"
 
 while IFS='|' read -r key value; do

@@ -34,7 +34,8 @@ TEST(ApplicationIdentity, TheWindowHasAnIconAndTheDesktopEntryFitsIt) {
     EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "org.soramit.Soramit");
     EXPECT_EQ(DesktopEntryValue(QStringLiteral("StartupWMClass")).toStdString(),
               QGuiApplication::applicationName().toStdString());
-    EXPECT_EQ(DesktopEntryValue(QStringLiteral("Icon")).toStdString(), QGuiApplication::desktopFileName().toStdString());
+    EXPECT_EQ(DesktopEntryValue(QStringLiteral("Icon")).toStdString(),
+              QGuiApplication::desktopFileName().toStdString());
 }
 
 // The icon built into the program serves without any icon theme.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # How the project's libraries are declared.
 #
 # soramit_core_library(NAME SOURCES ... [DEPENDS ...]) makes the static

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs every Debian package that building, testing, benchmarking and
 # running Soramit needs.  Does nothing when all of them are present.
 set -eu
@@ -44,6 +45,7 @@ desktop-file-utils
 appstream
 dpkg-dev
 file
+lintian
 "
 
 missing=""

@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "core/files/cleanup_on_signal.h"
 #include "core/files/standard_input_copy.h"
+#include "ui/common/app_identity.h"
 #include "ui/common/app_state.h"
 #include "ui/common/fonts.h"
 #include "ui/common/japanese_texts.h"
@@ -59,9 +60,8 @@ int main(int argc, char** argv) {
                                                                 input.Path());
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Soramit");
+    soramit::InstallApplicationIdentity();
     QApplication::setApplicationVersion(SORAMIT_VERSION);
-    QGuiApplication::setDesktopFileName("org.soramit.Soramit");
     soramit::InstallFontSubstitutions();
     soramit::InstallJapaneseTexts(app);
 

@@ -117,7 +117,9 @@ std::function<void()> PauseBeforeReplace() {
         // the run waits until the test has written "resume" and closed it.
         const int resume = ::open(JoinPath(dir, "resume").c_str(), O_RDONLY | O_CLOEXEC);
         if (const int fd = ::open(JoinPath(dir, "paused").c_str(), O_WRONLY | O_CLOEXEC); fd >= 0) {
-            static_cast<void>(::write(fd, "paused\n", 7));
+            if (::write(fd, "paused\n", 7) != 7) {
+                // The test reads the word or sees the FIFO closed; either way it goes on.
+            }
             ::close(fd);
         }
         if (resume >= 0) {

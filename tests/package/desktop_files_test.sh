@@ -12,10 +12,24 @@ harness_start desktop
 DESKTOP="$SRC/data/org.soramit.Soramit.desktop"
 METAINFO="$BUILD/data/org.soramit.Soramit.metainfo.xml"
 
-desktop-file-validate "$DESKTOP" >"$T/validate.log" 2>&1
-check "desktop-file-validate" "0:" "$?:$(grep -v ': hint: ' "$T/validate.log")"
-appstreamcli validate --no-net "$METAINFO" >"$T/appstream.log" 2>&1
-check "appstreamcli validate" "0" "$?"
+# The validators, each where it is installed (the install script brings both).
+: >"$T/validate.log"
+: >"$T/appstream.log"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$DESKTOP" >"$T/validate.log" 2>&1
+    check "desktop-file-validate" "0:" "$?:$(grep -v ': hint: ' "$T/validate.log")"
+else
+    echo "desktop-file-validate is not installed: the desktop entry's validation is skipped"
+fi
+# Pedantic: only the note that the id has capitals (the reverse-DNS id of
+# the desktop entry's name) may remain.
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --pedantic --no-net "$METAINFO" >"$T/appstream.log" 2>&1
+    check "appstreamcli validate --pedantic" "0:" \
+        "$?:$(grep -E '^[EWIP]: ' "$T/appstream.log" | grep -v ' cid-contains-uppercase-letter ')"
+else
+    echo "appstreamcli is not installed: the metainfo's validation is skipped"
+fi
 [ "$failed" -eq 0 ] || cat "$T/validate.log" "$T/appstream.log"
 
 while IFS='|' read -r key value; do
@@ -24,16 +38,30 @@ done <<'EOF_CASES'
 Exec|soramit %f
 Categories|Utility;TextTools;Viewer;
 MimeType|text/plain;text/x-log;text/html;
-Icon|soramit
+Icon|org.soramit.Soramit
+StartupWMClass|Soramit
 Name|Soramit
 Name\[ja\]|Soramit
 Comment\[ja\]|大きな日本語のキャプチャログ (シフトJIS・JIS・EUC) を表示し、変換します
 EOF_CASES
 check "English comment" "yes" "$(grep -q '^Comment=View and convert' "$DESKTOP" && echo yes)"
 
+# The metainfo offers the program for the MIME types the desktop entry
+# opens, and states the licence, the developer, the content rating and a
+# screenshot.
+metainfo_value() { sed -n "s|^ *<$1\( [^>]*\)\?>\(.*\)</$1>|\2|p" "$METAINFO"; }
+check "metainfo MIME types" "$(sed -n 's/^MimeType=//p' "$DESKTOP" | tr ';' '\n' | sed '/^$/d' | sort)" \
+    "$(metainfo_value mediatype | sort)"
+check "metainfo project_license" "MIT" "$(metainfo_value project_license)"
+check "metainfo developer" "The Soramit developers" "$(metainfo_value developer_name)"
+check "metainfo content_rating" "yes" "$(grep -q '<content_rating type="oars-1.1"' "$METAINFO" && echo yes)"
+check "metainfo screenshot" "yes" \
+    "$(grep -A3 '<screenshot type="default">' "$METAINFO" | grep -q '<image[^>]*>https://' && echo yes)"
+check "metainfo icon" "org.soramit.Soramit" "$(metainfo_value icon)"
+
 for size in 16 22 24 32 48 64 128 256; do
     check "icon ${size}x${size}" "PNG image data, $size x $size" \
-        "$(file -b "$BUILD/data/icons/${size}x${size}/soramit.png" | cut -d, -f1-2)"
+        "$(file -b "$BUILD/data/icons/${size}x${size}/org.soramit.Soramit.png" | cut -d, -f1-2)"
 done
 
 # Every command that --help lists has its entry in the manual page, with

@@ -40,7 +40,7 @@ enum class Op {
 
 const char* OpName(Op op);
 
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem : public FileSystem {
 public:
     // Fails the nth call (1-based) of op with err.
     void FailAt(Op op, int nth, int err = EIO) { faults_.insert({{op, nth}, err}); }

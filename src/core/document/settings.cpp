@@ -285,8 +285,12 @@ bool IsSystemProgramDirectory(std::string dir) {
 std::string SettingsPath(const std::string& programDir, const char* soramitDat, const char* xdgConfigHome,
                          const char* home, FileSystem& fs) {
     if (soramitDat != nullptr && *soramitDat != '\0') return soramitDat;
-    if (!programDir.empty() && !IsSystemProgramDirectory(programDir) && fs.DirectoryWritable(programDir)) {
-        return JoinPath(programDir, SettingsFileName);
+    // A portable installation carries its settings file beside the program;
+    // any other installation, in a user's prefix too, keeps it with the user.
+    if (!programDir.empty() && !IsSystemProgramDirectory(programDir)) {
+        std::string beside = JoinPath(programDir, SettingsFileName);
+        FileInfo info;
+        if (fs.Stat(beside, &info) == 0 && info.exists && !info.isDirectory) return beside;
     }
     // The base directory rules allow only absolute configuration paths.
     if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {

@@ -114,12 +114,12 @@ SettingsRecord LoadSettings(FileSystem& fs, const std::string& path);
 FileError SaveSettings(FileSystem& fs, const std::string& path, const SettingsRecord& record);
 
 // Where the settings file lives.  `soramitDat` (when not empty) names it
-// outright; otherwise "SORAMIT.DAT" in `programDir` when that directory is
-// writable and is not one of the system's program folders (/usr/bin and
-// the like, where an installed viewer lives); otherwise "soramit/SORAMIT.DAT" in the user's configuration
-// directory ($XDG_CONFIG_HOME when absolute, else $HOME/.config).  With no
-// usable home either, the program's directory is taken all the same.
-// Null pointers count as unset variables.
+// outright; otherwise the "SORAMIT.DAT" that already sits in `programDir` (a
+// portable installation), unless that is one of the system's program folders
+// (/usr/bin and the like); otherwise "soramit/SORAMIT.DAT" in the user's
+// configuration directory ($XDG_CONFIG_HOME when absolute, else
+// $HOME/.config).  With no usable home either, the program's directory is
+// taken all the same.  Null pointers count as unset variables.
 std::string SettingsPath(const std::string& programDir, const char* soramitDat, const char* xdgConfigHome,
                          const char* home, FileSystem& fs);
 

@@ -277,7 +277,9 @@ bool FileController::OpenDroppedFile(const std::string& path) {
     }
     if (!opened) {
         // The file that was open comes back, from its own folder.
-        if (!oldFolder.empty()) static_cast<void>(::chdir(oldFolder.c_str()));
+        if (!oldFolder.empty() && ::chdir(oldFolder.c_str()) != 0) {
+            // The folder has gone: reopening the file below reports it.
+        }
         app_.file.SetOpenFileName(oldName);
         if (wasOpen) {
             if (FileError back = app_.file.ReopenFile()) {

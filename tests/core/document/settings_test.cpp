@@ -5,6 +5,7 @@
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -524,6 +525,21 @@ TEST(SettingsSave, ReportsEveryFailure) {
 
 // ------------------------------------------------------------------ path
 
+// A file system that lists the settings files given and no others.
+class ListedFiles : public FaultyFileSystem {
+public:
+    explicit ListedFiles(std::vector<std::string> files) : files_(std::move(files)) {}
+
+private:
+    int DoStat(const std::string& path, FileInfo* info) override {
+        *info = FileInfo{};
+        info->exists = std::find(files_.begin(), files_.end(), path) != files_.end();
+        info->isRegular = info->exists;
+        return 0;
+    }
+    std::vector<std::string> files_;
+};
+
 TEST(SettingsPathTest, ChoosesTheFile) {
     struct Case {
         const char* name;
@@ -531,36 +547,72 @@ TEST(SettingsPathTest, ChoosesTheFile) {
         const char* soramitDat;
         const char* xdg;
         const char* home;
-        bool programDirWritable;
+        std::vector<std::string> files;  // the settings files that exist
         std::string expected;
     };
+    const std::vector<std::string> none;
+    const std::vector<std::string> beside = {"/opt/s/SORAMIT.DAT"};
+    const std::vector<std::string> inBin = {"/usr/bin/SORAMIT.DAT", "/usr/local/bin/SORAMIT.DAT"};
     const std::vector<Case> cases = {
-        {"variable names the file", "/opt/s", "/tmp/my.dat", "/x", "/home/u", true, "/tmp/my.dat"},
-        {"empty variable is unset", "/opt/s", "", "/x", "/home/u", true, "/opt/s/SORAMIT.DAT"},
-        {"writable program directory", "/opt/s", nullptr, "/x", "/home/u", true, "/opt/s/SORAMIT.DAT"},
-        {"program directory with slash", "/opt/s/", nullptr, nullptr, nullptr, true, "/opt/s/SORAMIT.DAT"},
-        {"program directory is the root", "/", nullptr, nullptr, nullptr, true, "/SORAMIT.DAT"},
-        {"read-only program directory, xdg", "/opt/s", nullptr, "/x/cfg", "/home/u", false,
+        {"variable names the file", "/opt/s", "/tmp/my.dat", "/x", "/home/u", beside, "/tmp/my.dat"},
+        {"empty variable is unset", "/opt/s", "", "/x", "/home/u", beside, "/opt/s/SORAMIT.DAT"},
+        {"portable: a file beside the program", "/opt/s", nullptr, "/x", "/home/u", beside, "/opt/s/SORAMIT.DAT"},
+        {"portable, directory with slash", "/opt/s/", nullptr, nullptr, nullptr, beside, "/opt/s/SORAMIT.DAT"},
+        {"portable in the root", "/", nullptr, nullptr, nullptr, {"/SORAMIT.DAT"}, "/SORAMIT.DAT"},
+        {"a user's prefix without the file", "/home/u/.local/bin", nullptr, nullptr, "/home/u", none,
+         "/home/u/.config/soramit/SORAMIT.DAT"},
+        {"a user's prefix, xdg", "/home/u/.local/bin", nullptr, "/x/cfg", "/home/u", none,
          "/x/cfg/soramit/SORAMIT.DAT"},
-        {"xdg with slash", "/opt/s", nullptr, "/x/cfg/", "/home/u", false, "/x/cfg/soramit/SORAMIT.DAT"},
-        {"relative xdg ignored", "/opt/s", nullptr, "cfg", "/home/u", false, "/home/u/.config/soramit/SORAMIT.DAT"},
-        {"empty xdg ignored", "/opt/s", nullptr, "", "/home/u", false, "/home/u/.config/soramit/SORAMIT.DAT"},
-        {"no xdg", "/opt/s", nullptr, nullptr, "/home/u", false, "/home/u/.config/soramit/SORAMIT.DAT"},
-        {"no home either", "/opt/s", nullptr, nullptr, "", false, "/opt/s/SORAMIT.DAT"},
-        {"unknown program directory", "", nullptr, nullptr, "/home/u", true, "/home/u/.config/soramit/SORAMIT.DAT"},
-        {"installed in /usr/bin, writable as root", "/usr/bin", nullptr, nullptr, "/root", true,
+        {"a file elsewhere is not beside",
+         "/opt/s",
+         nullptr,
+         "/x/cfg",
+         "/home/u",
+         {"/opt/SORAMIT.DAT"},
+         "/x/cfg/soramit/SORAMIT.DAT"},
+        {"xdg with slash", "/opt/s", nullptr, "/x/cfg/", "/home/u", none, "/x/cfg/soramit/SORAMIT.DAT"},
+        {"relative xdg ignored", "/opt/s", nullptr, "cfg", "/home/u", none, "/home/u/.config/soramit/SORAMIT.DAT"},
+        {"empty xdg ignored", "/opt/s", nullptr, "", "/home/u", none, "/home/u/.config/soramit/SORAMIT.DAT"},
+        {"no xdg", "/opt/s", nullptr, nullptr, "/home/u", none, "/home/u/.config/soramit/SORAMIT.DAT"},
+        {"no home either", "/opt/s", nullptr, nullptr, "", none, "/opt/s/SORAMIT.DAT"},
+        {"unknown program directory",
+         "",
+         nullptr,
+         nullptr,
+         "/home/u",
+         {"SORAMIT.DAT"},
+         "/home/u/.config/soramit/SORAMIT.DAT"},
+        {"installed in /usr/bin, a file there all the same", "/usr/bin", nullptr, nullptr, "/root", inBin,
          "/root/.config/soramit/SORAMIT.DAT"},
-        {"installed in /usr/local/bin/", "/usr/local/bin/", nullptr, "/x/cfg", "/home/u", true,
+        {"installed in /usr/local/bin/", "/usr/local/bin/", nullptr, "/x/cfg", "/home/u", inBin,
          "/x/cfg/soramit/SORAMIT.DAT"},
-        {"a folder below /usr/bin is the user's choice", "/usr/bin/s", nullptr, nullptr, "/home/u", true,
+        {"a folder below /usr/bin is the user's choice",
+         "/usr/bin/s",
+         nullptr,
+         nullptr,
+         "/home/u",
+         {"/usr/bin/s/SORAMIT.DAT"},
          "/usr/bin/s/SORAMIT.DAT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FaultyFileSystem fs;
-        fs.SetDirectoryWritable(c.programDir, c.programDirWritable);
+        ListedFiles fs(c.files);
         EXPECT_EQ(SettingsPath(c.programDir, c.soramitDat, c.xdg, c.home, fs), c.expected);
     }
+}
+
+// On the real file system: a folder named SORAMIT.DAT is no settings file,
+// and a writable program directory alone does not take the settings.
+TEST(SettingsPathTest, OnlyAFileBesideMakesItPortable) {
+    TempDir dir;
+    FileSystem& fs = SystemFileSystem();
+    const std::string xdg = dir.File("cfg");
+    EXPECT_EQ(SettingsPath(dir.Path(), nullptr, xdg.c_str(), "/home/u", fs), xdg + "/soramit/SORAMIT.DAT");
+    ASSERT_EQ(::mkdir(dir.File("SORAMIT.DAT").c_str(), 0700), 0);
+    EXPECT_EQ(SettingsPath(dir.Path(), nullptr, xdg.c_str(), "/home/u", fs), xdg + "/soramit/SORAMIT.DAT");
+    TempDir portable;
+    portable.Write("SORAMIT.DAT", "");
+    EXPECT_EQ(SettingsPath(portable.Path(), nullptr, xdg.c_str(), "/home/u", fs), portable.File("SORAMIT.DAT"));
 }
 
 TEST(SettingsPathTest, FromEnvironmentIsAbsolute) {

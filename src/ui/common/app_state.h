@@ -55,7 +55,10 @@ struct AppState {
     // The code the page is read through (the reader's field in file).
     DisplayCodeModel displayCode;
 
-    AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f), displayCode(file) {}
+    // The viewer shows file names in capitals, in messages as in captions.
+    AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f), displayCode(file) {
+        file.SetNamesInCapitals(true);
+    }
 
     bool FileOpen() const { return file.OpenFileNumber() != 0; }
 };

@@ -294,7 +294,7 @@ void SimpleEditor::Place(const QWidget* owner) {
 void SimpleEditor::Load() {
     std::string bytes;
     if (FileError err = LoadEditorText(app_.file, app_.file.OpenFileName(), range_, &bytes)) {
-        FileInUseReport(app_.prompter, app_.file.OpenFileName(), ReportMode::Reference, err);
+        FileInUseReport(app_.prompter, app_.file, ReportMode::Reference, err);
         return;
     }
     lineEnd_ = EditorLineEnd(app_.file, range_, bytes);
@@ -413,7 +413,7 @@ SimpleEditor::SaveOutcome SimpleEditor::Save() {
     if (err) {
         // The file is as it was; the text stays for another try.
         closing_ = false;
-        FileInUseReport(app_.prompter, app_.file.OpenFileName(), ReportMode::Update, err);
+        FileInUseReport(app_.prompter, app_.file, ReportMode::Update, err);
         return SaveOutcome::Refused;
     }
     saved_ = true;

@@ -81,7 +81,7 @@ bool FileController::ReopenFile() {
 
 bool FileController::ShowReopened(const FileError& err) {
     if (err) {
-        FileInUseReport(app_.prompter, app_.file.OpenFileName(), ReportMode::Reference, err);
+        FileInUseReport(app_.prompter, app_.file, ReportMode::Reference, err);
         ResetWindow();
         return false;
     }
@@ -118,8 +118,7 @@ void FileController::ResetWindow() {
 }
 
 void FileController::ShowCaption() {
-    window_->setWindowTitle(
-        Q(UpperCaseName(app_.file.OpenFileName()) + " (" + FormatStamp(app_.file.OpenFileStamp()) + ")"));
+    window_->setWindowTitle(Q(app_.file.ShownName() + " (" + FormatStamp(app_.file.OpenFileStamp()) + ")"));
 }
 
 void FileController::SetFileCommandsEnabled(bool enabled) {
@@ -158,17 +157,19 @@ void FileController::CommandClose() {
 void FileController::CommandDelete() {
     if (!app_.FileOpen()) return;
     const std::string name = app_.file.OpenFileName();
-    if (app_.prompter.Message(name + "を削除します！", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
+    const std::string shown = app_.file.ShownName();
+    if (app_.prompter.Message(shown + "を削除します！", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
     if (app_.prompter.Message("本当に良いですか？!", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
     CommandClose();
     if (int err = app_.fs.Remove(name); err != 0) {
-        FileInUseReport(app_.prompter, name, ReportMode::Update, FileError::FromErrno(err, name, "を削除できません"));
+        FileInUseReport(app_.prompter, app_.file, ReportMode::Update,
+                        FileError::FromErrno(err, name, "を削除できません"));
         // Nothing was deleted: show the file again.
         app_.file.SetOpenFileName(name);
         if (ReopenFile()) page_.Refresh();
         return;
     }
-    app_.prompter.Message(name + "を削除した。", Icon::Information, Buttons::Ok);
+    app_.prompter.Message(shown + "を削除した。", Icon::Information, Buttons::Ok);
 }
 
 void FileController::CommandQuit() {

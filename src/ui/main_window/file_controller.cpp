@@ -194,11 +194,13 @@ void FileController::CommandOpen() {
     emit DumpAsked(dumped);
 }
 
+// The file shown stays until a new one is made: the chooser gives it up only
+// then, and brings it back should the new file fail to open.
 void FileController::CommandNew() {
-    CommandClose();
     DumpOutcome dumped;
-    if (RunChooser(app_, window_, ChooserMode::New, &dumped).reindexed) ShowChosenFile();
-    if (app_.FileOpen()) emit NewFileShown();
+    const ChooserResult chosen = RunChooser(app_, window_, ChooserMode::New, &dumped);
+    if (chosen.reindexed) ShowChosenFile();
+    if (chosen.outcome == ChooserOutcome::Created && app_.FileOpen()) emit NewFileShown();
 }
 
 void FileController::CommandSaveAs() {

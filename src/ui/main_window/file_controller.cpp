@@ -24,6 +24,7 @@
 #include "ui/main_window/status_panel.h"
 
 #include <QAction>
+#include <QByteArray>
 #include <QFile>
 #include <QMenu>
 #include <QUrl>
@@ -218,26 +219,53 @@ void FileController::CommandSaveAs() {
 // ---------------------------------------------------------------------
 // Dropped files
 
+namespace {
+
+// The local path of a file:// URL, as bytes of the file system.
+std::string LocalPathBytes(const QUrl& url) {
+    // A file on another host keeps the form the system gives it ("//host/…").
+    if (!url.host().isEmpty()) return QFile::encodeName(url.toLocalFile()).toStdString();
+    // The path's bytes are those its percent-encoding names, whatever their
+    // code: a name in Shift-JIS is no UTF-8, and decoding it as text would
+    // lose it.
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
+}  // namespace
+
 std::vector<std::string> LocalFiles(const QList<QUrl>& urls) {
     std::vector<std::string> paths;
     for (const QUrl& url : urls) {
-        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        if (url.isLocalFile()) paths.push_back(LocalPathBytes(url));
     }
     return paths;
 }
 
 std::string LocalPathOfArgument(const std::string& argument) {
     if (argument.rfind("file:", 0) != 0) return argument;
-    const QUrl url(Q(argument));
-    return url.isLocalFile() ? QFile::encodeName(url.toLocalFile()).toStdString() : argument;
+    // A URI holds printable ASCII only; the bytes of a name typed into one
+    // raw (a blank, a byte of a Japanese name) are escaped first.
+    QByteArray encoded;
+    for (const char c : argument) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b > 0x20 && b < 0x7F) {
+            encoded += c;
+        } else {
+            encoded += '%' + QByteArray::number(b, 16).rightJustified(2, '0').toUpper();
+        }
+    }
+    const QUrl url = QUrl::fromEncoded(encoded);
+    return url.isLocalFile() ? LocalPathBytes(url) : argument;
 }
 
 void FileController::OpenDroppedFiles(const std::vector<std::string>& paths) {
     if (paths.empty()) return;
     if (OpenDroppedFile(paths.front()) && paths.size() > 1) {
-        const std::string name = SplitStartPath(paths.front()).name;
-        status_.ShowDescription(Q("ドロップされた" + std::to_string(paths.size()) + "個のファイルのうち、最初の「" +
-                                  UpperCaseName(name) + "」を開きました。"));
+        // Short enough for the status line; the tool tip says it in full.
+        const std::string count = std::to_string(paths.size());
+        const std::string name = app_.file.ShownName();
+        status_.ShowNotice(Q(count + "個のうち最初の「"), Q(name), Q("」を開きました。"),
+                           Q("ドロップされた" + count + "個のファイルのうち、最初の「" + name + "」を開きました。"));
     }
 }
 

@@ -15,6 +15,10 @@ void FileInUseReport(Prompter& prompter, const std::string& openFileName, Report
     }
 }
 
+void FileInUseReport(Prompter& prompter, const OpenFile& file, ReportMode mode, const FileError& error) {
+    FileInUseReport(prompter, file.ShownName(), mode, file.NamedAsShown(error));
+}
+
 FileError ProbeExclusive(OpenFile& file) {
     if (FileError err = file.OpenHandle(LockMode::Exclusive, false)) return err;
     // A capture program that appends to its log takes no lock: it is seen
@@ -23,7 +27,7 @@ FileError ProbeExclusive(OpenFile& file) {
 }
 
 FileError RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& error) {
-    FileInUseReport(prompter, file.OpenFileName(), ReportMode::Update, error);
+    FileInUseReport(prompter, file, ReportMode::Update, error);
     if (!file.IsOpen()) return {};
     if (file.RawHandle() >= 0) {
         EndExclusive(file);
@@ -36,7 +40,7 @@ FileError RecoverFromProbe(OpenFile& file, Prompter& prompter, const FileError& 
     // A file marked open must have a handle: without one it is closed.
     file.Close();
     if (reopen.kind != error.kind || reopen.text != error.text) {
-        FileInUseReport(prompter, file.OpenFileName(), ReportMode::Reference, reopen);
+        FileInUseReport(prompter, file, ReportMode::Reference, reopen);
     }
     return reopen;
 }

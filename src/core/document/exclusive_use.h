@@ -15,6 +15,8 @@ enum class ReportMode { Update = 0, Reference = 1 };
 // Shows the report of a failed file access: the in-use texts when another
 // program holds the file, otherwise the error's own text.
 void FileInUseReport(Prompter& prompter, const std::string& openFileName, ReportMode mode, const FileError& error);
+// The same for the open file, named as it is shown (OpenFile::ShownName).
+void FileInUseReport(Prompter& prompter, const OpenFile& file, ReportMode mode, const FileError& error);
 // The texts of the in-use report.
 std::string InUseText(const std::string& openFileName, ReportMode mode);
 

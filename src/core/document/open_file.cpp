@@ -10,6 +10,14 @@ OpenFile::OpenFile(FileSystem& fs) : fs_(fs), reader_(fs) {}
 
 OpenFile::~OpenFile() { Close(); }
 
+FileError OpenFile::NamedAsShown(FileError error) const {
+    const std::string given = "「" + openFileName_ + "」";
+    if (const auto at = error.text.find(given); at != std::string::npos) {
+        error.text.replace(at, given.size(), "「" + ShownName() + "」");
+    }
+    return error;
+}
+
 void OpenFile::Close() {
     StopIndex();
     CloseHandleKeepNumber();
@@ -27,7 +35,7 @@ FileError OpenFile::OpenHandle(LockMode lock, bool takeInfo) {
     CloseHandleKeepNumber();
     Handle h = -1;
     FileInfo info;
-    if (FileError err = OpenRegularFile(fs_, openFileName_, &h, &info)) return err;
+    if (FileError err = OpenRegularFile(fs_, openFileName_, &h, &info)) return NamedAsShown(err);
     if (FileError err = TakeLock(fs_, h, lock, openFileName_)) {
         if (err.kind == FileError::Kind::InUse) {
             // Keep the handle: the caller decides whether to go on unlocked.
@@ -35,7 +43,7 @@ FileError OpenFile::OpenHandle(LockMode lock, bool takeInfo) {
             return err;
         }
         CloseReadOnly(fs_, h);
-        return err;
+        return NamedAsShown(err);
     }
     SetHandle(h);
     if (takeInfo) {
@@ -61,7 +69,7 @@ FileError OpenFile::ReopenFile(bool buildIndex) {
     }
     if (int e = backgroundIndex_ ? StartIndex() : BuildLineIndex(); e != 0) {
         Close();
-        return FileError::FromErrno(e, openFileName_, "を読み込めません");
+        return NamedAsShown(FileError::FromErrno(e, openFileName_, "を読み込めません"));
     }
     return {};
 }

@@ -15,6 +15,7 @@
 #include "core/files/file_system.h"
 #include "core/files/positions.h"
 #include "core/files/writer_watch.h"
+#include "core/text/ascii.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,6 +44,12 @@ public:
     // names the file that the next ReopenFile opens.
     const std::string& OpenFileName() const { return openFileName_; }
     void SetOpenFileName(std::string name) { openFileName_ = std::move(name); }
+    // The name as messages show it: in capitals where names are shown so
+    // (the viewer sets it), else as given.
+    std::string ShownName() const { return namesInCapitals_ ? UpperCaseName(openFileName_) : openFileName_; }
+    void SetNamesInCapitals(bool on) { namesInCapitals_ = on; }
+    // `error` naming the file by ShownName where it quotes it as given.
+    FileError NamedAsShown(FileError error) const;
     // Non-zero while a file is open.
     int OpenFileNumber() const { return openFileNumber_; }
     bool IsOpen() const { return openFileNumber_ != 0; }
@@ -169,6 +176,7 @@ private:
     std::vector<std::uint8_t> head_;
     WriterWatch writers_;
     bool backgroundIndex_ = false;
+    bool namesInCapitals_ = false;
     // The background index: the build, its thread, the request to stop, and
     // what it publishes.  build_ and indexResult_ belong to the thread
     // while it runs.

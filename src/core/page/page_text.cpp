@@ -39,34 +39,55 @@ void AppendWithTwoByteEnd(std::string& page, const LineView& line, std::uint8_t 
 
 namespace {
 
+// Whether the page's text so far ends its row: the box breaks its rows at
+// CR and at LF.
+bool EndsRow(const std::string& page) { return !page.empty() && (page.back() == '\r' || page.back() == '\n'); }
+
 // Line by line, each through the reader.
-std::string PageByLines(LineSource& lines, LineNumber topLine, int rows, const PageOptions& options) {
-    std::string page;
+BuiltPage PageByLines(LineSource& lines, LineNumber topLine, int rows, const PageOptions& options) {
+    BuiltPage page;
+    std::string& bytes = page.bytes;
     const std::int32_t count = lines.LineCount();
     for (LineNumber n = topLine; n < topLine + rows && n.Value() <= count; ++n) {
         const std::optional<LineView> line = lines.ReadLine(n);
         if (!line) break;
-        if (options.lineNumbers == 1) page += FormatLineNumber(n);
+        if (n > topLine && !EndsRow(bytes)) page.rowBreaks.push_back(bytes.size());
+        if (options.lineNumbers == 1) bytes += FormatLineNumber(n);
         if (options.oneByteNewline) {
-            AppendWithTwoByteEnd(page, *line, options.lineEnd);
+            AppendWithTwoByteEnd(bytes, *line, options.lineEnd);
         } else {
-            page.append(reinterpret_cast<const char*>(line->data()), static_cast<std::size_t>(line->length));
+            bytes.append(reinterpret_cast<const char*>(line->data()), static_cast<std::size_t>(line->length));
         }
     }
     return page;
 }
 
+// The places in a plain page where a line's piece ends without a line end:
+// the page's lines from topLine begin at the offsets of their starts from it.
+std::vector<std::size_t> PlainRowBreaks(LineSource& lines, LineNumber topLine, LineNumber end,
+                                        const std::string& page) {
+    std::vector<std::size_t> breaks;
+    const FilePosition from = lines.LineStart(topLine);
+    for (LineNumber n = topLine + 1; n < end; ++n) {
+        const auto at = static_cast<std::size_t>(lines.LineStart(n) - from);
+        if (at == 0 || at > page.size()) break;
+        if (page[at - 1] != '\r' && page[at - 1] != '\n') breaks.push_back(at);
+    }
+    return breaks;
+}
+
 // The page's bytes in one read.
-std::string PlainPage(LineSource& lines, LineNumber topLine, int rows, std::uint8_t lineEnd) {
-    std::string page;
+BuiltPage PlainPage(LineSource& lines, LineNumber topLine, int rows, std::uint8_t lineEnd) {
+    BuiltPage result;
+    std::string& page = result.bytes;
     const std::int32_t count = lines.LineCount();
-    if (topLine.Value() > count) return page;
+    if (topLine.Value() > count) return result;
     LineNumber end = topLine + rows;
     const bool reachesEnd = end.Value() > count;
     if (reachesEnd) end = LineNumber(count + 1);
     const FilePosition from = lines.LineStart(topLine);
     const std::int64_t length = lines.LineStart(end) - from;
-    if (length <= 0) return page;
+    if (length <= 0) return result;
     page.resize(static_cast<std::size_t>(length));
     std::size_t got = 0;
     // A failed read leaves got at the bytes read before it, and the page is
@@ -82,7 +103,8 @@ std::string PlainPage(LineSource& lines, LineNumber topLine, int rows, std::uint
             page.pop_back();
         }
     }
-    return page;
+    result.rowBreaks = PlainRowBreaks(lines, topLine, end, page);
+    return result;
 }
 
 }  // namespace
@@ -168,12 +190,16 @@ std::string PageSourceBytes(LineSource& lines, LineNumber topLine, int rows, con
     return page.Take();
 }
 
-std::string BuildPageText(LineSource& lines, LineNumber topLine, int rows, const PageOptions& options) {
+BuiltPage BuildPage(LineSource& lines, LineNumber topLine, int rows, const PageOptions& options) {
     if (topLine < LineNumber(1)) topLine = LineNumber(1);
     if (options.lineNumbers == 1 || options.oneByteNewline || options.displayCode != DisplayCode::Standard) {
         return PageByLines(lines, topLine, rows, options);
     }
     return PlainPage(lines, topLine, rows, options.lineEnd);
+}
+
+std::string BuildPageText(LineSource& lines, LineNumber topLine, int rows, const PageOptions& options) {
+    return BuildPage(lines, topLine, rows, options).bytes;
 }
 
 }  // namespace soramit

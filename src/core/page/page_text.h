@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace soramit {
 
@@ -33,6 +34,22 @@ inline std::string BuildPageText(OpenFile& file, LineNumber topLine, int rows, P
     options.displayCode = file.DisplayCode();
     options.lineEnd = file.LineEndChar();
     return BuildPageText(static_cast<LineSource&>(file), topLine, rows, options);
+}
+
+// A page's bytes as BuildPageText gives them, and the offsets in them where
+// a row ends that has no line end of its own: a piece of a line longer than
+// ReadSize, which the index holds as a line of its own.  The box shows a
+// row break there that stands for no byte, so that its rows stay the
+// index's lines.
+struct BuiltPage {
+    std::string bytes;
+    std::vector<std::size_t> rowBreaks;  // ascending, each inside the bytes
+};
+BuiltPage BuildPage(LineSource& lines, LineNumber topLine, int rows, const PageOptions& options);
+inline BuiltPage BuildPage(OpenFile& file, LineNumber topLine, int rows, PageOptions options) {
+    options.displayCode = file.DisplayCode();
+    options.lineEnd = file.LineEndChar();
+    return BuildPage(static_cast<LineSource&>(file), topLine, rows, options);
 }
 
 // The file's own bytes behind bytes [from, to) of the page BuildPageText

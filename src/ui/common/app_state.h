@@ -59,7 +59,10 @@ struct AppState {
     // started on ("-"), or empty.  That copy is shown, never rewritten.
     std::string standardInputName;
 
-    AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f), displayCode(file) {}
+    // The viewer shows file names in capitals, in messages as in captions.
+    AppState(FileSystem& f, Prompter& p) : fs(f), prompter(p), file(f), displayCode(file) {
+        file.SetNamesInCapitals(true);
+    }
 
     bool FileOpen() const { return file.OpenFileNumber() != 0; }
     // Whether the file shown is the copy of standard input.

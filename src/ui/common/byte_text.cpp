@@ -56,6 +56,11 @@ ByteText::ByteText() { Build(); }
 
 ByteText::ByteText(std::string bytes) : bytes_(std::move(bytes)) { Build(); }
 
+ByteText::ByteText(std::string bytes, std::vector<std::size_t> rowBreaks)
+    : bytes_(std::move(bytes)), rowBreaks_(std::move(rowBreaks)) {
+    Build();
+}
+
 void ByteText::Build() {
     const PairTable& pairs = Pairs();
     const int n = static_cast<int>(bytes_.size());
@@ -64,16 +69,27 @@ void ByteText::Build() {
     charByte_.clear();
     charWidget_.clear();
     breaks_.clear();
+    bareBreaks_.clear();
     charByte_.reserve(n + 1);
     charWidget_.reserve(n + 1);
 
-    // Every character gives at most one UTF-16 unit, so the bytes' length bounds the text.
-    text_.resize(n);
+    // Every character gives at most one UTF-16 unit, and every row break
+    // one, so they bound the text.
+    text_.resize(n + static_cast<int>(rowBreaks_.size()));
     QChar* out = text_.data();
     int w = 0;
     int i = 0;
+    auto nextBreak = rowBreaks_.begin();
     while (i < n) {
         const unsigned char c = b[i];
+        if (nextBreak != rowBreaks_.end() && *nextBreak <= static_cast<std::size_t>(i)) {
+            while (nextBreak != rowBreaks_.end() && *nextBreak <= static_cast<std::size_t>(i)) ++nextBreak;
+            if (i > 0) {
+                breaks_.push_back(w);
+                bareBreaks_.push_back(w);
+                out[w++] = QChar(u'\n');
+            }
+        }
         charByte_.push_back(i);
         charWidget_.push_back(w);
         if (c == '\r' || c == '\n') {
@@ -143,6 +159,13 @@ QString ByteText::TextOfWidgetRange(int from, int to) const {
         const bool geta = ByteOfCharacter(ch + 1) - ByteOfCharacter(ch) == 2 &&
                           bytes_.compare(static_cast<std::size_t>(ByteOfCharacter(ch)), 2, "\x81\xAC") == 0;
         if (shown == BytePlaceholder || (shown == PairPlaceholder && !geta)) out[at - from] = QChar(0xFFFD);
+    }
+    // From the end, so that the positions before each stay as they are.
+    const auto first = std::lower_bound(bareBreaks_.begin(), bareBreaks_.end(), from);
+    const auto last = std::lower_bound(bareBreaks_.begin(), bareBreaks_.end(), to);
+    for (auto it = last; it != first;) {
+        --it;
+        out.remove(*it - from, 1);
     }
     return out;
 }

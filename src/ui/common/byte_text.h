@@ -33,6 +33,11 @@ class ByteText {
 public:
     ByteText();
     explicit ByteText(std::string bytes);
+    // With a row break shown before each of rowBreaks (byte offsets,
+    // ascending) that stands for no byte and no character: the row ends
+    // there, and a widget position on it belongs to the character after it.
+    // An offset inside a character breaks the row after that character.
+    ByteText(std::string bytes, std::vector<std::size_t> rowBreaks);
 
     const std::string& Bytes() const { return bytes_; }
     const QString& Text() const { return text_; }
@@ -59,7 +64,8 @@ public:
     std::string BytesOfWidgetRange(int from, int to) const;
     // The text of the widget selection [from, to), in either order, for other
     // programs (the clipboard): the placeholders become U+FFFD, the usual
-    // sign of a character that could not be read.
+    // sign of a character that could not be read; the row breaks that stand
+    // for no byte are left out.
     QString TextOfWidgetRange(int from, int to) const;
 
     // 0-based row of a widget position: the number of line breaks before it.
@@ -89,9 +95,11 @@ private:
 
     std::string bytes_;
     QString text_;
-    std::vector<int> charByte_;    // per character its first byte, then bytes_.size()
-    std::vector<int> charWidget_;  // per character its widget position, then text_.size()
-    std::vector<int> breaks_;      // widget positions of the shown "\n"s, ascending
+    std::vector<int> charByte_;           // per character its first byte, then bytes_.size()
+    std::vector<int> charWidget_;         // per character its widget position, then text_.size()
+    std::vector<int> breaks_;             // widget positions of the shown "\n"s, ascending
+    std::vector<std::size_t> rowBreaks_;  // the byte offsets of the breaks that stand for no byte
+    std::vector<int> bareBreaks_;         // and their widget positions, ascending
 };
 
 }  // namespace soramit

@@ -363,7 +363,7 @@ void DisplayAttributesDialog::Fill() {
     const QString face = CurrentFace();
     for (std::size_t i = 0; i < RequestedFontSizes.size(); ++i) granted_[i] = GrantedSize(face, RequestedFontSizes[i]);
     const int sizeEntry = FontSizeEntry(granted_, GrantedSize(face, settings.PageFontSize));
-    const QString sample = app_.file.OpenFileName().empty() ? Q(SampleWithoutFile) : Q(app_.file.OpenFileName());
+    const QString sample = app_.file.OpenFileName().empty() ? Q(SampleWithoutFile) : Q(app_.file.ShownName());
     displayPage_->Show(face, granted_, sizeEntry, values, sample);
     searchPage_->Show(values);
     scrollPage_->Show(values);

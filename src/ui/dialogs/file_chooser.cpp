@@ -268,11 +268,21 @@ bool FileChooser::Accepts(const std::string& typed, NameUse use) {
     return false;
 }
 
+bool FileChooser::NamesOpenFile(const std::string& typed) const {
+    return SameFile(app_.fs, PathIn(startDirectory_, app_.file.OpenFileName()), PathIn(directory_, typed));
+}
+
 void FileChooser::Confirm() {
     const std::string typed = fileColumn_->TypedName();
     const NameUse use = mode_ == ChooserMode::Open  ? NameUse::Open
                         : mode_ == ChooserMode::New ? NameUse::Create
                                                     : NameUse::Copy;
+    // A copy onto the open file itself is refused before any question about
+    // replacing it.
+    if (mode_ == ChooserMode::SaveAs && app_.FileOpen() && NamesOpenFile(typed)) {
+        app_.prompter.Message(SameFileText, Icon::Stop, Buttons::Ok);
+        return;
+    }
     if (!Accepts(typed, use)) return;
     // The hourglass stays while the messages of the work are shown.
     const WaitCursor hourglass;
@@ -329,7 +339,7 @@ void FileChooser::SaveAs(const std::string& typed) {
 void FileChooser::WriteCopy(const std::string& typed) {
     const std::string folder = directory_;
     const std::string path = PathIn(folder, typed);
-    if (SameFile(app_.fs, PathIn(startDirectory_, app_.file.OpenFileName()), path)) {
+    if (NamesOpenFile(typed)) {
         app_.prompter.Message(SameFileText, Icon::Stop, Buttons::Ok);
         return;
     }

@@ -240,6 +240,8 @@ private:
     bool FillLists();
     void ShowDetails(const std::string& name);
     bool Accepts(const std::string& typed, NameUse use);
+    // Whether typed, in the folder shown, is the open file itself.
+    bool NamesOpenFile(const std::string& typed) const;
     void SaveAs(const std::string& typed);
     void WriteCopy(const std::string& typed);
     void OpenNamed(const std::string& typed);

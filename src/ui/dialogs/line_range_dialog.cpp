@@ -206,7 +206,7 @@ void LineRangeDialog::Copy() {
     if (lines.readFailed) {
         hourglass.End();
         const int err = app_.file.Reader().LastReadError();
-        FileInUseReport(app_.prompter, app_.file.OpenFileName(), ReportMode::Reference,
+        FileInUseReport(app_.prompter, app_.file, ReportMode::Reference,
                         FileError::FromErrno(err != 0 ? err : EIO, app_.file.OpenFileName(), "を読み込めません"));
         return;
     }

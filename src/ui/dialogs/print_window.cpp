@@ -305,7 +305,9 @@ void PrintWindow::Prepare(LineNumber topLine, int rowsPerPage) {
     headerBox_->SetUp(true, true, false);
     choices_.pageBreaks = false;
     pageBreaksBox_->setChecked(false);
-    fontControls_->Show(nameText, sizeText);
+    // The boxes show the font that will print, also before one is stored.
+    fontControls_->Show(choices_.fontName,
+                        sizeText.isEmpty() ? QString::number(static_cast<double>(choices_.fontSize)) : sizeText);
     rangeBox_->SetUp(topLine, rowsPerPage, app_.file.LineCount());
     MeasureIntoLabel();
 }

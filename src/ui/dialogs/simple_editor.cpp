@@ -294,7 +294,7 @@ void SimpleEditor::Place(const QWidget* owner) {
 void SimpleEditor::Load() {
     std::string bytes;
     if (FileError err = LoadEditorText(app_.file, app_.file.OpenFileName(), range_, &bytes)) {
-        FileInUseReport(app_.prompter, app_.file.OpenFileName(), ReportMode::Reference, err);
+        FileInUseReport(app_.prompter, app_.file, ReportMode::Reference, err);
         return;
     }
     lineEnd_ = EditorLineEnd(app_.file, range_, bytes);
@@ -310,20 +310,16 @@ void SimpleEditor::Load() {
     setWindowTitle(Q(EditorCaption(range_)));
     closing_ = false;
     loaded_ = true;
-    SelectCurrentLine();
+    CaretToCurrentLine();
 }
 
-// The first character of the current line selected.
-void SimpleEditor::SelectCurrentLine() {
+// The caret at the start of the current line, nothing selected, so that
+// the first key typed goes in front of the line's first character.
+void SimpleEditor::CaretToCurrentLine() {
     const int offset = static_cast<int>(CurrentLineOffset(app_.file, range_));
-    const int ch = loadedText_.CharacterOfByte(offset);
-    const int from = loadedText_.WidgetOfCharacter(ch);
-    const int size = static_cast<int>(loadedText_.Text().size());
-    // The CR and LF of a CR LF share one position: the selection then holds the line break.
-    const int to = std::min(std::max(loadedText_.WidgetOfCharacter(ch + 1), from + 1), size);
+    const int from = loadedText_.WidgetOfCharacter(loadedText_.CharacterOfByte(offset));
     QTextCursor cursor = textBox_->textCursor();
-    cursor.setPosition(from);
-    cursor.setPosition(std::max(to, from), QTextCursor::KeepAnchor);
+    cursor.setPosition(std::min(from, static_cast<int>(loadedText_.Text().size())));
     textBox_->setTextCursor(cursor);
     textBox_->ensureCursorVisible();
 }
@@ -413,7 +409,7 @@ SimpleEditor::SaveOutcome SimpleEditor::Save() {
     if (err) {
         // The file is as it was; the text stays for another try.
         closing_ = false;
-        FileInUseReport(app_.prompter, app_.file.OpenFileName(), ReportMode::Update, err);
+        FileInUseReport(app_.prompter, app_.file, ReportMode::Update, err);
         return SaveOutcome::Refused;
     }
     saved_ = true;
@@ -441,9 +437,11 @@ void SimpleEditor::CloseWithoutSaving() {
 
 void SimpleEditor::closeEvent(QCloseEvent* e) {
     if (!isMinimized() && !isMaximized()) app_.view.EditorHeightTwips = Twips(frameGeometry().height());
+    // はい saves; a save refused or declined at its own question keeps the
+    // editor open with its text.
     if (!closing_ && loaded_ && Changed() &&
         app_.prompter.Message(ChangedQuestion, Icon::Exclamation, Buttons::YesNo) == Answer::Yes &&
-        Save() == SaveOutcome::Refused) {
+        Save() != SaveOutcome::Saved) {
         e->ignore();
         return;
     }

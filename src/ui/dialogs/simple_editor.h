@@ -131,7 +131,7 @@ private:
     void BuildMenus();
     void Place(const QWidget* owner);
     void Load();
-    void SelectCurrentLine();
+    void CaretToCurrentLine();
     void UpdateEditMenu();
     // The text box's text changed: the pieces follow.
     void OnTextChanged();

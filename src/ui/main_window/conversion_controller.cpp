@@ -45,7 +45,7 @@ public:
         }
     }
     void Completed(const RewriteRules& rules) override {
-        app_.prompter.Message(CompletionText(app_.file.OpenFileName()),
+        app_.prompter.Message(CompletionText(app_.file.ShownName()),
                               rules.informationIcon ? Icon::Information : Icon::None, Buttons::Ok);
     }
     void Closing() override { page_.AutoScroll().Timer()->stop(); }
@@ -98,7 +98,7 @@ void ConversionController::CommandJapaneseConversion() {
 void ConversionController::RewriteOpenFile(RewriteCommand command) {
     if (!app_.FileOpen() || app_.RefuseChangeOfStandardInput()) return;
     const std::string confirmation =
-        ConfirmationText(command, app_.file.OpenFileName(), app_.settings.WrapBytes, app_.file.DisplayCode());
+        ConfirmationText(command, app_.file.ShownName(), app_.settings.WrapBytes, app_.file.DisplayCode());
     if (app_.prompter.Message(confirmation, Icon::None, Buttons::OkCancel) != Answer::Ok) return;
 
     RewriteOptions options;

@@ -24,6 +24,7 @@
 #include "ui/main_window/status_panel.h"
 
 #include <QAction>
+#include <QByteArray>
 #include <QFile>
 #include <QMenu>
 #include <QUrl>
@@ -81,7 +82,7 @@ bool FileController::ReopenFile() {
 
 bool FileController::ShowReopened(const FileError& err) {
     if (err) {
-        FileInUseReport(app_.prompter, app_.file.OpenFileName(), ReportMode::Reference, err);
+        FileInUseReport(app_.prompter, app_.file, ReportMode::Reference, err);
         ResetWindow();
         return false;
     }
@@ -118,8 +119,7 @@ void FileController::ResetWindow() {
 }
 
 void FileController::ShowCaption() {
-    window_->setWindowTitle(
-        Q(UpperCaseName(app_.file.OpenFileName()) + " (" + FormatStamp(app_.file.OpenFileStamp()) + ")"));
+    window_->setWindowTitle(Q(app_.file.ShownName() + " (" + FormatStamp(app_.file.OpenFileStamp()) + ")"));
 }
 
 void FileController::SetFileCommandsEnabled(bool enabled) {
@@ -158,17 +158,19 @@ void FileController::CommandClose() {
 void FileController::CommandDelete() {
     if (!app_.FileOpen() || app_.RefuseChangeOfStandardInput()) return;
     const std::string name = app_.file.OpenFileName();
-    if (app_.prompter.Message(name + "を削除します！", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
+    const std::string shown = app_.file.ShownName();
+    if (app_.prompter.Message(shown + "を削除します！", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
     if (app_.prompter.Message("本当に良いですか？!", Icon::None, Buttons::OkCancel) != Answer::Ok) return;
     CommandClose();
     if (int err = app_.fs.Remove(name); err != 0) {
-        FileInUseReport(app_.prompter, name, ReportMode::Update, FileError::FromErrno(err, name, "を削除できません"));
+        FileInUseReport(app_.prompter, app_.file, ReportMode::Update,
+                        FileError::FromErrno(err, name, "を削除できません"));
         // Nothing was deleted: show the file again.
         app_.file.SetOpenFileName(name);
         if (ReopenFile()) page_.Refresh();
         return;
     }
-    app_.prompter.Message(name + "を削除した。", Icon::Information, Buttons::Ok);
+    app_.prompter.Message(shown + "を削除した。", Icon::Information, Buttons::Ok);
 }
 
 void FileController::CommandQuit() {
@@ -193,11 +195,13 @@ void FileController::CommandOpen() {
     emit DumpAsked(dumped);
 }
 
+// The file shown stays until a new one is made: the chooser gives it up only
+// then, and brings it back should the new file fail to open.
 void FileController::CommandNew() {
-    CommandClose();
     DumpOutcome dumped;
-    if (RunChooser(app_, window_, ChooserMode::New, &dumped).reindexed) ShowChosenFile();
-    if (app_.FileOpen()) emit NewFileShown();
+    const ChooserResult chosen = RunChooser(app_, window_, ChooserMode::New, &dumped);
+    if (chosen.reindexed) ShowChosenFile();
+    if (chosen.outcome == ChooserOutcome::Created && app_.FileOpen()) emit NewFileShown();
 }
 
 void FileController::CommandSaveAs() {
@@ -215,26 +219,53 @@ void FileController::CommandSaveAs() {
 // ---------------------------------------------------------------------
 // Dropped files
 
+namespace {
+
+// The local path of a file:// URL, as bytes of the file system.
+std::string LocalPathBytes(const QUrl& url) {
+    // A file on another host keeps the form the system gives it ("//host/…").
+    if (!url.host().isEmpty()) return QFile::encodeName(url.toLocalFile()).toStdString();
+    // The path's bytes are those its percent-encoding names, whatever their
+    // code: a name in Shift-JIS is no UTF-8, and decoding it as text would
+    // lose it.
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
+}  // namespace
+
 std::vector<std::string> LocalFiles(const QList<QUrl>& urls) {
     std::vector<std::string> paths;
     for (const QUrl& url : urls) {
-        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        if (url.isLocalFile()) paths.push_back(LocalPathBytes(url));
     }
     return paths;
 }
 
 std::string LocalPathOfArgument(const std::string& argument) {
     if (argument.rfind("file:", 0) != 0) return argument;
-    const QUrl url(Q(argument));
-    return url.isLocalFile() ? QFile::encodeName(url.toLocalFile()).toStdString() : argument;
+    // A URI holds printable ASCII only; the bytes of a name typed into one
+    // raw (a blank, a byte of a Japanese name) are escaped first.
+    QByteArray encoded;
+    for (const char c : argument) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b > 0x20 && b < 0x7F) {
+            encoded += c;
+        } else {
+            encoded += '%' + QByteArray::number(b, 16).rightJustified(2, '0').toUpper();
+        }
+    }
+    const QUrl url = QUrl::fromEncoded(encoded);
+    return url.isLocalFile() ? LocalPathBytes(url) : argument;
 }
 
 void FileController::OpenDroppedFiles(const std::vector<std::string>& paths) {
     if (paths.empty()) return;
     if (OpenDroppedFile(paths.front()) && paths.size() > 1) {
-        const std::string name = SplitStartPath(paths.front()).name;
-        status_.ShowDescription(Q("ドロップされた" + std::to_string(paths.size()) + "個のファイルのうち、最初の「" +
-                                  UpperCaseName(name) + "」を開きました。"));
+        // Short enough for the status line; the tool tip says it in full.
+        const std::string count = std::to_string(paths.size());
+        const std::string name = app_.file.ShownName();
+        status_.ShowNotice(Q(count + "個のうち最初の「"), Q(name), Q("」を開きました。"),
+                           Q("ドロップされた" + count + "個のファイルのうち、最初の「" + name + "」を開きました。"));
     }
 }
 

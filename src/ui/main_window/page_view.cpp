@@ -89,7 +89,8 @@ void PageView::Refresh() {
     app_.file.Reader().DropCache();
     const PageOptions options{app_.options.On(ViewOption::LineNumbers) ? 1 : 0,
                               app_.options.On(ViewOption::OneByteNewline)};
-    page_ = ByteText(BuildPageText(app_.file, nav_.TopLine(), nav_.Rows(), options));
+    BuiltPage page = BuildPage(app_.file, nav_.TopLine(), nav_.Rows(), options);
+    page_ = ByteText(std::move(page.bytes), std::move(page.rowBreaks));
     PageText()->setPlainText(page_.Text());
     PageText()->moveCursor(QTextCursor::Start);
     nav_.SetCaretRow(0);

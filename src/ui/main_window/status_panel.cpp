@@ -5,6 +5,7 @@
 #include "ui/common/utf8.h"
 #include "ui/common/window_placement.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 
@@ -133,7 +134,22 @@ void StatusPanel::ShowFile(std::int32_t lineCount, std::int64_t bytes) {
     Relayout();
 }
 
-void StatusPanel::ShowDescription(const QString& text) { descriptionLabel_->setText(text); }
+void StatusPanel::ShowDescription(const QString& text) {
+    descriptionLabel_->setText(text);
+    descriptionLabel_->setToolTip({});
+}
+
+void StatusPanel::ShowNotice(const QString& before, const QString& name, const QString& after, const QString& full) {
+    const QFontMetrics metrics(descriptionLabel_->font());
+    const int room = descriptionLabel_->contentsRect().width();
+    QString shown = name;
+    if (room > 0 && metrics.horizontalAdvance(before + name + after) > room) {
+        const int left = std::max(0, room - metrics.horizontalAdvance(before + after));
+        shown = metrics.elidedText(name, Qt::ElideMiddle, left);
+    }
+    descriptionLabel_->setText(before + shown + after);
+    descriptionLabel_->setToolTip(full);
+}
 
 void StatusPanel::ShowIndexProgress(int percent) {
     const bool shown = percent >= 0;

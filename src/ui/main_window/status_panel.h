@@ -35,6 +35,10 @@ public:
     // The open file's line count and size in bytes.
     void ShowFile(std::int32_t lineCount, std::int64_t bytes);
     void ShowDescription(const QString& text);
+    // A notice naming a file: before + name + after, the name shortened in
+    // its middle as far as the line needs to show the notice whole; the
+    // line's tool tip holds `full`.
+    void ShowNotice(const QString& before, const QString& name, const QString& after, const QString& full);
     // While the line index is still being built: "索引作成中 N%" beside the
     // line count, N the percent of the file's bytes indexed; a negative
     // percent takes it away.

@@ -6,6 +6,7 @@
 #include "ui/common/window_placement.h"
 #include "ui/main_window/toolbar_faces.h"
 
+#include <QEnterEvent>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -72,6 +73,11 @@ protected:
         ShowFace(p.x() >= 0 && p.y() >= 0 && p.x() <= strip_->Px(ImageButtonReachX) &&
                  p.y() <= strip_->Px(ImageButtonReachY));
         strip_->ShowDescription(button_);
+    }
+    // The pointer left the strip's faces for this button: the description of
+    // the face it came from goes.
+    void enterEvent(QEnterEvent*) override {
+        if (!held_) strip_->HideDescription();
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton || !held_) return;

@@ -32,6 +32,10 @@ std::string PrintErrorText(std::int32_t number) {
     return "印刷途中でエラーが発生しました。(" + std::to_string(number) + ")";
 }
 
+std::string CancelledPdfText(int pages, const std::string& pdfPath) {
+    return "印刷を中止しました。" + std::to_string(pages) + "ページを「" + pdfPath + "」に書き出しました。";
+}
+
 PrintDestination ChoosePrintDestination(const std::string& openFileName) {
     if (const char* named = std::getenv("SORAMIT_PRINT_PDF"); named != nullptr && *named != '\0') {
         return {true, named};
@@ -111,6 +115,7 @@ public:
         for (const PrintRow& r : rows) {
             if (r.newSheet) {
                 if (!printer_.newPage()) return false;
+                ++sheets_;
                 row_ = 0;
             }
             const double y = row_ * metrics_.lineHeight + metrics_.ascent;
@@ -124,6 +129,8 @@ public:
         }
         return true;
     }
+    // The sheets begun so far: the first, and one for every new sheet.
+    int Sheets() const { return sheets_; }
 
 private:
     QPainter& painter_;
@@ -132,6 +139,7 @@ private:
     const QString headerName_;
     const int headerLead_;
     int row_ = 0;
+    int sheets_ = 1;
 };
 
 }  // namespace
@@ -186,21 +194,23 @@ PrintResult PrintJob::Run(LineSource& lines, const std::string& fileName, const 
     lines_ = &lines;
     fileName_ = fileName;
     options_ = options;
-    const std::int32_t failedLine = Paint(printer, *result.metrics, &result.cancelled);
+    const std::int32_t failedLine = Paint(printer, *result.metrics, &result.cancelled, &result.pages);
     lines_ = nullptr;
     if (failedLine != 0) {
         result.message = PrintErrorText(failedLine);
         return result;
     }
     result.finished = true;
-    if (options.target.pdf && !result.cancelled) {
-        result.message = CreatedText(options.target.pdfPath);
+    // The PDF is named by its path as it is, so that it can be found.
+    if (options.target.pdf) {
+        result.message = result.cancelled ? CancelledPdfText(result.pages, options.target.pdfPath)
+                                          : options.target.pdfPath + "を生成しました。";
         result.icon = Icon::Information;
     }
     return result;
 }
 
-std::int32_t PrintJob::Paint(QPrinter& printer, const PrintMetrics& metrics, bool* cancelled) {
+std::int32_t PrintJob::Paint(QPrinter& printer, const PrintMetrics& metrics, bool* cancelled, int* sheets) {
     const PrintLayoutOptions layoutOptions = LayoutOptions(fileName_, options_, metrics);
     PageLayout layout(*lines_, layoutOptions);
     QPainter painter;
@@ -229,6 +239,7 @@ std::int32_t PrintJob::Paint(QPrinter& printer, const PrintMetrics& metrics, boo
         }
     }
     if (failedLine == 0 && !*cancelled) emit Progress(layout.LinesDone());
+    *sheets = rowPainter.Sheets();
     painter.end();
     if (failedLine == 0 && printer.printerState() == QPrinter::Error) failedLine = layout.Next().Value();
     running_ = false;

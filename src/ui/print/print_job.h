@@ -51,6 +51,8 @@ struct PrintMetrics {
 // The text of a failure inside the print loop; the number is that of the
 // line being printed when it failed.
 std::string PrintErrorText(std::int32_t number);
+// What a cancelled print to a PDF says: the pages it wrote, and where.
+std::string CancelledPdfText(int pages, const std::string& pdfPath);
 // The refusal of a font that leaves no room for a text line.
 extern const char* const FontTooLargeText;
 
@@ -77,10 +79,12 @@ struct PrintResult {
     // The pages were drawn to the end, or until a cancel stopped them.
     bool finished = false;
     bool cancelled = false;
+    // The sheets drawn, for a cancelled print the last one cut short.
+    int pages = 0;
     // The measures of the font on the target, once they could be taken.
     std::optional<PrintMetrics> metrics;
     // What the user is told, if anything: a refusal, a failure on the way,
-    // or that the PDF was written.
+    // or that the PDF was written (also in part, when cancelled).
     std::string message;
     Icon icon = Icon::None;
 };
@@ -119,7 +123,8 @@ private:
     // A refusal of the target before anything is drawn.
     std::optional<PrintResult> CheckTarget(const std::string& fileName, const PrintOptions& options) const;
     // The loop; returns 0, or the number of the line that failed.
-    std::int32_t Paint(QPrinter& printer, const PrintMetrics& metrics, bool* cancelled);
+    // *sheets receives the sheets drawn.
+    std::int32_t Paint(QPrinter& printer, const PrintMetrics& metrics, bool* cancelled, int* sheets);
 
     FileSystem& fs_;
     LineSource* lines_ = nullptr;

@@ -59,6 +59,37 @@ TEST(PageText, FourWays) {
     }
 }
 
+// The pieces of a line longer than a read: where a piece ends without a
+// line end, the page marks a row break that stands for no byte.
+TEST(PageText, RowBreaksAfterPiecesWithoutALineEnd) {
+    const std::string a(1024, 'a');
+    const std::string b(1024, 'b');
+    const std::string file = "x\r\n" + a + b + "c\r\ny\r\n";
+    struct Case {
+        const char* name;
+        std::int32_t top;
+        int rows;
+        PageOptions options;
+        std::vector<std::size_t> breaks;
+    };
+    const std::vector<Case> cases = {
+        {"plain page", 1, 22, {}, {3 + 1024, 3 + 2048}},
+        {"plain page from inside the line", 3, 22, {}, {1024}},
+        {"the last row needs none", 1, 3, {}, {3 + 1024}},
+        {"line numbers", 1, 22, {1, false}, {8 + 1029, 8 + 2 * 1029}},
+        {"one-byte newline view ends every row itself", 1, 22, {0, true}, {}},
+        {"short lines", 5, 22, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p(file);
+        ASSERT_EQ(p.file.LineCount(), 5);
+        const BuiltPage page = BuildPage(p.file, LineNumber(c.top), c.rows, c.options);
+        EXPECT_EQ(page.bytes, BuildPageText(p.file, LineNumber(c.top), c.rows, c.options));
+        EXPECT_EQ(page.rowBreaks, c.breaks);
+    }
+}
+
 // Under UTF-8 each stretch of the page goes back to the file's bytes it came
 // from: a character whole when the range touches any of its bytes, line
 // numbers and line ends as the page has them.

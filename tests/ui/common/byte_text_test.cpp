@@ -304,5 +304,46 @@ TEST(ByteText, RowsAndByteColumns) {
     EXPECT_EQ(ended.ColumnBytes(2), 0);
 }
 
+// Row breaks that stand for no byte: the rows a page gives the pieces of a
+// long line.  They end a row, but no byte, no character and no copied text
+// comes from them.
+TEST(ByteText, RowBreaksThatStandForNoByte) {
+    // Bytes "ab" "\x82\xA0c" "d\r\n" "e": breaks before 2 and 5.
+    const ByteText t(
+        "ab\x82\xA0"
+        "cd\r\ne",
+        {2, 5});
+    ASSERT_EQ(t.Text(), QString::fromStdU16String(u"ab\nあc\nd\ne"));
+    EXPECT_EQ(t.CharacterCount(), 8);
+    EXPECT_EQ(t.BytesOfWidgetRange(0, 11), t.Bytes());
+    EXPECT_EQ(t.TextOfWidgetRange(0, 11), QString::fromStdU16String(u"abあcd\ne"));
+    EXPECT_EQ(t.TextOfWidgetRange(1, 4), QString::fromStdU16String(u"bあ"));
+    struct Caret {
+        int pos, row, column, byte;
+    };
+    const std::vector<Caret> carets = {
+        {0, 0, 0, 0}, {2, 0, 2, 2}, {3, 1, 0, 2}, {4, 1, 2, 4}, {5, 1, 3, 5},
+        {6, 2, 0, 5}, {7, 2, 1, 6}, {8, 3, 0, 8}, {9, 3, 1, 9},
+    };
+    for (const Caret& c : carets) {
+        SCOPED_TRACE(testing::Message() << "position " << c.pos);
+        EXPECT_EQ(t.RowOfWidget(c.pos), c.row);
+        EXPECT_EQ(t.ColumnBytes(c.pos), c.column);
+        EXPECT_EQ(t.ByteOfWidget(c.pos), c.byte);
+    }
+    EXPECT_EQ(t.WidgetOfByte(2), 3);
+    EXPECT_EQ(t.RowStartByte(1), 2);
+    EXPECT_EQ(t.RowStartByte(2), 5);
+    EXPECT_EQ(t.RowStartByte(3), 8);
+    // A break inside a character breaks the row after it.
+    EXPECT_EQ(ByteText("a\x82\xA0"
+                       "b",
+                       {2})
+                  .Text(),
+              QString::fromStdU16String(u"aあ\nb"));
+    // A break at the very start makes no empty row.
+    EXPECT_EQ(ByteText("ab", {0}).Text(), "ab");
+}
+
 }  // namespace
 }  // namespace soramit

@@ -193,6 +193,9 @@ TEST(DisplayAttributesDialog, SampleFollowsTheChoices) {
 
     Dialog named([](AppState& a) { a.file.SetOpenFileName("CAPTURE.LOG"); });
     EXPECT_EQ(named.Get<QLabel>("Label2")->text(), "CAPTURE.LOG");
+    // The open file's name in capitals, as the caption shows it.
+    Dialog lower([](AppState& a) { a.file.SetOpenFileName("t1.txt"); });
+    EXPECT_EQ(lower.Get<QLabel>("Label2")->text(), "T1.TXT");
 }
 
 TEST(DisplayAttributesDialog, TabsCycleWithTheArrowKeys) {

@@ -394,10 +394,10 @@ TEST(FileChooser, SaveAsRefusesTheOpenFileUnderAnyName) {
         SCOPED_TRACE(typed);
         v.prompter.Clear();
         FileChooser& d = v.Open(ChooserMode::SaveAs);
-        v.prompter.QueueAnswer(Answer::Yes);
+        // Refused at once: there is no question of replacing it first.
         v.Choose(typed);
-        ASSERT_EQ(v.prompter.Records().size(), 2u);
-        ExpectPrompt(v.prompter.Records()[1], "同名のファイル名は指定できません。", Icon::Stop);
+        ASSERT_EQ(v.prompter.Records().size(), 1u);
+        ExpectPrompt(v.prompter.Records()[0], "同名のファイル名は指定できません。", Icon::Stop);
         EXPECT_EQ(d.Result().outcome, Outcome::Cancelled);
         EXPECT_TRUE(v.app.FileOpen());
         EXPECT_EQ(ReadFile(v.dir.File("LOG.TXT")), "line 1\nline 2\n");
@@ -536,6 +536,35 @@ TEST(FileMenu, NewOpensTheEmptyFile) {
     EXPECT_EQ(ReadFile(v.dir.File("fresh.log")), "");
     EXPECT_TRUE(v.w->App().FileOpen());
     EXPECT_TRUE(v.w->windowTitle().startsWith(Q("FRESH.LOG (")));
+    EXPECT_TRUE(v.Enabled("Menu_File_Close"));
+}
+
+// 新規作成 cancelled leaves the file shown as it was, and opens no editor.
+TEST(FileMenu, NewCancelledKeepsTheFileShown) {
+    ViewerWindow v("line 1\nline 2\nline 3\n");
+    const QString title = v.w->windowTitle();
+    v.prompter.Clear();
+    WhenShown<FileChooser>([](FileChooser& d) { Child<QPushButton>(d, "Command2")->click(); });
+    bool editorShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&editorShown] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* editor = qobject_cast<SimpleEditor*>(top); editor != nullptr && editor->isVisible()) {
+                editorShown = true;
+                editor->close();
+            }
+        }
+    });
+    poll.start(10);
+    v.Action("Menu_File_New")->trigger();
+    poll.stop();
+    EXPECT_FALSE(editorShown);
+    EXPECT_TRUE(v.prompter.Records().empty());
+    EXPECT_TRUE(v.app.FileOpen());
+    EXPECT_EQ(v.app.file.OpenFileName(), "LOG.TXT");
+    EXPECT_EQ(v.w->windowTitle(), title);
+    EXPECT_EQ(v.Label("Label4"), "3");
+    EXPECT_EQ(v.FirstRow(), "line 1");
     EXPECT_TRUE(v.Enabled("Menu_File_Close"));
 }
 

@@ -98,6 +98,9 @@ TEST(PrtSetWindow, ControlsAndTheirFirstStates) {
     EXPECT_EQ(f.Child<QComboBox>("Combo1")->count(), 5);
     EXPECT_EQ(f.Child<QComboBox>("Combo2")->itemText(2), "9.75");
     EXPECT_GE(f.Child<QLabel>("Label8")->text().toInt(), 2);
+    // With nothing stored, the boxes show the font that prints.
+    EXPECT_EQ(f.Child<QComboBox>("Combo1")->currentText(), QString::fromUtf8("ＭＳ 明朝"));
+    EXPECT_EQ(f.Child<QComboBox>("Combo2")->currentText(), "8");
 
     // The options switch their controls.
     f.Child<QRadioButton>("Option2")->setChecked(true);
@@ -161,7 +164,9 @@ TEST(PrtSetWindow, PrintsTheFileWithNumbersAndHeaders) {
     p->Print();
     EXPECT_FALSE(p->isVisible());
     ASSERT_EQ(f.prompter.Records().size(), 1u);
-    EXPECT_EQ(f.prompter.Records()[0].text, CreatedText(f.pdf));
+    // The PDF by its path as it is, to be found by it.
+    EXPECT_EQ(f.prompter.Records()[0].text, f.pdf + "を生成しました。");
+    EXPECT_EQ(f.prompter.Records()[0].icon, Icon::Information);
     const std::string text = PdfText(f.pdf);
     EXPECT_NE(text.find("0001:line 1\n"), std::string::npos) << text.substr(0, 400);
     EXPECT_NE(text.find("0150:line 150"), std::string::npos);
@@ -230,7 +235,10 @@ TEST(PrtSetWindow, CancelStopsBeforeTheNextLineAndCommandsAreLockedMeanwhile) {
     EXPECT_EQ(calls, 4);
     EXPECT_FALSE(p->ProgressWindow()->isVisible());
     EXPECT_FALSE(p->isVisible());
-    EXPECT_TRUE(f.prompter.Records().empty());
+    // The PDF left behind is named, with the pages it holds.
+    ASSERT_EQ(f.prompter.Records().size(), 1u);
+    EXPECT_EQ(f.prompter.Records()[0].text, "印刷を中止しました。1ページを「" + f.pdf + "」に書き出しました。");
+    EXPECT_EQ(f.prompter.Records()[0].icon, Icon::Information);
     for (const char* name : locked) EXPECT_TRUE(f.Enabled(name)) << name;
     const std::string text = PdfText(f.pdf);
     EXPECT_NE(text.find("line 3\n"), std::string::npos) << text;
@@ -244,6 +252,27 @@ TEST(PrtSetWindow, CancelStopsBeforeTheNextLineAndCommandsAreLockedMeanwhile) {
     QObject::disconnect(beforeLine);
     EXPECT_TRUE(f.w->isVisible());
     EXPECT_EQ(PdfText(f.pdf).find("line 3"), std::string::npos);
+}
+
+TEST(PrtSetWindow, ACancelOnALaterPageCountsThePagesWritten) {
+    if (!HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    PrintFixture f(NumberedLines(400));
+    PrintWindow* p = f.Open();
+    // The header takes a row of each page.
+    const int rows = p->LinesPerPage() - 1;
+    ASSERT_GE(rows, 10);
+    QMetaObject::Connection beforeLine = QObject::connect(p->Job(), &PrintJob::Progress, [&](int done) {
+        if (done == 2 * rows + 3) p->ProgressWindow()->CancelButton()->click();
+    });
+    f.prompter.Clear();
+    p->Print();
+    QObject::disconnect(beforeLine);
+    ASSERT_EQ(f.prompter.Records().size(), 1u);
+    EXPECT_EQ(f.prompter.Records()[0].text, "印刷を中止しました。3ページを「" + f.pdf + "」に書き出しました。");
+    const std::string text = PdfText(f.pdf);
+    EXPECT_EQ(Count(text, "\f"), 3);
+    EXPECT_NE(text.find("line " + std::to_string(2 * rows + 3) + "\n"), std::string::npos);
+    EXPECT_EQ(text.find("line " + std::to_string(2 * rows + 4)), std::string::npos);
 }
 
 TEST(PrtSetWindow, StoredFontAndAFailureOnTheWay) {

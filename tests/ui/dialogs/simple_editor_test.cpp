@@ -150,9 +150,9 @@ TEST(SimpleEditor, HoldsTheCurrentLineAndTheNext59WithTheirCaption) {
         QString held;
         for (int i = c.firstHeld; i <= c.lastHeld; ++i) held += QString("line %1\n").arg(i);
         EXPECT_EQ(e.Box()->toPlainText(), held);
-        // The first character of the current line is selected.
-        EXPECT_EQ(e.Box()->textCursor().selectionStart(), 0);
-        EXPECT_EQ(e.Box()->textCursor().selectedText(), "l");
+        // The caret stands at the start of the current line, nothing selected.
+        EXPECT_EQ(e.Box()->textCursor().position(), 0);
+        EXPECT_FALSE(e.Box()->textCursor().hasSelection());
     }
     // With lines before it, the caret starts inside the text; a text without
     // a final line end ends the file as it is.
@@ -163,8 +163,11 @@ TEST(SimpleEditor, HoldsTheCurrentLineAndTheNext59WithTheirCaption) {
     e.Open(3);
     EXPECT_EQ(e.ed->windowTitle(), QString::fromUtf8("簡易エディタ <1～3行の編集>"));
     EXPECT_EQ(e.Box()->toPlainText(), "one\ntwo\nthree");
-    EXPECT_EQ(e.Box()->textCursor().selectionStart(), 8);
-    EXPECT_EQ(e.Box()->textCursor().selectedText(), "t");
+    EXPECT_EQ(e.Box()->textCursor().position(), 8);
+    EXPECT_FALSE(e.Box()->textCursor().hasSelection());
+    // The first key typed goes in front of the line's first character.
+    e.Type("X");
+    EXPECT_EQ(e.Box()->toPlainText(), "one\ntwo\nXthree");
 }
 
 TEST(SimpleEditor, OpensOverTheMainWindowWithItsFontAndRemembersItsHeight) {
@@ -400,7 +403,8 @@ TEST(SimpleEditor, AskesBeforeClosingAChangedText) {
     const std::string update = "ファイルを更新します！";
     const std::vector<Case> cases = {
         {"close box, Yes, OK", true, {Answer::Yes, Answer::Ok}, {changed, update}, false, true},
-        {"close box, Yes, Cancel", true, {Answer::Yes, Answer::Cancel}, {changed, update}, false, false},
+        // Cancel at the save's own question goes back to the editor, with its text.
+        {"close box, Yes, Cancel", true, {Answer::Yes, Answer::Cancel}, {changed, update}, true, false},
         {"close box, No", true, {Answer::No}, {changed}, false, false},
         {"menu, Yes, OK", false, {Answer::Yes, Answer::Ok}, {changed, update}, false, true},
         {"menu, No", false, {Answer::No}, {changed}, false, false},
@@ -425,6 +429,9 @@ TEST(SimpleEditor, AskesBeforeClosingAChangedText) {
         EXPECT_EQ(e.ed->isVisible(), c.open);
         EXPECT_EQ(e.ed->Saved(), c.saved);
         EXPECT_EQ(ReadFile(e.win.path), c.saved ? "Xline 1\r\nline 2\r\n" : Lines(2));
+        if (c.open) {
+            EXPECT_EQ(e.Box()->toPlainText(), "Xline 1\nline 2\n");
+        }
     }
     // "保存して終了" answered with Cancel leaves the editor open.
     Editor e(Lines(2));
@@ -507,11 +514,9 @@ TEST(SimpleEditor, TheMainWindowsCommandEditsAtTheCaretAndComesBackThere) {
         ASSERT_NE(ed, nullptr);
         caption = ed->windowTitle();
         height = PixelsToTwips(ed, ed->frameGeometry().height());
-        // The first character of line 102 is selected; the new line goes in front of it.
-        EXPECT_EQ(ed->TextBox()->textCursor().selectedText(), "l");
-        QTextCursor c = ed->TextBox()->textCursor();
-        c.setPosition(c.selectionStart());
-        ed->TextBox()->setTextCursor(c);
+        // The caret stands in front of line 102, and the new line goes there.
+        EXPECT_FALSE(ed->TextBox()->textCursor().hasSelection());
+        EXPECT_EQ(ed->TextBox()->textCursor().position(), 0);
         ed->TextBox()->insertPlainText("edited\n");
         win.prompter.QueueAnswer(Answer::Ok);
         test::ActionNamed(*ed, "M_Line_Save")->trigger();

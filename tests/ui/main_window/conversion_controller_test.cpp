@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
 #include <filesystem>
@@ -305,6 +306,35 @@ TEST(Rewrite, LineDeletionOnAFileThatCannotBeOpenedAgainLeavesNoFileOpen) {
     }
 }
 
+// A file named in small letters is named in capitals, as the caption
+// names it, in the question, the refusal and the completion alike.
+TEST(Rewrite, MessagesNameTheOpenFileInCapitals) {
+    TempDir dir;
+    ScriptedPrompter prompter;
+    AppState app(SystemFileSystem(), prompter);
+    app.settingsPath = dir.File("SORAMIT.DAT");
+    const std::string path = dir.Write("readonly.txt", Lines(3, "\n"));
+    const std::string startDir = std::filesystem::current_path().string();
+    {
+        MainWindow w(app);
+        w.Start(path, false);
+        ASSERT_TRUE(w.App().FileOpen());
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        test::ActionNamed(w, "Menu_Trans_Bb")->trigger();
+        ASSERT_EQ(prompter.Records().size(), 2u);
+        EXPECT_EQ(prompter.Records()[0].text, "「READONLY.TXT」の1ﾊﾞｲﾄ改行文字を\n2ﾊﾞｲﾄ改行文字に変換します！");
+        EXPECT_EQ(prompter.Records()[1].text, "「READONLY.TXT」は読み取り専用のため書き換えられません。");
+        EXPECT_EQ(ReadFile(path), Lines(3, "\n"));
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        prompter.Clear();
+        test::ActionNamed(w, "Menu_Trans_Bb")->trigger();
+        ASSERT_EQ(prompter.Records().size(), 2u);
+        EXPECT_EQ(prompter.Records()[1].text, "READONLY.TXTを変換しました。");
+        EXPECT_EQ(ReadFile(path), Lines(3));
+    }
+    std::filesystem::current_path(startDir);
+}
+
 // Work files have names of their own: a file named like the fixed work
 // file of old is rewritten like any other.
 TEST(Rewrite, AFileNamedLikeTheOldWorkFileIsRewritten) {
@@ -319,7 +349,7 @@ TEST(Rewrite, AFileNamedLikeTheOldWorkFileIsRewritten) {
         w.Start(path, false);
         test::ActionNamed(w, "Menu_Trans_Bb")->trigger();
         ASSERT_EQ(prompter.Records().size(), 2u);
-        EXPECT_EQ(prompter.Records()[1].text, "Temp.logを変換しました。");
+        EXPECT_EQ(prompter.Records()[1].text, "TEMP.LOGを変換しました。");
         EXPECT_EQ(ReadFile(path), Lines(5));
         EXPECT_TRUE(w.App().FileOpen());
         EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"SORAMIT.DAT", "Temp.log"}));

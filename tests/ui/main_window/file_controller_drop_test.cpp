@@ -2,6 +2,7 @@
 #include "ui/main_window/main_window.h"
 
 #include "core/document/exclusive_use.h"
+#include "core/text/ascii.h"
 #include "support/viewer_window.h"
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 
@@ -62,8 +64,50 @@ TEST(LogFileDrop, SeveralFilesOpenTheFirstAndSaySo) {
     ASSERT_TRUE(Drop(*win.w, Urls({a, b, win.dir.File("missing.txt")})));
     EXPECT_TRUE(win.prompter.Records().empty());
     EXPECT_EQ(win.app.file.OpenFileName(), "a.txt");
-    EXPECT_EQ(win.Label("Label6"),
+    EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("3個のうち最初の「A.TXT」を開きました。"));
+    EXPECT_EQ(win.w->findChild<QLabel*>("Label6")->toolTip(),
               QString::fromUtf8("ドロップされた3個のファイルのうち、最初の「A.TXT」を開きました。"));
+}
+
+// The notice shows whole in the status line; a name too long for it is
+// shortened in its middle, and the tool tip gives it in full.
+TEST(LogFileDrop, TheNoticeOfSeveralFilesFitsTheStatusLine) {
+    Window win(NumberedLines(5));
+    win.w->show();
+    const std::string longName = "a-capture-log-of-the-board-with-a-long-name.txt";
+    for (const std::string& name : {std::string("np.txt"), longName}) {
+        SCOPED_TRACE(name);
+        const std::string a = win.dir.Write(name, "first\n");
+        const std::string b = win.dir.Write("b.txt", "second\n");
+        ASSERT_TRUE(Drop(*win.w, Urls({a, b})));
+        const auto* label = win.w->findChild<QLabel*>("Label6");
+        const QString shown = label->text();
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("2個のうち最初の「"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8("」を開きました。"))) << shown.toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width()) << shown.toStdString();
+        EXPECT_TRUE(label->toolTip().contains(QString::fromStdString(UpperCaseName(name))));
+        std::filesystem::current_path(win.dir.Path());
+    }
+}
+
+// A name in Shift-JIS reaches the file system byte for byte, from a drop as
+// from a URI on the command line.
+TEST(LogFileDrop, ANameThatIsNoUtf8OpensFromItsPercentEncoding) {
+    Window win(NumberedLines(5));
+    const std::string name = "sjis-\x93\xFA\x96\x7B.log";  // 日本 in Shift-JIS
+    win.dir.Write(name, NumberedLines(9, "\n"));
+    const QByteArray uri = "file://" + QByteArray::fromStdString(win.dir.Path()) + "/sjis-%93%FA%96%7B.log";
+    ASSERT_TRUE(Drop(*win.w, {QUrl::fromEncoded(uri)}));
+    EXPECT_TRUE(win.prompter.Records().empty());
+    EXPECT_EQ(win.app.file.OpenFileName(), name);
+    EXPECT_EQ(win.Label("Label4"), "9");
+
+    std::filesystem::current_path(win.dir.Path());
+    win.w->Start("file://" + win.dir.Path() + "/sjis-%93%FA%96%7B.log", false);
+    EXPECT_TRUE(win.prompter.Records().empty());
+    EXPECT_EQ(win.app.file.OpenFileName(), name);
+    EXPECT_EQ(LocalPathOfArgument("file:///tmp/sjis-%93%FA%96%7B.log"), "/tmp/" + name);
+    EXPECT_EQ(LocalPathOfArgument("file:///tmp/a%20b%E6%97%A5.log"), "/tmp/a b\xE6\x97\xA5.log");
 }
 
 // Each refusal is the chooser's, and the file shown stays as it was.

@@ -223,8 +223,8 @@ TEST(LogFileWindow, CommandLineThatCannotBeOpened) {
     std::filesystem::create_directory(dir.File("sub"));
     const std::string startDir = std::filesystem::current_path().string();
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {dir.File("none.log"), "「none.log」が見つかりません。"},
-        {dir.File("sub"), "「sub」はディレクトリです。ファイルを指定してください。"},
+        {dir.File("none.log"), "「NONE.LOG」が見つかりません。"},
+        {dir.File("sub"), "「SUB」はディレクトリです。ファイルを指定してください。"},
     };
     for (const auto& [path, message] : cases) {
         SCOPED_TRACE(path);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -283,6 +284,57 @@ TEST(PageViewWindow, RowsAreEvenlySpaced) {
         heights.push_back(doc->documentLayout()->blockBoundingRect(doc->findBlockByNumber(i)).height());
     EXPECT_GT(heights[0], 0);
     for (int i = 1; i < 7; ++i) EXPECT_DOUBLE_EQ(heights[i], heights[0]) << "row " << i;
+}
+
+// A line longer than a read is held as pieces of 1,024 bytes; each piece
+// that has no line end of its own is a row of its own, so that the rows stay
+// the lines that 行 counts.  Only the page shows the breaks: a copy gives the
+// file's bytes.
+TEST(PageViewWindow, EachPieceOfALongLineIsARowOfItsOwn) {
+    const std::string longLine = std::string(1024, 'a') + std::string(1024, 'b') + std::string(500, 'c') + "\r\n";
+    const std::string bytes = "first\r\n" + longLine + "last";
+    for (const bool numbers : {false, true}) {
+        SCOPED_TRACE(numbers ? "with line numbers" : "plain");
+        Window win(bytes);
+        if (numbers) win.w->Actions().Options().lineNumbers->trigger();
+        ASSERT_EQ(win.app.file.LineCount(), 5);
+        const QString prefix = numbers ? QString("%1:").arg(1, 4, 10, QChar('0')) : QString();
+        QPlainTextEdit* text = win.w->Page().PageText();
+        ASSERT_EQ(text->document()->blockCount(), 5);
+        const auto row = [&](int n) { return text->document()->findBlockByNumber(n).text(); };
+        const auto numbered = [numbers](int n, const QString& s) {
+            return numbers ? QString("%1:").arg(n, 4, 10, QChar('0')) + s : s;
+        };
+        EXPECT_EQ(row(0), prefix + "first");
+        EXPECT_EQ(row(1), numbered(2, QString(1024, 'a')));
+        EXPECT_EQ(row(2), numbered(3, QString(1024, 'b')));
+        EXPECT_EQ(row(3), numbered(4, QString(500, 'c')));
+        EXPECT_EQ(row(4), numbered(5, "last"));
+
+        // Down goes from piece to piece, and 行 follows.
+        win.CaretToRow(1);
+        EXPECT_EQ(win.Label("Label1"), "2");
+        win.Key(Qt::Key_Down);
+        win.w->Page().Caret().Tick();
+        EXPECT_EQ(text->textCursor().blockNumber(), 2);
+        EXPECT_EQ(win.Label("Label1"), "3");
+        win.Key(Qt::Key_Down);
+        win.w->Page().Caret().Tick();
+        EXPECT_EQ(win.Label("Label1"), "4");
+
+        // The whole page copied is the file's bytes, without a break of the page's own.
+        text->selectAll();
+        win.w->View().CommandCopy();
+        std::string expected = bytes;
+        if (numbers) {
+            expected = "0001:first\r\n0002:" + std::string(1024, 'a') + "0003:" + std::string(1024, 'b') +
+                       "0004:" + std::string(500, 'c') + "\r\n0005:last";
+        }
+        EXPECT_EQ(win.app.search.SearchText, expected);
+        const QString copied = QApplication::clipboard()->text();
+        EXPECT_EQ(copied.count(QString(1024, 'a') + (numbers ? "0003:" : "") + "b"), 1)
+            << copied.left(40).toStdString();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -94,6 +95,24 @@ TEST(ToolbarStripWindow, NoFloatingDescriptionWhenTipsAreOff) {
     EXPECT_FALSE(win.w->findChild<QWidget*>("Picture3")->isVisible());
     EXPECT_EQ(win.Label("Label6"), QString::fromUtf8("印刷..."));
     m.Release(FaceX(3), 12);
+}
+
+// The floating description of the face last under the pointer goes when
+// the pointer moves on to the editor's or the version's button.
+TEST(ToolbarStripWindow, TheDescriptionGoesOverTheImageButtons) {
+    for (const char* button : {"Image2_0", "Image1_0"}) {
+        SCOPED_TRACE(button);
+        Window win(NumberedLines(100), [](SettingsRecord& r) { r.ToolbarShown = TrueValue; });
+        auto* strip = win.w->findChild<ToolbarStrip*>("Toolbar");
+        auto* floating = win.w->findChild<QWidget*>("Picture3");
+        auto* image = win.w->findChild<QWidget*>(button);
+        ASSERT_NE(image, nullptr);
+        Mouse{strip}.Move(FaceX(12), 12, false);
+        ASSERT_TRUE(floating->isVisible());
+        QEnterEvent enter(QPointF(5, 5), image->mapTo(strip, QPointF(5, 5)), image->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(image, &enter);
+        EXPECT_FALSE(floating->isVisible());
+    }
 }
 
 }  // namespace

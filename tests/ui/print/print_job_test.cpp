@@ -56,8 +56,9 @@ TEST(PrintJob, ReportsEveryLineAndWritesThePdf) {
     EXPECT_FALSE(r.cancelled);
     ASSERT_TRUE(r.metrics.has_value());
     EXPECT_GE(r.metrics->linesPerPage, 10);
-    EXPECT_EQ(r.message, CreatedText(f.options.target.pdfPath));
+    EXPECT_EQ(r.message, f.options.target.pdfPath + "を生成しました。");
     EXPECT_EQ(r.icon, Icon::Information);
+    EXPECT_EQ(r.pages, 1);
     EXPECT_EQ(f.started, 5);
     EXPECT_EQ(f.progress, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(f.finished, 1);
@@ -114,7 +115,8 @@ TEST(PrintJob, CancelFromItsProgressStopsBeforeTheNextLine) {
     const PrintResult r = f.Run();
     EXPECT_TRUE(r.finished);
     EXPECT_TRUE(r.cancelled);
-    EXPECT_TRUE(r.message.empty());
+    EXPECT_EQ(r.pages, 1);
+    EXPECT_EQ(r.message, CancelledPdfText(1, f.options.target.pdfPath));
     EXPECT_EQ(f.progress, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(f.finished, 1);
     const std::string text = f.Pdf();

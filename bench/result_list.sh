@@ -1,10 +1,11 @@
 #!/bin/bash
 # The search's result list as a user waits for it, driven and timed from
 # outside: under Xvfb, the viewer is started on a log, 検索 is opened with F2,
-# the search text typed, the focus taken to 一覧作成 with Tab, and the time
-# runs from pressing it (Space) to the first moment the list window shows the
-# picture it settles on (bench/window_probe.cpp).  On the 60,000-line capture
-# log (538 entries of 運営) and on that log made longer to hold 700 entries.
+# the search text typed, and the time runs from pressing 一覧作成 (Space on
+# the button reached with Tab, or its Alt+L) to the first moment the list
+# window shows the picture it settles on (bench/window_probe.cpp).  On the
+# 60,000-line capture log (538 entries of 運営) and on that log made longer to
+# hold 700 entries.
 # The peer is the fastest log viewer a user would pick for the same list
 # (klogg, else glogg), where it is installed.
 #   bench/result_list.sh [BUILD_DIR] [RUNS]
@@ -66,7 +67,8 @@ for _ in $(seq 1 2); do cat "$log"; done |
 sync "$log" "$log700"
 entries() { LC_ALL=C grep -c -F "$WORD_SJIS" "$1" || true; }
 
-# ours FILE: one time in ms, from pressing 一覧作成 to the painted list.
+# ours FILE KEY: one time in ms, from pressing 一覧作成 with KEY (space: on
+# the button; alt+l: its shortcut) to the painted list.
 ours() {
     SORAMIT_NO_ANIMATION=1 SORAMIT_DAT="$T/SORAMIT.DAT" "$BUILD/soramit" "$1" >/dev/null 2>&1 &
     VIEWER_PID=$!
@@ -85,17 +87,17 @@ ours() {
     while IFS= read -r -n 1 ch; do
         [ -n "$ch" ] && xdotool type --delay 100 "$ch" && sleep 0.1
     done <<< "$WORD"
-    xdotool key Tab Tab Tab Tab
+    [ "$2" = space ] && xdotool key Tab Tab Tab Tab
     sleep 0.3
-    "$PROBE" --min 200x100 --title "検索結果一覧" -- xdotool key space | awk '{ print $4 }'
+    "$PROBE" --min 200x100 --title "検索結果一覧" -- xdotool key "$2" | awk '{ print $4 }'
     kill "$VIEWER_PID" 2>/dev/null || true
     wait "$VIEWER_PID" 2>/dev/null || true
     VIEWER_PID=""
 }
 
-median_of() {  # FUNCTION FILE: "median min max" of RUNS runs after one to warm up
-    "$1" "$2" >/dev/null
-    for _ in $(seq 1 "$RUNS"); do "$1" "$2"; done | sort -n |
+median_of() {  # FILE KEY: "median min max" of RUNS runs after one to warm up
+    ours "$1" "$2" >/dev/null
+    for _ in $(seq 1 "$RUNS"); do ours "$1" "$2"; done | sort -n |
         awk '{ v[NR] = $1 } END { printf "%.1f %.1f %.1f", v[int((NR + 1) / 2)], v[1], v[NR] }'
 }
 
@@ -108,18 +110,17 @@ for p in klogg glogg; do
 done
 
 printf '%-26s %8s %22s %10s %7s %9s\n' "list" "entries" "ours ms (min-max)" "peer ms" "ratio" "wanted"
-first=""
-for f in "$log" "$log700"; do
-    read -r med lo hi <<< "$(median_of ours "$f")"
-    [ -z "$first" ] && first="$med"
+for run in "$log space" "$log alt+l" "$log700 space"; do
+    read -r f key <<< "$run"
+    read -r med lo hi <<< "$(median_of "$f" "$key")"
     wanted="≤ 70"
     [ "$f" = "$log700" ] && wanted="≤ 140"
     # No peer run is scripted without one installed; the column says so.
     peer="none"
     ratio="-"
     [ -n "$PEER" ] && peer="$PEER: not scripted"
-    printf '%-26s %8s %22s %10s %7s %9s\n' "$(basename "$f") ($WORD)" "$(entries "$f")" "$med ($lo-$hi)" \
+    printf '%-26s %8s %22s %10s %7s %9s\n' "$(basename "$f") ($key)" "$(entries "$f")" "$med ($lo-$hi)" \
         "$peer" "$ratio" "$wanted"
 done
 echo "(median of $RUNS lists, each in a viewer started afresh; from the key press on 一覧作成 to the painted list;"
-echo " the second row's target is twice the first row's time)"
+echo " 700 entries are wanted within twice the 538 entries' 70 ms)"

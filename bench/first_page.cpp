@@ -7,7 +7,9 @@
 // Each run starts VIEWER FILE, waits for its window to be mapped, and takes
 // a small grey-scale thumbnail of the window every millisecond or so; once
 // the window has shown the same picture for a second, the first thumbnail
-// close to that final one marks the first painted page.  Prints one line per
+// whose page (the window less its status line and scroll bar, which follow
+// the index of a long file as it grows) is close to that final one marks the
+// first painted page.  Prints one line per
 // run (milliseconds), the median and the spread.  The viewer gets SORAMIT_NO_ANIMATION,
 // so the opening animation is left out of the measurement, and a settings
 // file of its own.
@@ -68,6 +70,19 @@ double Difference(const std::vector<int>& a, const std::vector<int>& b) {
     return sum / static_cast<double>(a.size());
 }
 
+// The difference in the page alone: the window less its last rows and
+// columns of cells, where the status line and the scroll bar's thumb go on
+// changing while the index of a long file grows behind the page.
+constexpr int StatusRows = 3;
+constexpr int ScrollColumns = 3;
+double PageDifference(const std::vector<int>& a, const std::vector<int>& b) {
+    double sum = 0;
+    for (int y = 0; y < ThumbH - StatusRows; ++y) {
+        for (int x = 0; x < ThumbW - ScrollColumns; ++x) sum += std::abs(a[y * ThumbW + x] - b[y * ThumbW + x]);
+    }
+    return sum / static_cast<double>((ThumbH - StatusRows) * (ThumbW - ScrollColumns));
+}
+
 // The viewer's top-level window: the first one mapped after the start that
 // is larger than a menu.
 Window WaitForWindow(Display* d, pid_t child) {
@@ -117,7 +132,7 @@ double OneRun(Display* d, const char* viewer, const char* file, const std::strin
     if (shots.empty()) return -1;
     const std::vector<int>& last = shots.back().thumb;
     for (const Shot& s : shots) {
-        if (Difference(s.thumb, last) <= 0.5) return s.ms;
+        if (PageDifference(s.thumb, last) <= 0.5) return s.ms;
     }
     return -1;
 }

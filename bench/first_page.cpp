@@ -7,8 +7,10 @@
 // Each run starts VIEWER FILE, waits for its window to be mapped, and takes
 // a small grey-scale thumbnail of the window every millisecond or so; once
 // the window has shown the same picture for a second, the first thumbnail
-// close to that final one marks the first painted page.  Prints one line per
-// run (milliseconds) and the median.  The viewer gets SORAMIT_NO_ANIMATION,
+// whose page (the window less its status line and scroll bar, which follow
+// the index of a long file as it grows) is close to that final one marks the
+// first painted page.  Prints one line per
+// run (milliseconds), the median and the spread.  The viewer gets SORAMIT_NO_ANIMATION,
 // so the opening animation is left out of the measurement, and a settings
 // file of its own.
 #include <X11/Xlib.h>
@@ -68,6 +70,19 @@ double Difference(const std::vector<int>& a, const std::vector<int>& b) {
     return sum / static_cast<double>(a.size());
 }
 
+// The difference in the page alone: the window less its last rows and
+// columns of cells, where the status line and the scroll bar's thumb go on
+// changing while the index of a long file grows behind the page.
+constexpr int StatusRows = 3;
+constexpr int ScrollColumns = 3;
+double PageDifference(const std::vector<int>& a, const std::vector<int>& b) {
+    double sum = 0;
+    for (int y = 0; y < ThumbH - StatusRows; ++y) {
+        for (int x = 0; x < ThumbW - ScrollColumns; ++x) sum += std::abs(a[y * ThumbW + x] - b[y * ThumbW + x]);
+    }
+    return sum / static_cast<double>((ThumbH - StatusRows) * (ThumbW - ScrollColumns));
+}
+
 // The viewer's top-level window: the first one mapped after the start that
 // is larger than a menu.
 Window WaitForWindow(Display* d, pid_t child) {
@@ -117,7 +132,7 @@ double OneRun(Display* d, const char* viewer, const char* file, const std::strin
     if (shots.empty()) return -1;
     const std::vector<int>& last = shots.back().thumb;
     for (const Shot& s : shots) {
-        if (Difference(s.thumb, last) <= 0.5) return s.ms;
+        if (PageDifference(s.thumb, last) <= 0.5) return s.ms;
     }
     return -1;
 }
@@ -135,9 +150,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no X display\n");
         return 2;
     }
-    char dir[] = "/tmp/soramit-first-page-XXXXXX";
-    if (mkdtemp(dir) == nullptr) return 2;
-    const std::string settings = std::string(dir) + "/SORAMIT.DAT";
+    // The settings file of the runs, in a directory of its own below
+    // $TMPDIR (default /tmp).
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/soramit-first-page-XXXXXX";
+    if (mkdtemp(dir.data()) == nullptr) {
+        std::fprintf(stderr, "cannot make a directory in %s\n", dir.c_str());
+        return 2;
+    }
+    const std::string settings = dir + "/SORAMIT.DAT";
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
         const double ms = OneRun(d, argv[2], argv[3], settings);
@@ -149,10 +170,14 @@ int main(int argc, char** argv) {
         times.push_back(ms);
     }
     std::remove(settings.c_str());
-    rmdir(dir);
+    rmdir(dir.c_str());
     XCloseDisplay(d);
     if (times.empty()) return 1;
     std::sort(times.begin(), times.end());
-    std::printf("median: %.1f ms\n", times[times.size() / 2]);
+    const std::size_t n = times.size();
+    std::printf("median: %.1f ms\n", times[n / 2]);
+    // The spread: the lowest, the quartiles and the highest.
+    std::printf("spread: %.1f %.1f %.1f %.1f ms (min, first quartile, third quartile, max)\n", times.front(),
+                times[n / 4], times[(3 * n) / 4 < n ? (3 * n) / 4 : n - 1], times.back());
     return 0;
 }

@@ -42,31 +42,43 @@ lines48 "$T/lines1m.log" 1000000
 lines48 "$T/lines60m.log" 60000000
 lines48 "$T/lines1g.log" 1000000000
 
-probe() {  # viewer, file: the median of RUNS runs after one to warm the cache
+probe() {  # viewer, file: "median min-max" of RUNS runs after one to warm the cache
     "$BUILD/first_page_probe" 1 "$1" "$2" >/dev/null || true
-    "$BUILD/first_page_probe" "$RUNS" "$1" "$2" | awk '/median/ { print $2 }'
+    "$BUILD/first_page_probe" "$RUNS" "$1" "$2" |
+        awk '/median/ { m = $2 } /spread/ { lo = $2; hi = $5 } END { printf "%s %s-%s", m, lo, hi }'
 }
 BEFORE="${FIRST_PAGE_BEFORE:-}"
 if [ -n "$BEFORE" ]; then
-    printf '%-24s %14s %14s %8s\n' "file" "before (ms)" "now (ms)" "wanted"
+    printf '%-24s %22s %22s %10s\n' "file" "before ms (min-max)" "now ms (min-max)" "wanted"
 else
-    printf '%-24s %14s %8s\n' "file" "now (ms)" "wanted"
+    printf '%-24s %22s %10s\n' "file" "now ms (min-max)" "wanted"
 fi
+small=""
 for f in "$log" "$big" "$T/lines60m.log" "$T/lines1g.log"; do
     name="$(basename "$f") ($(($(stat -c %s "$f") / 1000000)) MB)"
-    wanted="≤ 120"
-    [ "$f" = "$T/lines1g.log" ] && wanted="≤ 150"
-    now=$(probe "$BUILD/soramit" "$f")
-    if [ -n "$BEFORE" ]; then
-        printf '%-24s %14s %14s %8s\n' "$name" "$(probe "$BEFORE/soramit" "$f")" "$now" "$wanted"
+    read -r now nowSpread <<< "$(probe "$BUILD/soramit" "$f")"
+    # The large logs within 1.2 times the 2.8 MB log's first page; the 1 GB
+    # log at most 150 ms.
+    if [ -z "$small" ]; then
+        small="$now"
+        wanted="≤ 120"
     else
-        printf '%-24s %14s %8s\n' "$name" "$now" "$wanted"
+        wanted="≤ $(awk -v s="$small" 'BEGIN { printf "%.0f", 1.2 * s }')"
+    fi
+    [ "$f" = "$T/lines1g.log" ] && wanted="≤ 150"
+    if [ -n "$BEFORE" ]; then
+        read -r was wasSpread <<< "$(probe "$BEFORE/soramit" "$f")"
+        printf '%-24s %22s %22s %10s\n' "$name" "$was ($wasSpread)" "$now ($nowSpread)" "$wanted"
+    else
+        printf '%-24s %22s %10s\n' "$name" "$now ($nowSpread)" "$wanted"
     fi
 done
 if [ -x "$BUILD/bare_window" ]; then
-    printf '%-24s %14s\n' "a bare Qt window" "$(probe "$BUILD/bare_window" "$log")"
+    read -r bare bareSpread <<< "$(probe "$BUILD/bare_window" "$log")"
+    printf '%-24s %22s\n' "a bare Qt window" "$bare ($bareSpread)"
 fi
-echo "(median of $RUNS starts; start = the viewer launched, end = its window first shows the page it settles on)"
+echo "(median of $RUNS starts, lowest-highest in brackets; start = the viewer launched, end = its window first"
+echo " shows the page it settles on; the 60 MB logs are wanted within 1.2 times the first log's page)"
 
 peak() {  # file: the peak resident set in KiB of the viewer two seconds after it opened the file
     SORAMIT_DAT="$T/SORAMIT.DAT" QT_QPA_PLATFORM=offscreen "$BUILD/soramit" "$1" >/dev/null 2>&1 &

@@ -31,6 +31,10 @@ echo "== growth"
 "$ROOT/bench/growth.sh" "$BUILD"
 echo "== first_page"
 "$ROOT/bench/first_page.sh" "$BUILD" || true
+echo "== result_list"
+"$ROOT/bench/result_list.sh" "$BUILD" || true
+echo "== message_box"
+"$ROOT/bench/message_box.sh" "$BUILD" || true
 echo "== memory"
 "$ROOT/bench/memory.sh" "$BUILD"
 echo "== follow"

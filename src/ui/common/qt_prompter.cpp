@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace soramit {
@@ -22,9 +23,31 @@ QMessageBox::Icon ToQt(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The window that was active when a box opened, and the widget in it that
+// had the focus.  When the box closes, a window manager gives the focus to
+// the box's parent (the main window) and, without one, no window has it; the
+// user goes on where they were, so both are given back.
+class ActiveBeforeBox {
+public:
+    ActiveBeforeBox() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+    ActiveBeforeBox(const ActiveBeforeBox&) = delete;
+    ActiveBeforeBox& operator=(const ActiveBeforeBox&) = delete;
+    ~ActiveBeforeBox() {
+        if (window_.isNull() || !window_->isVisible()) return;
+        window_->activateWindow();
+        if (!focus_.isNull() && focus_->window() == window_ && focus_->isVisible() && focus_->isEnabled())
+            focus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
+
 }  // namespace
 
 Answer QtPrompter::Message(const std::string& text, Icon icon, Buttons buttons, const std::string& title) {
+    const ActiveBeforeBox before;
     QMessageBox box(ToQt(icon), title.empty() ? QApplication::applicationName() : Q(title), Q(text),
                     QMessageBox::NoButton, parent_);
     switch (buttons) {
@@ -50,6 +73,7 @@ Answer QtPrompter::Message(const std::string& text, Icon icon, Buttons buttons, 
 
 std::optional<std::string> QtPrompter::Input(const std::string& prompt, const std::string& title,
                                              const std::string& initial) {
+    const ActiveBeforeBox before;
     bool ok = false;
     const QString answer = QInputDialog::getText(parent_, Q(title), Q(prompt), QLineEdit::Normal, Q(initial), &ok);
     if (!ok) return std::nullopt;

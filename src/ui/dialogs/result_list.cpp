@@ -7,6 +7,7 @@
 #include "ui/common/utf8.h"
 #include "ui/common/wait_cursor.h"
 #include "ui/common/window_placement.h"
+#include "ui/dialogs/line_range_dialog.h"
 #include "ui/dialogs/search_page.h"
 
 #include <QApplication>
@@ -16,7 +17,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -40,6 +43,37 @@ constexpr int Gap = 6;
 constexpr int ListColumns = 80;
 constexpr int ListRows = 12;
 constexpr int MinButtonWidth = 96;
+
+// The part of an entry's text that a row `width` pixels wide can show, and
+// enough beyond it to still overflow the row: a line may run to 1,024 bytes,
+// and laying all of it out for each row painted is most of the list's
+// painting.  A text that would no longer overflow once cut (one of many
+// characters without width) is kept whole, so the row looks the same.
+QString ShownPart(const QString& text, const QFontMetrics& metrics, int width) {
+    // The list's font is fixed-pitch: no character is narrower than a digit
+    // but those without width, and for them the check below keeps it all.
+    const int narrowest = std::max(1, metrics.horizontalAdvance(QChar(u'0')));
+    qsizetype keep = width / narrowest + 8;
+    if (text.size() <= keep) return text;
+    if (text.at(keep - 1).isHighSurrogate()) ++keep;
+    QString cut = text.left(keep);
+    return metrics.horizontalAdvance(cut) > width ? cut : text;
+}
+
+// Paints an entry as the list always has (elided at the row's end), from
+// the part of its text the row can show.
+class EntryDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        item.text = ShownPart(item.text, item.fontMetrics, item.rect.width());
+        const QStyle* style = item.widget != nullptr ? item.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+    }
+};
 
 }  // namespace
 
@@ -69,6 +103,7 @@ void ResultList::BuildControls() {
     entryList_->setSelectionMode(QAbstractItemView::SingleSelection);
     entryList_->setUniformItemSizes(true);
     entryList_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    entryList_->setItemDelegate(new EntryDelegate(entryList_));
     // A click (or a key) that selects an entry; the focus alone makes an
     // entry current without selecting it.
     connect(entryList_, &QListWidget::itemSelectionChanged, this, [this] { SelectEntry(SelectedRow()); });
@@ -151,9 +186,11 @@ void ResultList::Collect() {
 
     resultLines_ = std::move(found.ResultLines);
     entries_ = std::move(found.Entries);
-    entryList_->setUpdatesEnabled(false);
-    for (const std::string& entry : entries_) entryList_->addItem(EntryText(entry));
-    entryList_->setUpdatesEnabled(true);
+    // All entries in one insertion: the list lays itself out once.
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(entries_.size()));
+    for (const std::string& entry : entries_) texts.append(EntryText(entry));
+    entryList_->addItems(texts);
     summaryLabel_->setText(Q("「" + QuotedSearchText(app_.search) + "」の検索結果は " +
                              std::to_string(entries_.size()) + "行発見しました。"));
 }
@@ -193,10 +230,10 @@ void ResultList::CopyToClipboard() {
     const WaitCursor busy;
     std::string all;
     for (const std::string& entry : entries_) all += entry;
-    // The entries' own bytes go beside the text, so that a byte without a
+    // Each entry keeps its own line end, as a copy of lines does; the
+    // entries' own bytes go beside the text, so that a byte without a
     // character survives a paste into the editor.
-    const ByteText shown(all);
-    QString text = shown.TextOfWidgetRange(0, static_cast<int>(shown.Text().size()));
+    QString text = LineRangeDialog::ClipboardText(ByteText(all));
     // Under UTF-8 the entries are the lines as the page shows them in
     // Shift-JIS; other programs get the characters the file holds.
     if (app_.file.DisplayCode() == DisplayCode::Utf8) text = Utf8SourceOfEntries();
@@ -212,7 +249,8 @@ QString ResultList::Utf8SourceOfEntries() {
         if (app_.file.ReadAt(start, line.data(), line.size(), &got) != 0) got = 0;
         source.append(line, 0, got);
     }
-    return LinesForClipboard(source);
+    // Each line with its own line end.
+    return Q(source);
 }
 
 }  // namespace soramit

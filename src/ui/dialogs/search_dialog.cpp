@@ -7,7 +7,9 @@
 #include "ui/common/window_placement.h"
 #include "ui/dialogs/search_page.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcutEvent>
 
 #include <algorithm>
 
@@ -44,6 +47,23 @@ constexpr int RightGapTwips = 10;
 constexpr int Margin = 10;
 constexpr int Gap = 6;
 constexpr int MinButtonWidth = 110;
+
+// A button's Alt+key acts at once, as a click does: Qt would first show the
+// button pressed for a tenth of a second, and the user waits that long for
+// the search or the list.
+class ClickOnShortcut final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(event)->isAmbiguous()) return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button == nullptr) return false;
+        button->click();
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -77,6 +97,8 @@ void SearchDialog::BuildControls() {
     connect(upButton_, &QPushButton::clicked, this, &SearchDialog::FindUp);
     connect(listButton_, &QPushButton::clicked, this, &SearchDialog::MakeList);
     connect(quitButton_, &QPushButton::clicked, this, &SearchDialog::Quit);
+    auto* atOnce = new ClickOnShortcut(this);
+    for (QPushButton* b : {downButton_, upButton_, listButton_, quitButton_}) b->installEventFilter(atOnce);
 }
 
 // The prompt, the text box and the check box on the left; the four buttons

@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 
 #include <string>
 #include <vector>
@@ -86,6 +87,23 @@ TEST(ResultList, CollectsEveryMatchingLineOnce) {
     const int offset = TwipsToPixels(l.list, 150);
     EXPECT_EQ(l.list->x(), (screen.width() - l.list->width()) / 2 + offset);
     EXPECT_EQ(l.list->y(), screen.height() - l.list->height() - offset);
+}
+
+// Rows of long lines look exactly as the whole lines would paint them:
+// elided at the row's end, whatever the characters (half- and full-width,
+// bytes without a character, controls without width).
+TEST(ResultList, LongEntriesPaintAsTheirWholeText) {
+    std::string controls;
+    for (int i = 0; i < 300; ++i) controls += '\x1b';
+    List l("short apple\r\n" + std::string(900, 'x') + " apple\r\n" + std::string(400, '\x82') + " apple\r\napple" +
+               controls + "tail\r\n" + "\x82\xA0\x85\x40 apple " + std::string(600, 'y') + "\r\n",
+           "apple");
+    ASSERT_EQ(l.EntryList()->count(), 5);
+    l.EntryList()->setCurrentRow(1);
+    const QImage shown = l.EntryList()->viewport()->grab().toImage();
+    l.EntryList()->setItemDelegate(new QStyledItemDelegate(l.EntryList()));
+    const QImage whole = l.EntryList()->viewport()->grab().toImage();
+    EXPECT_EQ(shown, whole);
 }
 
 TEST(ResultList, FoldedCaseQuotesCapitals) {
@@ -175,15 +193,30 @@ TEST(ResultList, DoubleClickJumpsAndSelectsOnTheFoundLine) {
     EXPECT_FALSE(none.win.w->Page().PageText()->textCursor().hasSelection());
 }
 
+// Each entry keeps its own line end, as a copy of lines does: CR LF, LF,
+// and none for a last line without one.
 TEST(ResultList, CopiesAllEntriesToTheClipboard) {
-    List l("x apple\r\n\x85\x40 apple\r\nno\r\n\x82\xA0 apple", "apple");
-    l.list->findChild<QPushButton*>("Command3")->click();
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->text(), QString::fromUtf8("x apple\n\xEF\xBF\xBD apple\nあ apple"));
-    const QByteArray bytes = data->data(ShiftJisClipboardFormat);
-    EXPECT_EQ(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-              "x apple\r\n\x85\x40 apple\r\n\x82\xA0 apple");
+    struct Case {
+        const char* file;
+        const char* text;   // UTF-8
+        const char* bytes;  // the entries' own
+    };
+    const Case cases[] = {
+        {"x apple\r\n\x85\x40 apple\r\nno\r\n\x82\xA0 apple", "x apple\r\n\xEF\xBF\xBD apple\r\nあ apple",
+         "x apple\r\n\x85\x40 apple\r\n\x82\xA0 apple"},
+        {"x apple\nno\ny apple\n", "x apple\ny apple\n", "x apple\ny apple\n"},
+        {"x apple\r\nno\ny apple\nz", "x apple\r\ny apple\n", "x apple\r\ny apple\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        List l(c.file, "apple");
+        l.list->findChild<QPushButton*>("Command3")->click();
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->text().toUtf8().toStdString(), c.text);
+        const QByteArray bytes = data->data(ShiftJisClipboardFormat);
+        EXPECT_EQ(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), c.bytes);
+    }
 }
 
 // Under UTF-8 the list shows the lines in Shift-JIS (a character without a
@@ -201,7 +234,7 @@ TEST(ResultList, CopiesTheFilesOwnCharactersUnderUtf8) {
     list->findChild<QPushButton*>("Command3")->click();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->text(), QString::fromUtf8("€ apple\nあ apple 😀\n"));
+    EXPECT_EQ(data->text(), QString::fromUtf8("€ apple\r\nあ apple 😀\r\n"));
 }
 
 TEST(ResultList, ANewListClosesTheOldOne) {

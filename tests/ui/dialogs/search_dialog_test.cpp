@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -330,6 +331,36 @@ TEST(SearchDialog, ClosingLeavesTheTextAndListOpensTheResults) {
     // Closing the file closes both windows.
     s.win.w->Files().CommandClose();
     EXPECT_FALSE(s.win.w->Search().FindResultList()->isVisible());
+}
+
+// Alt+L, Alt+D and Alt+X act as soon as they are pressed, as a click does:
+// the list is open, the page moved or the dialog closed before any timer
+// of the buttons has run.
+TEST(SearchDialog, AltKeysActAtOnce) {
+    auto active = [](QWidget* dialog) {
+        dialog->activateWindow();
+        QApplication::processEvents();
+        return QApplication::activeWindow() == dialog;
+    };
+    {
+        Search s(Lines(40, {{7, " apple"}}));
+        s.Type("apple");
+        ASSERT_TRUE(active(s.dialog));
+        QTest::keyClick(s.dialog, Qt::Key_L, Qt::AltModifier);
+        ASSERT_NE(s.win.w->Search().FindResultList(), nullptr);
+        EXPECT_EQ(s.win.w->Search().FindResultList()->ResultLines(), std::vector<LineNumber>{LineNumber(7)});
+        EXPECT_FALSE(s.dialog->isVisible());
+    }
+    {
+        Search s(Lines(40, {{30, " apple"}}));
+        s.Type("apple");
+        ASSERT_TRUE(active(s.dialog));
+        QTest::keyClick(s.dialog, Qt::Key_D, Qt::AltModifier);
+        EXPECT_EQ(s.Top(), 19);  // the last full page
+        EXPECT_EQ(s.Selected(), "apple");
+        QTest::keyClick(s.dialog, Qt::Key_X, Qt::AltModifier);
+        EXPECT_FALSE(s.dialog->isVisible());
+    }
 }
 
 // ---- search again ---------------------------------------------------------

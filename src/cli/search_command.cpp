@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "core/document/line_reader.h"
 #include "core/files/stream_input.h"
+#include "core/search/block_search.h"
 #include "core/search/search.h"
 
 #include <iconv.h>
@@ -138,6 +139,30 @@ private:
     std::string buffer_;
 };
 
+// Hands each line of the file that holds the text to take(number, bytes,
+// length), in file order, until take returns false.  Without a display code
+// the file's own bytes are searched in blocks, and only the matching lines
+// numbered (when numbered) and copied; with one, every line is read through
+// the reader, *lineNumber counting them.  Returns the errno of a failed
+// read, 0 otherwise.
+template <typename Take>
+int ForEachMatch(OpenFile& file, const SearchRequest& request, bool numbered, std::int64_t* lineNumber, Take&& take) {
+    const LineMatcher matcher(request.text, request.fold);
+    if (request.code == DisplayCode::Standard) {
+        BlockSearch search(matcher, file.LineEndChar());
+        return search.Run([&](FilePosition pos, void* buf, std::size_t n,
+                              std::size_t* got) { return file.Reader().ReadAt(pos, buf, n, got); },
+                          FilePosition(1), FilePosition::FromOffset(INT64_MAX - 1), 1, numbered,
+                          [&](const FoundInBlock& line) { return take(line.line, line.bytes, line.length); });
+    }
+    return ForEachLineOf(file.Reader(), LineNumber(1), file.EndOfFile(), [&](const LineView& line) {
+        ++*lineNumber;
+        const auto length = static_cast<std::size_t>(line.length);
+        if (!matcher.Find(line.data(), length)) return 0;
+        return take(*lineNumber, line.data(), length) ? 0 : -1;
+    });
+}
+
 }  // namespace
 
 int RunSearch(int argc, char** argv) {
@@ -167,26 +192,24 @@ int RunSearch(int argc, char** argv) {
         file.SetDisplayCode(request.code);
     });
 
-    const LineMatcher matcher(request.text, request.fold);
     const bool count = args.Has("--count");
     const bool numbers = args.Has("--numbers");
     std::int64_t found = 0;
     bool written = true;
     Output out;
-    const int readError = ForEachLine(file.Reader(), LineNumber(1), file.EndOfFile(), [&](const LineView& line) {
-        ++lineNumber;
-        const auto length = static_cast<std::size_t>(line.length);
-        if (!matcher.Find(line.data(), length)) return 0;
+    // One matching line, by its number, bytes and length.
+    const auto take = [&](std::int64_t number, const std::uint8_t* bytes, std::size_t length) {
         ++found;
-        if (count) return 0;
+        if (count) return true;
         if (numbers) {
-            written = out.AppendNumber(lineNumber, '\n');
+            written = out.AppendNumber(number, '\n');
         } else {
-            written = out.AppendNumber(lineNumber, ':') && out.Append(line.data(), length) &&
-                      (length > 0 && line.data()[length - 1] == '\n' ? true : out.Append("\n", 1));
+            written = out.AppendNumber(number, ':') && out.Append(bytes, length) &&
+                      (length > 0 && bytes[length - 1] == '\n' ? true : out.Append("\n", 1));
         }
-        return written ? 0 : -1;
-    });
+        return written;
+    };
+    const int readError = ForEachMatch(file, request, !count, &lineNumber, take);
     if (written && count) written = out.AppendNumber(found, '\n');
     if (written) written = out.Flush();
     if (!written) return Fail(std::string("cannot write the output: ") + std::strerror(errno));

@@ -4,6 +4,7 @@
 #include "core/text/line_buffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace soramit {
@@ -20,6 +21,37 @@ constexpr std::size_t NoMatch = 0;
 // What Check returns when the sink refused a line: the scan stops.
 constexpr std::size_t Stopped = static_cast<std::size_t>(-1);
 
+// How often a byte comes up in Japanese logs, roughly: 1 rare (second
+// bytes from 0xA0 on, half-width katakana, the first bytes of the rarer
+// kanji, control bytes), 2 the first bytes of the common kanji, 3 capitals
+// and punctuation, 4 digits and small letters, 5 blanks, line ends and the
+// first bytes of kana and full-width punctuation.
+int Commonness(std::uint8_t b) {
+    if (b == ' ' || b == '\n' || b == '\r' || b == '\t' || (b >= 0x81 && b <= 0x83)) return 5;
+    if ((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z')) return 4;
+    if (b >= 0x21 && b <= 0x7E) return 3;
+    if (b >= 0x84 && b <= 0x9F) return 2;
+    return 1;
+}
+
+// The offset in the text of the byte a block is first looked over for: the
+// rarest, rarer than small letters; with Fold never a letter (either case
+// matches it).  m when none is rare enough.
+std::size_t RareByteAt(const std::uint8_t* needle, std::size_t m, bool fold) {
+    std::size_t best = m;
+    int rank = 4;
+    for (std::size_t k = 0; k < m; ++k) {
+        const std::uint8_t b = needle[k];
+        const auto lower = static_cast<std::uint8_t>(b | 0x20U);
+        if (fold && lower >= 'a' && lower <= 'z') continue;
+        if (Commonness(b) < rank) {
+            rank = Commonness(b);
+            best = k;
+        }
+    }
+    return best;
+}
+
 // One pass of ScanBlock: the bytes, the text and what is known of the line
 // the candidates are in.  Candidates come in increasing order.
 template <bool Fold>
@@ -32,12 +64,17 @@ public:
           m_(matcher.Text().size()),
           lineEnd_(lineEnd),
           endInside_(m_ > 1 && std::memchr(needle_, lineEnd, m_ - 1) != nullptr),
+          rareAt_(RareByteAt(needle_, m_, Fold)),
           sink_(sink) {}
 
     const std::uint8_t* Hay() const { return hay_; }
     // Just past the line the sink refused.
     std::size_t StoppedAt() const { return stoppedAt_; }
     std::size_t Length() const { return m_; }
+    // The offset of the text's rare byte (Length when it has none), and
+    // that byte.
+    std::size_t RareAt() const { return rareAt_; }
+    std::uint8_t Rare() const { return needle_[rareAt_]; }
     std::uint8_t First() const { return Fold ? Upper(needle_[0]) : needle_[0]; }
     std::uint8_t Last() const { return Fold ? Upper(needle_[m_ - 1]) : needle_[m_ - 1]; }
     // Whether the filter passes position i (one position at a time).
@@ -102,6 +139,7 @@ private:
     std::size_t m_;
     std::uint8_t lineEnd_;
     bool endInside_;
+    std::size_t rareAt_;
     MatchSink& sink_;
     std::size_t base_ = 0;     // a line start with no line end in [base_, scanned_)
     std::size_t scanned_ = 0;  // how far back the line ends are known
@@ -152,8 +190,8 @@ std::size_t ScanSse2(Scan<Fold>& scan, std::size_t lastStart) {
         const __m128i a = search_detail::FilterForm<Fold>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i)));
         const __m128i b =
             search_detail::FilterForm<Fold>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1)));
-        const auto mask =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, lasts))));
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, lasts))));
         const std::size_t r = mask != 0 ? TakeMask(scan, mask, i) : NoMatch;
         if (r == Stopped) return Stopped;
         i = r != NoMatch ? r : i + 16;
@@ -163,6 +201,52 @@ std::size_t ScanSse2(Scan<Fold>& scan, std::size_t lastStart) {
 #endif
 
 #if defined(SORAMIT_SEARCH_AVX2)
+// Whether hay[0, 128) holds the byte of rare.
+__attribute__((target("avx2"))) inline bool Holds128(const std::uint8_t* hay, __m256i rare) {
+    const auto* v = reinterpret_cast<const __m256i*>(hay);
+    const __m256i a = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(v), rare),
+                                      _mm256_cmpeq_epi8(_mm256_loadu_si256(v + 1), rare));
+    const __m256i b = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(v + 2), rare),
+                                      _mm256_cmpeq_epi8(_mm256_loadu_si256(v + 3), rare));
+    const __m256i any = _mm256_or_si256(a, b);
+    return _mm256_testz_si256(any, any) == 0;
+}
+
+// The positions from *i on, 128 at a time, while the text's rare byte stays
+// rare: a run of positions whose rare byte is absent is passed over with one
+// compare a byte, the others go through the pair filter.  Stops where the
+// rare byte turns out common (more than a quarter of the runs hold it).
+template <bool Fold>
+__attribute__((target("avx2"))) bool ScanRareAvx2(Scan<Fold>& scan, std::size_t* i, std::size_t lastStart,
+                                                  __m256i firsts, __m256i lasts) {
+    const std::uint8_t* hay = scan.Hay();
+    const std::size_t m = scan.Length();
+    const std::size_t k = scan.RareAt();
+    const __m256i rare = _mm256_set1_epi8(static_cast<char>(scan.Rare()));
+    std::size_t runs = 0;
+    std::size_t held = 0;
+    while (*i + 128 <= lastStart + 1) {
+        ++runs;
+        if (!Holds128(hay + *i + k, rare)) {
+            *i += 128;
+            continue;
+        }
+        if (++held * 4 > runs + 64) return true;
+        std::size_t next = *i + 128;
+        for (std::size_t j = *i; j < *i + 128; j += 32) {
+            const unsigned mask = search_detail::Block32<Fold>(hay, j, m, firsts, lasts);
+            const std::size_t r = mask != 0 ? TakeMask(scan, mask, j) : NoMatch;
+            if (r == Stopped) return false;
+            if (r != NoMatch) {
+                next = r;
+                break;
+            }
+        }
+        *i = next;
+    }
+    return true;
+}
+
 template <bool Fold>
 __attribute__((target("avx2"))) std::size_t ScanAvx2(Scan<Fold>& scan, std::size_t lastStart) {
     const std::uint8_t* hay = scan.Hay();
@@ -170,6 +254,7 @@ __attribute__((target("avx2"))) std::size_t ScanAvx2(Scan<Fold>& scan, std::size
     const __m256i firsts = _mm256_set1_epi8(static_cast<char>(scan.First()));
     const __m256i lasts = _mm256_set1_epi8(static_cast<char>(scan.Last()));
     std::size_t i = 0;
+    if (scan.RareAt() < m && !ScanRareAvx2(scan, &i, lastStart, firsts, lasts)) return Stopped;
     // Sixty-four positions a turn while no candidate comes up.
     while (i + 64 <= lastStart + 1) {
         const unsigned low = search_detail::Block32<Fold>(hay, i, m, firsts, lasts);
@@ -264,13 +349,18 @@ std::int64_t CountLines(const std::uint8_t* hay, std::size_t from, std::size_t t
 
 namespace {
 
+// The bytes each read asks for, into a page-aligned place with room before
+// it for the part of a line left over.
 constexpr std::size_t BufferSize = 256 * 1024;
+constexpr std::size_t BufferAlign = 4096;
+constexpr std::size_t BufferRoom = Piece;
 
 // Where the whole lines of hay[0, n) end when more bytes follow: after its
 // last line end, or after the last whole ReadSize cut of the line after it.
 std::size_t WholeLinesEnd(const std::uint8_t* hay, std::size_t n, std::uint8_t lineEnd) {
     const void* last = memrchr(hay, lineEnd, n);
-    const std::size_t from = last != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(last) - hay) + 1 : 0;
+    const std::size_t from =
+        last != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(last) - hay) + 1 : 0;
     return from + (n - from) / Piece * Piece;
 }
 
@@ -320,20 +410,24 @@ private:
 }  // namespace
 
 BlockSearch::BlockSearch(const LineMatcher& matcher, std::uint8_t lineEnd)
-    : matcher_(matcher), lineEnd_(lineEnd), buffer_(new std::uint8_t[BufferSize]) {}
+    : matcher_(matcher), lineEnd_(lineEnd), buffer_(new std::uint8_t[BufferRoom + BufferSize + BufferAlign]) {}
 
 int BlockSearch::Run(const Read& read, FilePosition from, FilePosition to, std::int64_t firstLine, bool numbers,
                      const Visit& visit) {
     FileSink sink(visit, numbers, firstLine);
     sink.SetLineEnd(lineEnd_);
-    std::uint8_t* buf = buffer_.get();
-    FilePosition pos = from;  // where buf[0] lies in the file
-    std::size_t have = 0;
+    // Every read goes to the same page-aligned place; the part of a line
+    // left over from the read before is put just in front of it.
+    const auto room = reinterpret_cast<std::uintptr_t>(buffer_.get()) + BufferRoom;
+    auto* const fresh = reinterpret_cast<std::uint8_t*>((room + BufferAlign - 1) & ~(BufferAlign - 1));
+    std::uint8_t* buf = fresh;  // the bytes not yet scanned
+    FilePosition pos = from;    // where buf[0] lies in the file
+    std::size_t have = 0;       // bytes from buf on; buf + have is fresh
     for (;;) {
         const std::int64_t left = to.Offset() - pos.Offset() - static_cast<std::int64_t>(have);
-        const std::size_t want = std::min(BufferSize - have, static_cast<std::size_t>(std::max<std::int64_t>(left, 0)));
+        const std::size_t want = std::min(BufferSize, static_cast<std::size_t>(std::max<std::int64_t>(left, 0)));
         std::size_t got = 0;
-        const int err = want > 0 ? read(pos + static_cast<std::int64_t>(have), buf + have, want, &got) : 0;
+        const int err = want > 0 ? read(pos + static_cast<std::int64_t>(have), fresh, want, &got) : 0;
         have += got;
         const bool atEnd = err != 0 || got < want || want == 0;
         const std::size_t whole = atEnd ? have : WholeLinesEnd(buf, have, lineEnd_);
@@ -342,9 +436,11 @@ int BlockSearch::Run(const Read& read, FilePosition from, FilePosition to, std::
         if (sink.Stopped()) return 0;
         if (atEnd) return err;
         sink.End(whole);
-        std::memmove(buf, buf + whole, have - whole);
+        const std::size_t carry = have - whole;  // less than ReadSize
+        std::memmove(fresh - carry, buf + whole, carry);
+        buf = fresh - carry;
         pos += static_cast<std::int64_t>(whole);
-        have -= whole;
+        have = carry;
     }
 }
 

@@ -54,8 +54,8 @@ std::int64_t CountLines(const std::uint8_t* hay, std::size_t from, std::size_t t
 
 // A matching line as BlockSearch::Run reports it.
 struct FoundInBlock {
-    std::int64_t line = 0;  // its number (0 when not counted)
-    FilePosition start;     // where it starts in the file
+    std::int64_t line = 0;                // its number (0 when not counted)
+    FilePosition start;                   // where it starts in the file
     const std::uint8_t* bytes = nullptr;  // valid during the visit
     std::size_t length = 0;               // line end included
     std::size_t at = 0;                   // the match's byte offset in the line

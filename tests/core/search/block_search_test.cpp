@@ -39,8 +39,8 @@ private:
 // Bytes that make many candidates: letters of both cases, lead bytes whose
 // second bytes are letters or lead bytes again, and both line ends.
 std::string RandomText(std::mt19937& random, std::size_t size) {
-    static const std::string pieces[] = {"a", "b", "A", "B", "ab", "x", "\x83\x61", "\x88\x9F", "\x9F", "\x83",
-                                         "\r\n", "\n", "\r", " ", "%61"};
+    static const std::string pieces[] = {"a",    "b",    "A",    "B",  "ab", "x", "\x83\x61", "\x88\x9F",
+                                         "\x9F", "\x83", "\r\n", "\n", "\r", " ", "%61"};
     std::string out;
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> longRun(0, 400);
@@ -86,7 +86,8 @@ std::vector<Hit> BlockHits(OpenFile& file, const LineMatcher& matcher) {
     BlockSearch search(matcher, file.LineEndChar());
     const int err = search.Run(
         [&](FilePosition pos, void* buf, std::size_t n, std::size_t* got) { return file.ReadAt(pos, buf, n, got); },
-        FilePosition(1), file.EndOfFile() + 100, 1, true, [&](const FoundInBlock& f) {
+        FilePosition(1), file.EndOfFile() + 100, 1, true,
+        [&](const FoundInBlock& f) {
             hits.push_back({f.line, std::string(reinterpret_cast<const char*>(f.bytes), f.length), f.at});
             return true;
         });
@@ -94,8 +95,8 @@ std::vector<Hit> BlockHits(OpenFile& file, const LineMatcher& matcher) {
     return hits;
 }
 
-const std::string Texts[] = {"a", "ab", "abab", "Ab", "b", "\x88\x9F", "\x9F\x88", "a\n", "\na", "b\r\na", "x%",
-                             "xxxxxxxx", "\x83\x61", "a "};
+const std::string Texts[] = {"a",   "ab",  "abab",   "Ab", "b",        "\x88\x9F", "\x9F\x88",
+                             "a\n", "\na", "b\r\na", "x%", "xxxxxxxx", "\x83\x61", "a "};
 
 // The batch tool's search: the block search against the reader's lines.
 TEST(BlockSearch, FindsTheLinesTheReaderFinds) {
@@ -111,8 +112,8 @@ TEST(BlockSearch, FindsTheLinesTheReaderFinds) {
             ASSERT_FALSE(file.ReopenFile(false));
             for (const bool fold : {false, true}) {
                 for (const std::string& text : Texts) {
-                    SCOPED_TRACE(testing::Message() << round << " end " << int(lineEnd) << " fold " << fold << " '"
-                                                    << text << "'");
+                    SCOPED_TRACE(testing::Message()
+                                 << round << " end " << int(lineEnd) << " fold " << fold << " '" << text << "'");
                     const LineMatcher matcher(PreparedSearchText(text, fold), fold);
                     const std::vector<Hit> expected = LineHits(file, matcher);
                     EXPECT_EQ(BlockHits(file, matcher), expected);
@@ -134,11 +135,18 @@ TEST(BlockSearch, LongLineAcrossTheBufferEdge) {
         bytes += std::string(before - bytes.size(), 'y');
         std::string tail(5000, 'x');
         for (std::size_t at = 0; at + 2 < tail.size(); at += 333) tail.replace(at, 2, "ab");
-        bytes += tail + "\nab\n\x83" "ab";
+        // A rare byte, which the scan looks for first; some of them on a
+        // second byte.
+        for (std::size_t at = 100; at + 3 < tail.size(); at += 1021)
+            tail.replace(at, 3, at % 2 ? "\x8A\xBFx" : "\x8A\x8A\xBF");
+        bytes += tail +
+                 "\nab\n\x83"
+                 "ab";
         OpenFile file;
         file.SetOpenFileName(dir.Write("edge", bytes));
         ASSERT_FALSE(file.ReopenFile(false));
-        for (const std::string& text : {std::string("ab"), std::string("yx"), std::string("b\n"), std::string("a")}) {
+        for (const std::string& text : {std::string("ab"), std::string("yx"), std::string("b\n"), std::string("a"),
+                                        std::string("\x8A\xBF"), std::string("\xBFx")}) {
             SCOPED_TRACE(text);
             const LineMatcher matcher(text, false);
             EXPECT_EQ(BlockHits(file, matcher), LineHits(file, matcher));
@@ -180,8 +188,7 @@ struct Viewer {
         }
         return {cursor, state.SearchResult, state.SearchText};
     }
-    std::tuple<std::vector<LineNumber>, std::vector<std::string>, bool, int> Collect(LineSource& lines,
-                                                                                       int cap) const {
+    std::tuple<std::vector<LineNumber>, std::vector<std::string>, bool, int> Collect(LineSource& lines, int cap) const {
         SearchState state = State();
         CollectedResults list = CollectResults(lines, state, cap);
         return {list.ResultLines, list.Entries, list.Overflowed, state.SearchResult};

@@ -70,9 +70,10 @@ copy_limit() {  # the copy limit of file $1, measured once
 }
 
 # One row: our count and grep's, the times of ours, grep and rg, the ratio
-# to grep and to the copy limit.
-row() {  # FILE TEXT(UTF-8) OUR-OPTIONS GREP-OPTIONS
-    local file="$1" text="$2" ours="$3" theirs="$4" s g r="-" c
+# to grep and to the copy limit, then the text (last, as its width in
+# columns is not its length in bytes).
+row() {  # FILE CASE TEXT(UTF-8) OUR-OPTIONS GREP-OPTIONS
+    local file="$1" kind="$2" text="$3" ours="$4" theirs="$5" s g r="-" c
     sj "$text" >"$T/pattern"
     "$BATCH" search $ours --count "$text" "$file" >"$T/ours.out"
     grep $theirs -c -F -f "$T/pattern" "$file" >"$T/grep.out" || true
@@ -82,28 +83,28 @@ row() {  # FILE TEXT(UTF-8) OUR-OPTIONS GREP-OPTIONS
         r=$(median "rg $theirs -c -F -f $T/pattern $file > $T/rg.out; sync $T/rg.out")
     fi
     c=$(copy_limit "$file")
-    awk -v n="$(basename "$file" .log)" -v t="$text${ours:+ $ours}" -v o="$(cat "$T/ours.out")" \
+    awk -v n="$(basename "$file" .log)" -v k="$kind" -v t="$text${ours:+ $ours}" -v o="$(cat "$T/ours.out")" \
         -v d="$(cat "$T/grep.out")" -v s="$s" -v g="$g" -v r="$r" -v c="$c" 'BEGIN {
             rg = r == "-" ? "-" : sprintf("%.1f", r * 1000)
-            printf "%-11s %-13s %7s %7s %8.1f %8.1f %8s %7.2fx %8.1f %7.2fx\n",
-                   n, t, o, d, s * 1000, g * 1000, rg, s / g, c * 1000, s / c
+            printf "%-10s %-5s %7s %7s %8.1f %8.1f %7s %7.2fx %8.1f %6.2fx  %s\n",
+                   n, k, o, d, s * 1000, g * 1000, rg, s / g, c * 1000, s / c, t
         }'
 }
 
 echo "log48-60m: $(stat -c %s "$log48") bytes, $(wc -l <"$log48") lines;" \
     "log60k: $(stat -c %s "$log") bytes, $(wc -l <"$log") lines;" \
     "big59m: $(stat -c %s "$big") bytes, $(wc -l <"$big") lines; median of at least $RUNS runs"
-printf '%-11s %-13s %7s %7s %8s %8s %8s %8s %8s %8s\n' "file" "text" "ours" "grep" "ours ms" "grep ms" "rg ms" \
-    "ratio" "copy ms" "/copy"
-row "$log48" 会議室 "" ""
-row "$log48" 障害 "" ""
-row "$log48" 応答なし "" ""
-row "$log48" kaze --fold -i
+printf '%-10s %-5s %7s %7s %8s %8s %7s %8s %8s %7s  %s\n' "file" "case" "ours" "grep" "ours ms" "grep ms" \
+    "rg ms" "ratio" "copy ms" "/copy" "text"
+row "$log48" rare 会議室 "" ""
+row "$log48" many 障害 "" ""
+row "$log48" none 応答なし "" ""
+row "$log48" fold kaze --fold -i
 for f in "$log" "$big"; do
-    row "$f" 会議室 "" ""
-    row "$f" 障害 "" ""
-    row "$f" error "" ""
-    row "$f" error --fold -i
+    row "$f" kanji 会議室 "" ""
+    row "$f" kanji 障害 "" ""
+    row "$f" ascii error "" ""
+    row "$f" fold error --fold -i
 done
 echo "(ratio = search time / grep time; /copy = search time / copy limit, cat FILE > OUT; sync OUT;"
 echo " counts differ where grep counts a match on a second byte; rg: - when not installed)"

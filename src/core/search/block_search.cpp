@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace soramit {
 
@@ -418,8 +419,9 @@ int BlockSearch::Run(const Read& read, FilePosition from, FilePosition to, std::
     sink.SetLineEnd(lineEnd_);
     // Every read goes to the same page-aligned place; the part of a line
     // left over from the read before is put just in front of it.
-    const auto room = reinterpret_cast<std::uintptr_t>(buffer_.get()) + BufferRoom;
-    auto* const fresh = reinterpret_cast<std::uint8_t*>((room + BufferAlign - 1) & ~(BufferAlign - 1));
+    void* room = buffer_.get() + BufferRoom;
+    std::size_t space = BufferSize + BufferAlign;
+    auto* const fresh = static_cast<std::uint8_t*>(std::align(BufferAlign, BufferSize, room, space));
     std::uint8_t* buf = fresh;  // the bytes not yet scanned
     FilePosition pos = from;    // where buf[0] lies in the file
     std::size_t have = 0;       // bytes from buf on; buf + have is fresh

@@ -36,11 +36,11 @@ int Commonness(std::uint8_t b) {
 }
 
 // The offset in the text of the byte a block is first looked over for: the
-// rarest, rarer than small letters; with Fold never a letter (either case
+// rarest, rarer than blanks and kana; with Fold never a letter (either case
 // matches it).  m when none is rare enough.
 std::size_t RareByteAt(const std::uint8_t* needle, std::size_t m, bool fold) {
     std::size_t best = m;
-    int rank = 4;
+    int rank = 5;
     for (std::size_t k = 0; k < m; ++k) {
         const std::uint8_t b = needle[k];
         const auto lower = static_cast<std::uint8_t>(b | 0x20U);

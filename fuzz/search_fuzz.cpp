@@ -4,10 +4,12 @@
 // rule finds — a match only where a character starts (a lead byte takes the
 // byte after it), and with case folded the single-byte a–z of the line
 // compared in capitals, no byte of a double-byte character changed.
+#include "core/search/block_search.h"
 #include "core/search/search.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -66,6 +68,46 @@ constexpr unsigned char Alphabet[] = {0x81, 0x83, 0x88, 0x9F, 0xE0, 0xFC, 0x40, 
 
 const std::uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
 
+// The block search over bytes holding many lines: the lines it reports and
+// how many lines it counts must be those of a split at each line feed and
+// after every 1,024 bytes, each line searched on its own.
+class Collect final : public MatchSink {
+public:
+    std::vector<BlockMatch> found;
+    bool Take(const BlockMatch& match) override {
+        found.push_back(match);
+        return true;
+    }
+};
+
+void CheckBlockSearch(const std::string& bytes, const std::string& text, bool fold) {
+    std::vector<BlockMatch> expected;
+    std::int64_t lines = 0;
+    std::size_t lastStart = 0;  // where the last line starts
+    for (std::size_t start = 0; start < bytes.size(); ++lines) {
+        lastStart = start;
+        const std::size_t end = bytes.find('\n', start);
+        const std::size_t length =
+            std::min(end == std::string::npos ? bytes.size() - start : end + 1 - start, std::size_t(1024));
+        if (const auto at = ReferenceFind(bytes.substr(start, length), text, fold)) {
+            expected.push_back({start, length, *at});
+        }
+        start += length;
+    }
+    Collect sink;
+    const LineMatcher matcher(text, fold);
+    Check(ScanBlock(matcher, '\n', Bytes(bytes), bytes.size(), sink) == bytes.size(), "block search stopped");
+    Check(sink.found.size() == expected.size(), "block search found other lines");
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const BlockMatch& a = sink.found[i];
+        const BlockMatch& b = expected[i];
+        Check(a.start == b.start && a.length == b.length && a.at == b.at, "block search match differs");
+    }
+    if (lines > 0) {
+        Check(CountLines(Bytes(bytes), 0, lastStart, '\n') == lines - 1, "block search counts other lines");
+    }
+}
+
 }  // namespace
 }  // namespace soramit
 
@@ -115,5 +157,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "character position differs");
     }
     Check(CharacterCount(Bytes(line), line.size()) == ReferenceCount(line, line.size()), "CharacterCount differs");
+    if (!prepared.empty()) CheckBlockSearch(line, prepared, fold);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "cli/file_runner.h"
 #include "core/document/line_reader.h"
 #include "core/files/stream_input.h"
+#include "core/search/block_search.h"
 #include "core/search/search.h"
 
 #include <iconv.h>
@@ -127,6 +128,30 @@ std::string ParseSearch(int argc, char** argv, Arguments* args, SearchRequest* r
     return {};
 }
 
+// Hands each line of the file that holds the text to take(number, bytes,
+// length), in file order, until take returns false.  Without a display code
+// the file's own bytes are searched in blocks, and only the matching lines
+// numbered (when numbered) and copied; with one, every line is read through
+// the reader, *lineNumber counting them.  Returns the errno of a failed
+// read, 0 otherwise.
+template <typename Take>
+int ForEachMatch(OpenFile& file, const SearchRequest& request, bool numbered, std::int64_t* lineNumber, Take&& take) {
+    const LineMatcher matcher(request.text, request.fold);
+    if (request.code == DisplayCode::Standard) {
+        BlockSearch search(matcher, file.LineEndChar());
+        return search.Run([&](FilePosition pos, void* buf, std::size_t n,
+                              std::size_t* got) { return file.Reader().ReadAt(pos, buf, n, got); },
+                          FilePosition(1), FilePosition::FromOffset(INT64_MAX - 1), 1, numbered,
+                          [&](const FoundInBlock& line) { return take(line.line, line.bytes, line.length); });
+    }
+    return ForEachLineOf(file.Reader(), LineNumber(1), file.EndOfFile(), [&](const LineView& line) {
+        ++*lineNumber;
+        const auto length = static_cast<std::size_t>(line.length);
+        if (!matcher.Find(line.data(), length)) return 0;
+        return take(*lineNumber, line.data(), length) ? 0 : -1;
+    });
+}
+
 // Searches one file; what it prints goes to `out`, each line after
 // `prefix` ("FILE:" when there are several files).  Returns 0 when a line
 // matched, 1 when none did, 2 on failure.
@@ -153,26 +178,24 @@ int SearchFile(const SearchRequest& request, const std::string& path, const std:
         file.SetDisplayCode(request.code);
     });
 
-    const LineMatcher matcher(request.text, request.fold);
     std::int64_t found = 0;
     bool written = true;
-    const int readError = ForEachLine(file.Reader(), LineNumber(1), file.EndOfFile(), [&](const LineView& line) {
-        ++lineNumber;
-        const auto length = static_cast<std::size_t>(line.length);
-        if (!matcher.Find(line.data(), length)) return 0;
+    // One matching line, by its number, bytes and length.
+    const auto take = [&](std::int64_t number, const std::uint8_t* bytes, std::size_t length) {
         ++found;
         // Quiet: the first match decides.
-        if (request.quiet) return -1;
-        if (request.count) return 0;
+        if (request.quiet) return false;
+        if (request.count) return true;
         written = out.Append(prefix);
         if (request.numbers) {
-            written = written && out.AppendNumber(lineNumber, '\n');
+            written = written && out.AppendNumber(number, '\n');
         } else {
-            written = written && out.AppendNumber(lineNumber, ':') && out.Append(line.data(), length) &&
-                      (length > 0 && line.data()[length - 1] == '\n' ? true : out.Append("\n", 1));
+            written = written && out.AppendNumber(number, ':') && out.Append(bytes, length) &&
+                      (length > 0 && bytes[length - 1] == '\n' ? true : out.Append("\n", 1));
         }
-        return written ? 0 : -1;
-    });
+        return written;
+    };
+    const int readError = ForEachMatch(file, request, !request.count && !request.quiet, &lineNumber, take);
     if (written && request.count && !request.quiet) written = out.Append(prefix) && out.AppendNumber(found, '\n');
     if (written) written = out.Flush();
     if (!written) return out.WriteFailure();

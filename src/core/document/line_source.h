@@ -27,6 +27,11 @@ public:
     // Up to n bytes from pos as the file holds them: the bytes of a run of
     // lines in one read, or of what lies past the index.
     [[nodiscard]] virtual int ReadAt(FilePosition pos, void* buf, std::size_t n, std::size_t* got) = 0;
+    // The byte the lines end in when ReadLine delivers every line as the
+    // file holds it (no display conversion), so that a whole-file pass may
+    // take the lines from ReadAt's blocks, cut as the index cuts them; none
+    // otherwise.
+    virtual std::optional<std::uint8_t> StoredLineEnd() const { return std::nullopt; }
 
 protected:
     LineSource() = default;

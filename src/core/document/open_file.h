@@ -118,6 +118,10 @@ public:
     [[nodiscard]] int ReadAt(FilePosition pos, void* buf, std::size_t n, std::size_t* got) override {
         return reader_.ReadAt(pos, buf, n, got);
     }
+    std::optional<std::uint8_t> StoredLineEnd() const override {
+        if (reader_.DisplayCode() != soramit::DisplayCode::Standard) return std::nullopt;
+        return reader_.LineEnd();
+    }
 
     // ---- the lifecycle -------------------------------------------------------
     // Opens OpenFileName anew with LineEndChar, takes its length and date

@@ -1,61 +1,28 @@
 #include "core/search/search.h"
 
+#include "core/search/block_search.h"
+#include "core/search/candidate_filter.h"
+
 #include "core/text/line_buffer.h"
 #include "core/text/shift_jis.h"
 
+#include <algorithm>
 #include <cstring>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define SORAMIT_SEARCH_AVX2 1
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace soramit {
 
 namespace {
 
-constexpr std::uint8_t Upper(std::uint8_t b) {
-    return b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 'a' + 'A') : b;
-}
-
-// Whether hay[pos] starts a character, given that hay[known] (known ≤ pos)
-// does.  The bytes just before pos that could be lead bytes are counted
-// back to the first one that cannot (a single-byte character or a second
-// byte: either way a character starts after it) or to `known`; from there
-// they pair up as lead and second bytes, so pos starts a character when
-// their number is even.  In Shift-JIS text such a run is short, so the check
-// looks at a few bytes, never at the whole line before the candidate.
-inline bool StartsCharacter(const std::uint8_t* hay, std::size_t known, std::size_t pos) {
-    std::size_t j = pos;
-    while (j > known && IsLeadByte(hay[j - 1])) --j;
-    return ((pos - j) & 1U) == 0;
-}
-
-// Whether needle[0, m) is at hay[pos], pos a character start.  With Fold,
-// the single-byte characters of hay count in capitals; a lead byte and the
-// byte after it are compared as they are.
-template <bool Fold>
-inline bool MatchesAt(const std::uint8_t* hay, std::size_t pos, const std::uint8_t* needle, std::size_t m) {
-    if constexpr (!Fold) {
-        return std::memcmp(hay + pos, needle, m) == 0;
-    } else {
-        const std::uint8_t* h = hay + pos;
-        std::size_t k = 0;
-        while (k < m) {
-            const std::uint8_t b = h[k];
-            if (IsLeadByte(b)) {
-                if (b != needle[k] || (k + 1 < m && h[k + 1] != needle[k + 1])) return false;
-                k += 2;
-            } else {
-                if (Upper(b) != needle[k]) return false;
-                ++k;
-            }
-        }
-        return true;
-    }
-}
+using search_detail::MatchesAt;
+using search_detail::StartsCharacter;
+using search_detail::Upper;
+#if defined(__SSE2__)
+using search_detail::FilterForm;
+#endif
+#if defined(SORAMIT_SEARCH_AVX2)
+using search_detail::Block32;
+using search_detail::HasAvx2;
+#endif
 
 // Hands the candidates of one block to check, lowest first: bit k of mask
 // set means position at + k passed the filter.  True with *found set at the
@@ -73,24 +40,7 @@ inline bool TakeCandidates(unsigned mask, std::size_t at, Check& check, std::siz
     return false;
 }
 
-// The filter: positions where the needle's first and last bytes both fit.
-// With Fold both sides are compared with a–z in capitals, second bytes
-// included, so the filter passes every true match; check then decides.
-
 #if defined(__SSE2__)
-template <bool Fold>
-inline __m128i FilterForm(__m128i v) {
-    if constexpr (!Fold) {
-        return v;
-    } else {
-        // 'a'..'z' moved to the bottom of the signed range, so one signed
-        // compare finds them.
-        const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
-        const __m128i lower = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x80 + 26)));
-        return _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-    }
-}
-
 // Filters the start positions from at to lastStart sixteen at a time, the
 // last block ending at lastStart and overlapping the one before (the
 // positions already looked at masked out); false when none matched.  Needs
@@ -119,27 +69,6 @@ inline bool Scan16(const std::uint8_t* hay, std::size_t at, std::size_t lastStar
 #endif
 
 #if defined(SORAMIT_SEARCH_AVX2)
-template <bool Fold>
-__attribute__((target("avx2"))) inline __m256i FilterForm32(__m256i v) {
-    if constexpr (!Fold) {
-        return v;
-    } else {
-        const __m256i shifted = _mm256_add_epi8(v, _mm256_set1_epi8(static_cast<char>(0x80 - 'a')));
-        const __m256i lower = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x80 + 26)), shifted);
-        return _mm256_sub_epi8(v, _mm256_and_si256(lower, _mm256_set1_epi8(0x20)));
-    }
-}
-
-// The filter's mask for the thirty-two positions from i.
-template <bool Fold>
-__attribute__((target("avx2"))) inline unsigned Block32(const std::uint8_t* hay, std::size_t i, std::size_t m,
-                                                        __m256i firsts, __m256i lasts) {
-    const __m256i a = FilterForm32<Fold>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i)));
-    const __m256i b = FilterForm32<Fold>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i + m - 1)));
-    return static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, firsts), _mm256_cmpeq_epi8(b, lasts))));
-}
-
 // Scan16 thirty-two positions at a time, on processors that have AVX2.
 // Needs at least thirty-two positions in all.
 template <bool Fold, typename Check>
@@ -157,11 +86,6 @@ __attribute__((target("avx2"))) bool Scan32(const std::uint8_t* hay, std::size_t
     const std::size_t j = lastStart + 1 - 32;
     const unsigned mask = Block32<Fold>(hay, j, m, firsts, lasts) & ~((1U << (i - j)) - 1U);
     return mask != 0 && TakeCandidates(mask, j, check, found);
-}
-
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
 }
 #endif
 
@@ -263,24 +187,11 @@ struct FoundLine {
     int length = 0;
 };
 
-// SearchDown (step 1) and SearchUp (step -1).  found, when given, receives
-// the bytes of the matching line, so a caller that keeps the line need not
-// read it again.
-void Search(LineSource& lines, SearchState& state, LineNumber* cursor, int step, FoundLine* found) {
-    if (state.SearchText.empty()) {
-        state.SearchResult = -1;
-        return;
-    }
-    state.SearchResult = 0;
-    const bool fold = state.MatchCase != 1;
-    state.SearchText = PreparedSearchText(state.SearchText, fold);
+// Lines from *cursor on in steps of step (1 or -1), read one at a time,
+// until one holds a match or the cursor leaves lines 1 to count.
+void SearchLineByLine(LineSource& lines, const LineMatcher& matcher, SearchState& state, LineNumber* cursor, int step,
+                      FoundLine* found) {
     const std::int32_t count = lines.LineCount();
-    if (state.SearchText.empty()) {
-        // Only blanks: nothing can match; the cursor runs off the file.
-        *cursor = step > 0 ? LineNumber(count + 1) : LineNumber(0);
-        return;
-    }
-    const LineMatcher matcher(state.SearchText, fold);
     while (cursor->Value() >= 1 && cursor->Value() <= count) {
         const std::optional<LineView> line = lines.ReadLine(*cursor);
         if (line) {
@@ -296,26 +207,173 @@ void Search(LineSource& lines, SearchState& state, LineNumber* cursor, int step,
     if (cursor->Value() < 1) *cursor = LineNumber(0);
 }
 
+// Visits the lines from first to last that hold a match, in file order, with
+// the block search over the source's bytes; visit(line, found) returns false
+// to stop.  Each line found is checked against the index: where the two
+// disagree (the file changed under it), the line to go on from one line at a
+// time is returned.
+template <typename Visit>
+std::optional<LineNumber> VisitInBlocks(LineSource& lines, BlockSearch& search, LineNumber first, LineNumber last,
+                                        Visit&& visit) {
+    const auto read = [&lines](FilePosition pos, void* buf, std::size_t n, std::size_t* got) {
+        return lines.ReadAt(pos, buf, n, got);
+    };
+    LineNumber checked = first;  // the lines before it are done
+    std::optional<LineNumber> disagree;
+    // A failed read ends the search as the lines it leaves unread would.
+    static_cast<void>(search.Run(read, lines.LineStart(first), lines.LineStart(last + 1), first.Value(), true,
+                                 [&](const FoundInBlock& f) {
+                                     const LineNumber n(static_cast<std::int32_t>(f.line));
+                                     if (f.line > last.Value() || lines.LineStart(n) != f.start) {
+                                         disagree = checked;
+                                         return false;
+                                     }
+                                     checked = n + 1;
+                                     return visit(n, f);
+                                 }));
+    return disagree;
+}
+
+// The 1-based character position of a block search's match.
+int CharacterOf(const FoundInBlock& f) { return static_cast<int>(CharacterCount(f.bytes, f.at)) + 1; }
+
+// Lines of the downward search read in blocks, up to the first that holds
+// a match.
+void SearchDownInBlocks(LineSource& lines, std::uint8_t lineEnd, const LineMatcher& matcher, SearchState& state,
+                        LineNumber* cursor) {
+    const LineNumber last(lines.LineCount());
+    BlockSearch search(matcher, lineEnd);
+    const std::optional<LineNumber> disagree =
+        VisitInBlocks(lines, search, *cursor, last, [&](LineNumber n, const FoundInBlock& f) {
+            state.SearchResult = CharacterOf(f);
+            *cursor = n;
+            return false;
+        });
+    if (disagree) {
+        *cursor = *disagree;
+        SearchLineByLine(lines, matcher, state, cursor, 1, nullptr);
+    } else if (state.SearchResult == 0) {
+        *cursor = last + 1;
+    }
+}
+
+// How many lines the upward search reads in blocks at a time, from the
+// cursor back.
+constexpr std::int32_t UpwardLines = 8192;
+
+// The upward search in blocks: each run of lines scanned forward, its last
+// match the one nearest the cursor.
+void SearchUpInBlocks(LineSource& lines, std::uint8_t lineEnd, const LineMatcher& matcher, SearchState& state,
+                      LineNumber* cursor) {
+    LineNumber last = std::min(*cursor, LineNumber(lines.LineCount()));
+    BlockSearch search(matcher, lineEnd);
+    while (last.Value() >= 1) {
+        const LineNumber first(std::max(last.Value() - UpwardLines + 1, 1));
+        const std::optional<LineNumber> disagree =
+            VisitInBlocks(lines, search, first, last, [&](LineNumber n, const FoundInBlock& f) {
+                state.SearchResult = CharacterOf(f);
+                *cursor = n;
+                return true;
+            });
+        if (disagree) {
+            *cursor = last;
+            state.SearchResult = 0;
+            SearchLineByLine(lines, matcher, state, cursor, -1, nullptr);
+            return;
+        }
+        if (state.SearchResult > 0) return;
+        last = first - 1;
+    }
+    *cursor = LineNumber(0);
+}
+
+// The search text prepared as the routines compare it; false when nothing
+// is to be searched (state and cursor then set as the routines leave them).
+bool Prepare(LineSource& lines, SearchState& state, LineNumber* cursor, int step) {
+    if (state.SearchText.empty()) {
+        state.SearchResult = -1;
+        return false;
+    }
+    state.SearchResult = 0;
+    const bool fold = state.MatchCase != 1;
+    state.SearchText = PreparedSearchText(state.SearchText, fold);
+    if (state.SearchText.empty()) {
+        // Only blanks: nothing can match; the cursor runs off the file.
+        *cursor = step > 0 ? LineNumber(lines.LineCount() + 1) : LineNumber(0);
+        return false;
+    }
+    return true;
+}
+
+// SearchDown (step 1) and SearchUp (step -1): in blocks of the file's bytes
+// when the lines are read as the file holds them, else line by line.
+void Search(LineSource& lines, SearchState& state, LineNumber* cursor, int step) {
+    if (!Prepare(lines, state, cursor, step)) return;
+    const LineMatcher matcher(state.SearchText, state.MatchCase != 1);
+    const std::optional<std::uint8_t> lineEnd = lines.StoredLineEnd();
+    const std::int32_t count = lines.LineCount();
+    if (!lineEnd || cursor->Value() < 1 || cursor->Value() > count) {
+        SearchLineByLine(lines, matcher, state, cursor, step, nullptr);
+    } else if (step > 0) {
+        SearchDownInBlocks(lines, *lineEnd, matcher, state, cursor);
+    } else {
+        SearchUpInBlocks(lines, *lineEnd, matcher, state, cursor);
+    }
+}
+
+// CollectResults one line at a time, from line `from` on.
+void CollectLineByLine(LineSource& lines, SearchState& state, int cap, LineNumber from, CollectedResults* list) {
+    const LineMatcher matcher(state.SearchText, state.MatchCase != 1);
+    LineNumber cursor = from;
+    while (cursor.Value() <= lines.LineCount()) {
+        FoundLine found;
+        state.SearchResult = 0;
+        SearchLineByLine(lines, matcher, state, &cursor, 1, &found);
+        if (state.SearchResult <= 0) break;
+        if (static_cast<int>(list->ResultLines.size()) >= cap) {
+            list->Overflowed = true;
+            break;
+        }
+        list->ResultLines.push_back(cursor);
+        list->Entries.emplace_back(reinterpret_cast<const char*>(found.data), static_cast<std::size_t>(found.length));
+        ++cursor;
+    }
+}
+
 }  // namespace
 
-void SearchDown(LineSource& lines, SearchState& state, LineNumber* cursor) { Search(lines, state, cursor, 1, nullptr); }
+void SearchDown(LineSource& lines, SearchState& state, LineNumber* cursor) { Search(lines, state, cursor, 1); }
 
-void SearchUp(LineSource& lines, SearchState& state, LineNumber* cursor) { Search(lines, state, cursor, -1, nullptr); }
+void SearchUp(LineSource& lines, SearchState& state, LineNumber* cursor) { Search(lines, state, cursor, -1); }
 
 CollectedResults CollectResults(LineSource& lines, SearchState& state, int cap) {
     CollectedResults list;
     LineNumber cursor(1);
-    while (cursor.Value() <= lines.LineCount()) {
-        FoundLine found;
-        Search(lines, state, &cursor, 1, &found);
-        if (state.SearchResult <= 0) break;
-        if (static_cast<int>(list.ResultLines.size()) >= cap) {
-            list.Overflowed = true;
-            break;
-        }
-        list.ResultLines.push_back(cursor);
-        list.Entries.emplace_back(reinterpret_cast<const char*>(found.data), static_cast<std::size_t>(found.length));
-        ++cursor;
+    if (!Prepare(lines, state, &cursor, 1)) return list;
+    const std::optional<std::uint8_t> lineEnd = lines.StoredLineEnd();
+    if (!lineEnd || lines.LineCount() < 1) {
+        CollectLineByLine(lines, state, cap, cursor, &list);
+        return list;
+    }
+    const LineMatcher matcher(state.SearchText, state.MatchCase != 1);
+    BlockSearch search(matcher, *lineEnd);
+    const std::optional<LineNumber> disagree =
+        VisitInBlocks(lines, search, cursor, LineNumber(lines.LineCount()), [&](LineNumber n, const FoundInBlock& f) {
+            state.SearchResult = CharacterOf(f);
+            if (static_cast<int>(list.ResultLines.size()) >= cap) {
+                list.Overflowed = true;
+                return false;
+            }
+            list.ResultLines.push_back(n);
+            list.Entries.emplace_back(reinterpret_cast<const char*>(f.bytes), f.length);
+            return true;
+        });
+    if (disagree) {
+        CollectLineByLine(lines, state, cap, *disagree, &list);
+    } else if (!list.Overflowed && (list.ResultLines.empty() || list.ResultLines.back().Value() != lines.LineCount())) {
+        // As the searches one after the other leave it: none after the last
+        // match, unless the last line was that match.
+        state.SearchResult = 0;
     }
     return list;
 }

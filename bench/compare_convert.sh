@@ -1,18 +1,26 @@
 #!/bin/bash
 # soramit-batch against the tools a user would otherwise reach for, in one
-# run, on the same generated files: the Japanese conversions (iconv, nkf)
-# and the line-end rewrites (tr, sed) on capture logs of about 60 MB — the
-# 60,000-line log repeated —, restoration of a binary display file (xxd -r
-# -p) and the dump (xxd) of an 8,388,352-byte random file.  Whole processes,
-# warm cache.  Every command that writes a file flushes it to the disk as
-# ours does (`sync FILE` after the peers); the dumps too, each to a file of its own.
-# Prints a table: our time, the peer's, and the ratio (ours / peer's; below
-# 1 means soramit-batch is faster).
+# run, on the same generated files: the Japanese conversions (iconv, nkf),
+# the line-end rewrites (CR LF → LF against tr -d '\r' and sed; LF → CR LF
+# against sed 's/$/\r/' and unix2dos when it is installed) on capture logs of
+# about 60 MB — the 60,000-line log repeated —, restoration of a binary
+# display file (xxd -r -p) and the dump (xxd) of an 8,388,352-byte random
+# file.  Whole processes, warm cache, the median of several runs.
+#
+# Every job, ours and the peers', writes a real file and flushes it to the
+# disk (`sync FILE`), the dump too; nothing goes to /dev/null.  Each row also
+# gives the copy limit: the time of `cat IN > OUT; sync OUT` for the job's
+# input (for the dump, a file of the dump's size), what no program that
+# reads the input and writes its output can beat by much.
+# Prints one table: ours, the peers, ratio (ours / the first peer's; below 1
+# soramit-batch is faster), the copy limit and ours / limit.
 #   bench/compare_convert.sh [BUILD_DIR]
+#   RUNS=N (default 11): runs of each command, after three warm-up runs.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${1:-$ROOT/build}"
 BATCH="$BUILD/soramit-batch"
+RUNS="${RUNS:-11}"
 T="$(mktemp -d "${TMPDIR:-/tmp}/soramit-compare-XXXXXX")"
 trap 'rm -rf "$T"' EXIT
 
@@ -24,51 +32,67 @@ for enc in sjis jis euc; do
 done
 # A log with one-byte line ends for the CR LF direction.
 tr -d '\r' < "$T/sjis.log" > "$T/lf.log"
-# The random file the binary display shows at most, and its binary display file.
+# The random file the binary display shows at most, its binary display file,
+# and a file of its dump's size for the copy limit.
 head -c 8388352 /dev/urandom > "$T/random.bin"
 "$BATCH" binary "$T/random.bin" > "$T/random.B"
+"$BATCH" dump "$T/random.bin" > "$T/dump.size"
 
 mb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f MB", b / 1e6 }'; }
 
-# mean NAME COMMAND: the mean seconds of COMMAND, stored under NAME.
-declare -A MEAN
-mean() {
-    hyperfine --style none --warmup 3 --min-runs 15 --export-csv "$T/h.csv" "$2" >/dev/null
-    MEAN[$1]=$(awk -F, 'NR == 2 { print $2 }' "$T/h.csv")
+# time NAME COMMAND: the median seconds of COMMAND, stored under NAME.
+declare -A TIME
+time_of() {
+    hyperfine --style none --warmup 3 --runs "$RUNS" --export-csv "$T/h.csv" "$2" >/dev/null
+    TIME[$1]=$(awk -F, 'NR == 2 { print $4 }' "$T/h.csv")
+}
+# copy NAME FILE: the copy limit of a job whose input (or output) is FILE.
+copy() { time_of "$1" "cat $2 > $T/copy && sync $T/copy"; }
+
+time_of jis "$BATCH convert nippon --code 2 -o $T/o1 $T/jis.log && sync $T/o1"
+time_of jis_iconv "iconv -f ISO-2022-JP -t SHIFT_JIS $T/jis.log > $T/p1 && sync $T/p1"
+time_of jis_nkf "nkf -J -s $T/jis.log > $T/p2 && sync $T/p2"
+copy jis_copy "$T/jis.log"
+time_of euc "$BATCH convert nippon --code 1 -o $T/o2 $T/euc.log && sync $T/o2"
+time_of euc_iconv "iconv -f EUC-JP -t SHIFT_JIS $T/euc.log > $T/p3 && sync $T/p3"
+copy euc_copy "$T/euc.log"
+time_of lf "$BATCH convert lf -o $T/o3 $T/sjis.log && sync $T/o3"
+time_of lf_tr "tr -d '\\r' < $T/sjis.log > $T/p4 && sync $T/p4"
+time_of lf_sed "sed 's/\\r\$//' $T/sjis.log > $T/p5 && sync $T/p5"
+copy lf_copy "$T/sjis.log"
+time_of crlf "$BATCH convert crlf -o $T/o4 $T/lf.log && sync $T/o4"
+time_of crlf_sed "sed 's/\$/\\r/' $T/lf.log > $T/p7 && sync $T/p7"
+if command -v unix2dos >/dev/null; then
+    time_of crlf_u2d "unix2dos -q -n $T/lf.log $T/p6 && sync $T/p6"
+fi
+copy crlf_copy "$T/lf.log"
+time_of restore "$BATCH restore $T/random.B $T/o5 && sync $T/o5"
+time_of restore_xxd "xxd -r -p $T/random.B > $T/p8 && sync $T/p8"
+copy restore_copy "$T/random.B"
+time_of dump "$BATCH dump $T/random.bin > $T/o6 && sync $T/o6"
+time_of dump_xxd "xxd $T/random.bin > $T/p9 && sync $T/p9"
+copy dump_copy "$T/dump.size"
+
+ms() { awk -v s="${TIME[$1]}" 'BEGIN { printf "%.0f ms", s * 1000 }'; }
+ratio() { awk -v a="${TIME[$1]}" -v b="${TIME[$2]}" 'BEGIN { printf "%.2f", a / b }'; }
+row() {  # job, input file, ours, peer key, peer text (with %s for its time), copy key, wanted of ours / limit
+    printf '| %s, %s | %s | %s | %s | %s | %s | %s |\n' "$1" "$(mb "$2")" "$(ms "$3")" \
+        "$(printf "$5" "$(ms "$4")")" "$(ratio "$3" "$4")" "$(ms "$6")" "$(ratio "$3" "$6")" "$7"
 }
 
-mean jis "$BATCH convert nippon --code 2 -o $T/o1 $T/jis.log"
-mean jis_iconv "iconv -f ISO-2022-JP -t SHIFT_JIS $T/jis.log > $T/p1 && sync $T/p1"
-mean jis_nkf "nkf -J -s $T/jis.log > $T/p2 && sync $T/p2"
-mean euc "$BATCH convert nippon --code 1 -o $T/o2 $T/euc.log"
-mean euc_iconv "iconv -f EUC-JP -t SHIFT_JIS $T/euc.log > $T/p3 && sync $T/p3"
-mean lf "$BATCH convert lf -o $T/o3 $T/sjis.log"
-mean lf_tr "tr -d '\\r' < $T/sjis.log > $T/p4 && sync $T/p4"
-mean lf_sed "sed 's/\\r\$//' $T/sjis.log > $T/p5 && sync $T/p5"
-mean crlf "$BATCH convert crlf -o $T/o4 $T/lf.log"
-mean crlf_tr "tr -d '\\r' < $T/lf.log > $T/p6 && sync $T/p6"
-mean crlf_sed "sed 's/\$/\\r/' $T/lf.log > $T/p7 && sync $T/p7"
-mean restore "$BATCH restore $T/random.B $T/o5"
-mean restore_xxd "xxd -r -p $T/random.B > $T/p8 && sync $T/p8"
-mean dump "$BATCH dump $T/random.bin > $T/o6 && sync $T/o6"
-mean dump_xxd "xxd $T/random.bin > $T/p9 && sync $T/p9"
-
-ms() { awk -v s="${MEAN[$1]}" 'BEGIN { printf "%.0f ms", s * 1000 }'; }
-ratio() { awk -v a="${MEAN[$1]}" -v b="${MEAN[$2]}" 'BEGIN { printf "%.2f", a / b }'; }
-row() {  # job, input file, ours, peer key, peer text (with %s for its time), target
-    printf '| %s, %s | %s | %s | %s | %s |\n' "$1" "$(mb "$2")" "$(ms "$3")" "$(printf "$5" "$(ms "$4")")" \
-        "$(ratio "$3" "$4")" "$6"
-}
-
-echo "| job, input | ours | peer | ratio | wanted |"
-echo "|---|---|---|---|---|"
-row "JIS → SJIS" "$T/jis.log" jis jis_iconv "iconv %s, nkf $(ms jis_nkf)" "≤ 0.40"
-row "EUC → SJIS" "$T/euc.log" euc euc_iconv "iconv %s" "≤ 0.40"
-row "CR LF → LF" "$T/sjis.log" lf lf_tr "tr %s, sed $(ms lf_sed)" "≤ 0.60"
-row "LF → CR LF" "$T/lf.log" crlf crlf_tr "tr -d '\\\\r' %s, sed $(ms crlf_sed)" "≤ 0.60"
-row "restore .B" "$T/random.B" restore restore_xxd "xxd -r -p %s" "≤ 0.15"
-row "dump" "$T/random.bin" dump dump_xxd "xxd %s" "≤ 0.10"
-echo "(ratio = soramit-batch time / the first peer's; LF → CR LF is set against tr -d '\\r' on the same file)"
+u2d=""
+[ -n "${TIME[crlf_u2d]:-}" ] && u2d=", unix2dos $(ms crlf_u2d)"
+echo "| job, input | ours | peer | ratio | copy limit | ours / limit | wanted |"
+echo "|---|---|---|---|---|---|---|"
+row "JIS → SJIS" "$T/jis.log" jis jis_iconv "iconv %s, nkf $(ms jis_nkf)" jis_copy "≤ 1.5"
+row "EUC → SJIS" "$T/euc.log" euc euc_iconv "iconv %s" euc_copy "≤ 1.5"
+row "CR LF → LF" "$T/sjis.log" lf lf_tr "tr -d '\\\\r' %s, sed $(ms lf_sed)" lf_copy "≤ 1.5"
+row "LF → CR LF" "$T/lf.log" crlf crlf_sed "sed 's/\$/\\\\r/' %s$u2d" crlf_copy "≤ 1.5"
+row "restore .B" "$T/random.B" restore restore_xxd "xxd -r -p %s" restore_copy ""
+row "dump → a $(mb "$T/dump.size") file" "$T/random.bin" dump dump_xxd "xxd %s" dump_copy "≤ 1.2"
+echo "(median of $RUNS runs each; ratio = soramit-batch / the first peer; copy limit = cat IN > OUT; sync OUT"
+echo " of the job's input, for the dump of a file of the dump's size; every output is a file, flushed)"
+[ -z "$u2d" ] && echo "(unix2dos is not installed: LF → CR LF is set against sed alone)"
 same() { cmp -s "$1" "$2" && echo "same bytes" || echo "DIFFERENT"; }
 echo "JIS: ours and iconv give $(same "$T/o1" "$T/p1"); EUC: $(same "$T/o2" "$T/p3"); CR LF → LF and tr: $(same "$T/o3" "$T/p4");" \
     "LF → CR LF and sed: $(same "$T/o4" "$T/p7"); restored and the original: $(same "$T/o5" "$T/random.bin")"

@@ -354,6 +354,152 @@ int JisRuns(const std::uint8_t* in, int n, std::uint8_t* out, int* o, int* k) {
     return i;
 }
 
+// ---- whole lines at a time ----------------------------------------------
+
+// Where a run of whole lines stopped: the input and output positions of the
+// start of the line that the fast scan left to the state machine.
+struct LinesDone {
+    int in = 0;
+    int out = 0;
+};
+
+#if defined(__SSE2__)
+// Positions of the bytes of v equal to a or b, as bits.
+inline unsigned EitherOf(__m128i v, std::uint8_t a, std::uint8_t b) {
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(a))),
+                                     _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b))));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
+// Single-byte mode of a JIS line: copies in[i ...] up to the next escape or
+// line end, sixteen bytes at a time where it can (all sixteen are stored;
+// the output never runs ahead of the input).  Returns where it stopped.
+inline int JisCopyUntil(const std::uint8_t* in, int i, int n, std::uint8_t lineEnd, std::uint8_t* out, int* o) {
+    int w = *o;
+#if defined(__SSE2__)
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), v);
+        const unsigned stop = EitherOf(v, Esc, lineEnd);
+        if (stop != 0) {
+            const int k = std::countr_zero(stop);
+            *o = w + k;
+            return i + k;
+        }
+        i += 16;
+        w += 16;
+    }
+#endif
+    while (i < n && in[i] != Esc && in[i] != lineEnd) out[w++] = in[i++];
+    *o = w;
+    return i;
+}
+
+// Whether the sixteen bytes at in hold no line end (eight pairs may then be
+// taken whole: a pair whose second byte is the line end ends its line).
+inline bool NoLineEndInSixteen(const std::uint8_t* in, std::uint8_t lineEnd) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(lineEnd)))) == 0;
+#else
+    return std::memchr(in, lineEnd, 16) == nullptr;
+#endif
+}
+
+// Two-byte mode of a JIS line from a first byte: pairs until an escape or
+// the line end.  Returns where it stopped (at the escape or the line end),
+// or -1 where the state machine must decide the line: a pair cut by an
+// escape or the line end, or one giving no byte.
+inline int JisPairsUntil(const std::uint8_t* in, int i, int n, std::uint8_t lineEnd, std::uint8_t* out, int* o) {
+    int w = *o;
+    for (;;) {
+        while (i + 16 <= n && NoLineEndInSixteen(in + i, lineEnd) && JisEightPairs(in + i, out + w)) {
+            i += 16;
+            w += 16;
+        }
+        // The line's last byte is its line end, so a byte before it has one after it.
+        const std::uint8_t b = in[i];
+        if (b == Esc || b == lineEnd) break;
+        if (!kJisLead[b]) {
+            out[w++] = b;
+            ++i;
+            continue;
+        }
+        const std::uint8_t c = in[i + 1];
+        const std::uint16_t second = kJisSecond[((b & 1u) << 8) | c];
+        if (c == Esc || c == lineEnd || second > 0xFF) return -1;
+        out[w] = kJisFirst[b];
+        out[w + 1] = static_cast<std::uint8_t>(second);
+        w += 2;
+        i += 2;
+    }
+    *o = w;
+    return i;
+}
+
+// Whether the two bytes after an escape at i lie in its line.
+inline bool EscapeInLine(const std::uint8_t* in, int i, int n, std::uint8_t lineEnd) {
+    return i + 2 < n && in[i + 1] != lineEnd && in[i + 2] != lineEnd;
+}
+
+// JIS over whole lines, each from single-byte mode with nothing pending, as
+// the state machine converts each line alone.  Stops at the start of the
+// first line that holds something only the state machine decides.
+LinesDone JisLines(const std::uint8_t* in, int n, std::uint8_t lineEnd, std::uint8_t* out) {
+    LinesDone line;
+    int i = 0;
+    int o = 0;
+    bool twoByte = false;
+    while (i < n) {
+        if (!twoByte) {
+            i = JisCopyUntil(in, i, n, lineEnd, out, &o);
+            if (i == n) break;
+            if (in[i] == lineEnd) {
+                out[o++] = lineEnd;
+                line = {++i, o};
+                continue;
+            }
+            // An opening escape, whole inside its line.
+            if (!EscapeInLine(in, i, n, lineEnd)) return line;
+            i += 3;
+            twoByte = true;
+            continue;
+        }
+        i = JisPairsUntil(in, i, n, lineEnd, out, &o);
+        if (i < 0) return line;
+        if (in[i] == lineEnd) {
+            // A line that ends in two-byte mode: the next one starts afresh.
+            out[o++] = lineEnd;
+            line = {++i, o};
+            twoByte = false;
+            continue;
+        }
+        // A closing escape, whole inside its line, and the byte after it,
+        // copied as it is (a line end there ends the line).
+        if (!EscapeInLine(in, i, n, lineEnd) || i + 3 >= n) return line;
+        const std::uint8_t literal = in[i + 3];
+        out[o++] = literal;
+        i += 4;
+        twoByte = false;
+        if (literal == lineEnd) line = {i, o};
+    }
+    return line;
+}
+
+// EUC over whole lines.  The machine needs no reset at a line end: a line
+// end is no lead byte, and as the second byte of a pair it ends the pair,
+// so the machine expects a first byte after it either way.  The fast scan
+// stops before a pair that gives no byte; its line goes to the state
+// machine.  The output keeps the input's positions.
+LinesDone EucLines(const std::uint8_t* in, int n, std::uint8_t lineEnd, std::uint8_t* out) {
+    const int done = EucPairs(in, n, out);
+    if (done == n) return {n, n};
+    int start = done;
+    while (start > 0 && in[start - 1] != lineEnd) --start;
+    return {start, start};
+}
+
 // What a Shift-JIS byte is when it starts a character.
 enum SjisClass : std::uint8_t {
     kSjisInvalid = 0,  // becomes "?"
@@ -745,6 +891,17 @@ bool JisToSjis(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::J
 bool PercentDecode(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::Percent, buffer, L); }
 bool RepairSjis(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::Repair, buffer, L); }
 bool Utf8ToSjis(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::Utf8, buffer, L); }
+
+int ConvertLines(DisplayCode code, std::uint8_t lineEnd, const std::uint8_t* in, int n, std::uint8_t* out,
+                 int* written) {
+    LinesDone done;
+    if (n > 0 && in[n - 1] == lineEnd) {
+        if (code == DisplayCode::Euc) done = EucLines(in, n, lineEnd, out);
+        if (code == DisplayCode::Jis) done = JisLines(in, n, lineEnd, out);
+    }
+    *written = done.out;
+    return done.in;
+}
 
 bool ConvertForDisplay(DisplayCode displayCode, LineBytes& buffer, int& L) {
     switch (displayCode) {

@@ -11,9 +11,11 @@
 # disk (`sync FILE`), the dump too; nothing goes to /dev/null.  Each row also
 # gives the copy limit: the time of `cat IN > OUT; sync OUT` for the job's
 # input (for the dump, a file of the dump's size), what no program that
-# reads the input and writes its output can beat by much.
+# reads the input and writes its output can beat by much, and of
+# `dd conv=fsync` (read and write through a buffer, as a converter must;
+# cat may copy inside the kernel instead).
 # Prints one table: ours, the peers, ratio (ours / the first peer's; below 1
-# soramit-batch is faster), the copy limit and ours / limit.
+# soramit-batch is faster), the copy limits and ours / limit for both.
 #   bench/compare_convert.sh [BUILD_DIR]
 #   RUNS=N (default 11): runs of each command, after three warm-up runs.
 set -euo pipefail
@@ -43,11 +45,16 @@ mb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f MB", b / 1e6 }'; }
 # time NAME COMMAND: the median seconds of COMMAND, stored under NAME.
 declare -A TIME
 time_of() {
-    hyperfine --style none --warmup 3 --runs "$RUNS" --export-csv "$T/h.csv" "$2" >/dev/null
+    hyperfine --style none --warmup 3 --runs "$RUNS" --export-csv "$T/h.csv" "$2" >/dev/null 2>"$T/h.err" ||
+        { cat "$T/h.err" >&2; exit 1; }
     TIME[$1]=$(awk -F, 'NR == 2 { print $4 }' "$T/h.csv")
 }
-# copy NAME FILE: the copy limit of a job whose input (or output) is FILE.
-copy() { time_of "$1" "cat $2 > $T/copy && sync $T/copy"; }
+# copy NAME FILE: the copy limits of a job whose input (or output) is FILE,
+# under NAME (cat) and NAME_dd.
+copy() {
+    time_of "$1" "cat $2 > $T/copy && sync $T/copy"
+    time_of "$1_dd" "dd if=$2 of=$T/copy bs=1M conv=fsync status=none"
+}
 
 time_of jis "$BATCH convert nippon --code 2 -o $T/o1 $T/jis.log && sync $T/o1"
 time_of jis_iconv "iconv -f ISO-2022-JP -t SHIFT_JIS $T/jis.log > $T/p1 && sync $T/p1"
@@ -76,13 +83,14 @@ copy dump_copy "$T/dump.size"
 ms() { awk -v s="${TIME[$1]}" 'BEGIN { printf "%.0f ms", s * 1000 }'; }
 ratio() { awk -v a="${TIME[$1]}" -v b="${TIME[$2]}" 'BEGIN { printf "%.2f", a / b }'; }
 row() {  # job, input file, ours, peer key, peer text (with %s for its time), copy key, wanted of ours / limit
-    printf '| %s, %s | %s | %s | %s | %s | %s | %s |\n' "$1" "$(mb "$2")" "$(ms "$3")" \
-        "$(printf "$5" "$(ms "$4")")" "$(ratio "$3" "$4")" "$(ms "$6")" "$(ratio "$3" "$6")" "$7"
+    printf '| %s, %s | %s | %s | %s | %s / %s | %s / %s | %s |\n' "$1" "$(mb "$2")" "$(ms "$3")" \
+        "$(printf "$5" "$(ms "$4")")" "$(ratio "$3" "$4")" "$(ms "$6")" "$(ms "$6_dd")" \
+        "$(ratio "$3" "$6")" "$(ratio "$3" "$6_dd")" "$7"
 }
 
 u2d=""
 [ -n "${TIME[crlf_u2d]:-}" ] && u2d=", unix2dos $(ms crlf_u2d)"
-echo "| job, input | ours | peer | ratio | copy limit | ours / limit | wanted |"
+echo "| job, input | ours | peer | ratio | copy limit, cat / dd | ours / limit, cat / dd | wanted |"
 echo "|---|---|---|---|---|---|---|"
 row "JIS → SJIS" "$T/jis.log" jis jis_iconv "iconv %s, nkf $(ms jis_nkf)" jis_copy "≤ 1.5"
 row "EUC → SJIS" "$T/euc.log" euc euc_iconv "iconv %s" euc_copy "≤ 1.5"
@@ -91,7 +99,8 @@ row "LF → CR LF" "$T/lf.log" crlf crlf_sed "sed 's/\$/\\\\r/' %s$u2d" crlf_cop
 row "restore .B" "$T/random.B" restore restore_xxd "xxd -r -p %s" restore_copy ""
 row "dump → a $(mb "$T/dump.size") file" "$T/random.bin" dump dump_xxd "xxd %s" dump_copy "≤ 1.2"
 echo "(median of $RUNS runs each; ratio = soramit-batch / the first peer; copy limit = cat IN > OUT; sync OUT"
-echo " of the job's input, for the dump of a file of the dump's size; every output is a file, flushed)"
+echo " and dd if=IN of=OUT bs=1M conv=fsync, IN the job's input, for the dump a file of the dump's size;"
+echo " every output is a file, flushed)"
 [ -z "$u2d" ] && echo "(unix2dos is not installed: LF → CR LF is set against sed alone)"
 same() { cmp -s "$1" "$2" && echo "same bytes" || echo "DIFFERENT"; }
 echo "JIS: ours and iconv give $(same "$T/o1" "$T/p1"); EUC: $(same "$T/o2" "$T/p3"); CR LF → LF and tr: $(same "$T/o3" "$T/p4");" \

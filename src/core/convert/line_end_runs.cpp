@@ -97,8 +97,7 @@ std::size_t TwoByteSse2(const std::uint8_t* in, std::size_t n, std::uint8_t* out
 #endif
 
 #if defined(__x86_64__)
-__attribute__((target("avx2,bmi"))) std::size_t OneByteAvx2(const std::uint8_t* in, std::size_t n,
-                                                             std::uint8_t* out) {
+__attribute__((target("avx2,bmi"))) std::size_t OneByteAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     std::size_t i = 0;
     std::size_t o = 0;
     std::size_t line = 0;
@@ -122,8 +121,7 @@ __attribute__((target("avx2,bmi"))) std::size_t OneByteAvx2(const std::uint8_t* 
     return OneByteTail(in, i, n, line, out, o);
 }
 
-__attribute__((target("avx2,bmi"))) std::size_t TwoByteAvx2(const std::uint8_t* in, std::size_t n,
-                                                             std::uint8_t* out) {
+__attribute__((target("avx2,bmi"))) std::size_t TwoByteAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     std::size_t i = 0;
     std::size_t o = 0;
     const __m256i lf = _mm256_set1_epi8(static_cast<char>(LF));

@@ -84,8 +84,7 @@ struct Opened {
     }
     std::string Run(DisplayCode code, LineTransform& transform, LinePassPath path, std::int32_t first = 1) {
         file.SetDisplayCode(code);
-        const std::string name =
-            dir.File((path == LinePassPath::Blocks ? "blocks" : "lines") + std::to_string(++runs));
+        const std::string name = dir.File((path == LinePassPath::Blocks ? "blocks" : "lines") + std::to_string(++runs));
         WorkFile work(file.Files(), name);
         EXPECT_FALSE(work.Create());
         const FileError err = RunRewritePass(file, LineNumber(first), transform, work, path);

@@ -42,43 +42,56 @@ head -c 8388352 /dev/urandom > "$T/random.bin"
 
 mb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f MB", b / 1e6 }'; }
 
-# time NAME COMMAND: the median seconds of COMMAND, stored under NAME.
+# job NAME COMMAND [NAME COMMAND ...]: the median seconds of each COMMAND,
+# stored under its NAME.  The commands of one job run in one hyperfine
+# call, one after the other, so that ours, the peers and the copy limits
+# are taken close together on a machine whose load changes.
 declare -A TIME
-time_of() {
-    hyperfine --style none --warmup 3 --runs "$RUNS" --export-csv "$T/h.csv" "$2" >/dev/null 2>"$T/h.err" ||
+job() {
+    local names=() commands=()
+    while [ $# -gt 0 ]; do
+        names+=("$1")
+        commands+=("$2")
+        shift 2
+    done
+    hyperfine --style none --warmup 3 --runs "$RUNS" --export-csv "$T/h.csv" "${commands[@]}" >/dev/null 2>"$T/h.err" ||
         { cat "$T/h.err" >&2; exit 1; }
-    TIME[$1]=$(awk -F, 'NR == 2 { print $4 }' "$T/h.csv")
+    local i=0
+    while IFS=, read -r median; do
+        TIME[${names[i]}]=$median
+        i=$((i + 1))
+    done < <(awk -F, 'NR > 1 { print $4 }' "$T/h.csv")
 }
-# copy NAME FILE: the copy limits of a job whose input (or output) is FILE,
-# under NAME (cat) and NAME_dd.
-copy() {
-    time_of "$1" "cat $2 > $T/copy && sync $T/copy"
-    time_of "$1_dd" "dd if=$2 of=$T/copy bs=1M conv=fsync status=none"
+# The copy limits of a job whose input (or output) is FILE, as the last
+# arguments of job: NAME (cat) and NAME_dd.
+copies() {
+    printf '%s\0' "$1" "cat $2 > $T/copy && sync $T/copy" "$1_dd" "dd if=$2 of=$T/copy bs=1M conv=fsync status=none"
 }
+mapfile -d '' jis_copies < <(copies jis_copy "$T/jis.log")
+mapfile -d '' euc_copies < <(copies euc_copy "$T/euc.log")
+mapfile -d '' lf_copies < <(copies lf_copy "$T/sjis.log")
+mapfile -d '' crlf_copies < <(copies crlf_copy "$T/lf.log")
+mapfile -d '' restore_copies < <(copies restore_copy "$T/random.B")
+mapfile -d '' dump_copies < <(copies dump_copy "$T/dump.size")
 
-time_of jis "$BATCH convert nippon --code 2 -o $T/o1 $T/jis.log && sync $T/o1"
-time_of jis_iconv "iconv -f ISO-2022-JP -t SHIFT_JIS $T/jis.log > $T/p1 && sync $T/p1"
-time_of jis_nkf "nkf -J -s $T/jis.log > $T/p2 && sync $T/p2"
-copy jis_copy "$T/jis.log"
-time_of euc "$BATCH convert nippon --code 1 -o $T/o2 $T/euc.log && sync $T/o2"
-time_of euc_iconv "iconv -f EUC-JP -t SHIFT_JIS $T/euc.log > $T/p3 && sync $T/p3"
-copy euc_copy "$T/euc.log"
-time_of lf "$BATCH convert lf -o $T/o3 $T/sjis.log && sync $T/o3"
-time_of lf_tr "tr -d '\\r' < $T/sjis.log > $T/p4 && sync $T/p4"
-time_of lf_sed "sed 's/\\r\$//' $T/sjis.log > $T/p5 && sync $T/p5"
-copy lf_copy "$T/sjis.log"
-time_of crlf "$BATCH convert crlf -o $T/o4 $T/lf.log && sync $T/o4"
-time_of crlf_sed "sed 's/\$/\\r/' $T/lf.log > $T/p7 && sync $T/p7"
+job jis "$BATCH convert nippon --code 2 -o $T/o1 $T/jis.log && sync $T/o1" \
+    jis_iconv "iconv -f ISO-2022-JP -t SHIFT_JIS $T/jis.log > $T/p1 && sync $T/p1" \
+    jis_nkf "nkf -J -s $T/jis.log > $T/p2 && sync $T/p2" "${jis_copies[@]}"
+job euc "$BATCH convert nippon --code 1 -o $T/o2 $T/euc.log && sync $T/o2" \
+    euc_iconv "iconv -f EUC-JP -t SHIFT_JIS $T/euc.log > $T/p3 && sync $T/p3" "${euc_copies[@]}"
+job lf "$BATCH convert lf -o $T/o3 $T/sjis.log && sync $T/o3" \
+    lf_tr "tr -d '\\r' < $T/sjis.log > $T/p4 && sync $T/p4" \
+    lf_sed "sed 's/\\r\$//' $T/sjis.log > $T/p5 && sync $T/p5" "${lf_copies[@]}"
+unix2dos=()
 if command -v unix2dos >/dev/null; then
-    time_of crlf_u2d "unix2dos -q -n $T/lf.log $T/p6 && sync $T/p6"
+    unix2dos=(crlf_u2d "unix2dos -q -n $T/lf.log $T/p6 && sync $T/p6")
 fi
-copy crlf_copy "$T/lf.log"
-time_of restore "$BATCH restore $T/random.B $T/o5 && sync $T/o5"
-time_of restore_xxd "xxd -r -p $T/random.B > $T/p8 && sync $T/p8"
-copy restore_copy "$T/random.B"
-time_of dump "$BATCH dump $T/random.bin > $T/o6 && sync $T/o6"
-time_of dump_xxd "xxd $T/random.bin > $T/p9 && sync $T/p9"
-copy dump_copy "$T/dump.size"
+job crlf "$BATCH convert crlf -o $T/o4 $T/lf.log && sync $T/o4" \
+    crlf_sed "sed 's/\$/\\r/' $T/lf.log > $T/p7 && sync $T/p7" "${unix2dos[@]}" "${crlf_copies[@]}"
+job restore "$BATCH restore $T/random.B $T/o5 && sync $T/o5" \
+    restore_xxd "xxd -r -p $T/random.B > $T/p8 && sync $T/p8" "${restore_copies[@]}"
+job dump "$BATCH dump $T/random.bin > $T/o6 && sync $T/o6" \
+    dump_xxd "xxd $T/random.bin > $T/p9 && sync $T/p9" "${dump_copies[@]}"
 
 ms() { awk -v s="${TIME[$1]}" 'BEGIN { printf "%.0f ms", s * 1000 }'; }
 ratio() { awk -v a="${TIME[$1]}" -v b="${TIME[$2]}" 'BEGIN { printf "%.2f", a / b }'; }

@@ -991,7 +991,9 @@ bool Utf8ToSjis(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::
 int ConvertLines(DisplayCode code, std::uint8_t lineEnd, const std::uint8_t* in, int n, std::uint8_t* out,
                  int* written) {
     LinesDone done;
-    if (n > 0 && in[n - 1] == lineEnd) {
+    // The scans rely on a line end that is neither a lead byte nor an escape.
+    const bool plainEnd = lineEnd == 0x0A || lineEnd == 0x0D;
+    if (plainEnd && n > 0 && in[n - 1] == lineEnd) {
         if (code == DisplayCode::Euc) done = EucLines(in, n, lineEnd, out);
         if (code == DisplayCode::Jis) done = JisLines(in, n, lineEnd, out);
     }

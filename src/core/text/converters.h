@@ -172,8 +172,8 @@ private:
 // Many whole lines at once, for a pass over a file: in[0, n) holds lines
 // that each end in lineEnd (in[n - 1] is one), and each line is converted
 // exactly as a LineConverter of `code` converts it alone (Reset, Piece, End)
-// into out, which has room for n bytes.  EUC and JIS only (any other code
-// converts nothing).  Returns how many bytes of in — whole lines from the
+// into out, which has room for n bytes.  EUC and JIS only, with a line end
+// of LF or CR (any other code or line end converts nothing).  Returns how many bytes of in — whole lines from the
 // start — were converted, with *written the bytes they gave; the line after
 // them holds something that only the state machine decides (a pair giving
 // no byte, an escape or a pair cut by the line end, a pending first byte),

@@ -119,6 +119,24 @@ TEST(BlockPass, JapaneseConversionGivesWhatTheLineByLinePassGives) {
     }
 }
 
+// A line end of any byte — an escape, a lead byte of either code — cuts the
+// lines where pairs and escapes expect it least; the pass still converts
+// each line as alone.
+TEST(BlockPass, AnyLineEndByteGivesWhatTheLineByLinePassGives) {
+    std::mt19937 random(5);
+    ConvertedLinesTransform transform;
+    for (const std::uint8_t lineEnd : {0x1B, 0x21, 0x24, 0x42, 0xA4, 0xA2, 0xB0}) {
+        for (const bool jis : {true, false}) {
+            const DisplayCode code = jis ? DisplayCode::Jis : DisplayCode::Euc;
+            const std::string bytes = RandomFile(random, 40'000, jis, "\r\n");
+            SCOPED_TRACE("line end " + std::to_string(lineEnd) + (jis ? ", JIS" : ", EUC"));
+            Opened blocks(bytes, lineEnd);
+            const std::string fast = blocks.Run(code, transform, LinePassPath::Blocks);
+            ASSERT_TRUE(fast == ReferenceConvertFile(code, bytes, static_cast<char>(lineEnd)));
+        }
+    }
+}
+
 // The same lines as one run and one by one, through the converter itself:
 // what it takes at once is whole lines, converted as each alone.
 TEST(BlockPass, ConvertLinesTakesWholeLinesAsEachAlone) {

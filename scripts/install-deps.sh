@@ -34,6 +34,7 @@ x11-utils
 poppler-utils
 nkf
 hyperfine
+dos2unix
 xxd
 bsdextrautils
 qt6-translations-l10n

@@ -8,6 +8,7 @@
 #include "core/dump/restore.h"
 #include "core/files/replace.h"
 #include "core/files/stream_input.h"
+#include "core/files/write_back.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -43,8 +44,12 @@ int WriteKind(int argc, char** argv, DumpFileKind kind, const char* command) {
     if (FileError err = LoadDumpSource(fs, path, &source)) return Fail(spool.Shown(Reported(err, path)));
 
     bool outputFailed = false;
-    const ByteSink sink = [&outputFailed](const char* bytes, std::size_t n) -> FileError {
-        if (WriteOut(bytes, n)) return {};
+    WriteBackPacer pacer(fs, fileno(stdout));
+    const ByteSink sink = [&outputFailed, &pacer](const char* bytes, std::size_t n) -> FileError {
+        if (WriteOut(bytes, n)) {
+            pacer.Wrote(n);
+            return {};
+        }
         outputFailed = true;
         return FileError::Message(OutputFailure());
     };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/convert/transforms.h"
+#include "core/convert/whole_line_pass.h"
 #include "core/document/open_file.h"
 #include "core/files/file_error.h"
 #include "core/files/work_file.h"
@@ -31,8 +32,12 @@ private:
 // goes on reading lines the same way — each from the end of the one before,
 // at most 1,024 bytes, cut at the line end — to the end of the file, so a
 // rewrite always covers the whole file.  A transform that only writes the
-// converted lines gets RunWholeLinePass instead: each line whole.
-FileError RunRewritePass(OpenFile& file, LineNumber firstLine, LineTransform& transform, WorkFile& work);
+// converted lines gets RunWholeLinePass instead: each line whole.  The
+// line-end rewrites over lines ending in line feeds take runs of whole
+// lines at once under LinePassPath::Blocks, and each line alone under
+// Lines; both write the same bytes.
+FileError RunRewritePass(OpenFile& file, LineNumber firstLine, LineTransform& transform, WorkFile& work,
+                         LinePassPath path = LinePassPath::Blocks);
 
 // The whole rewrite into `work` (not yet created): created new, filled by
 // the pass, given the open file's permissions and flushed to the disk;

@@ -3,6 +3,7 @@
 #include "core/text/converters.h"
 #include "core/text/line_buffer.h"
 
+#include <string.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -16,17 +17,27 @@ namespace {
 
 // The reads that copy a line unconverted after it failed.
 constexpr std::int64_t CopyChunk = 64 * 1024;
+// The most bytes of whole lines converted at once: their output goes into
+// the work file's buffer in one piece.
+constexpr std::size_t LinesChunk = 16 * 1024;
 
 class WholeLinePass {
 public:
-    WholeLinePass(OpenFile& file, WorkFile& work)
-        : file_(file), reader_(file.Reader()), work_(work), converter_(reader_.DisplayCode()) {}
+    WholeLinePass(OpenFile& file, WorkFile& work, LinePassPath path)
+        : file_(file),
+          reader_(file.Reader()),
+          work_(work),
+          converter_(reader_.DisplayCode()),
+          blocks_(path == LinePassPath::Blocks) {}
 
     FileError Run(LineNumber firstLine);
 
 private:
     // Each returns false when it failed, with the error in error_.
     bool Take(FilePosition at, const std::uint8_t* bytes, int n);
+    // Converts the whole lines at pos that ConvertLines takes at once and
+    // moves pos past them; false when it failed, with the error in error_.
+    bool TakeLines(FilePosition& pos);
     bool Succeeded(FileError err) {
         error_ = std::move(err);
         return !error_;
@@ -43,12 +54,16 @@ private:
     WorkFile& work_;
     LineConverter converter_;
     bool converting_ = converter_.Code() != DisplayCode::Standard;
+    // Whether runs of whole lines are converted at once (EUC and JIS)
+    // between the lines that the state machine takes one by one.
+    bool blocks_;
     // The line being converted: where it starts in the file and in the work
     // file.
     bool inLine_ = false;
     FilePosition lineStart_;
     std::int64_t outStart_ = 0;
-    // The number of the line being converted, for the UTF-8 refusal.
+    // The number of the line being converted, for the UTF-8 refusal (the
+    // lines converted many at once, under EUC and JIS, are not counted).
     std::int32_t line_ = 1;
     FileError error_;
 };
@@ -61,7 +76,12 @@ FileError WholeLinePass::Run(LineNumber firstLine) {
     FilePosition pos = reader_.LineStart(firstLine);
     line_ = std::max(firstLine.Value(), 1);
     FileError err;
+    blocks_ = blocks_ && (code == DisplayCode::Euc || code == DisplayCode::Jis);
     for (;;) {
+        if (blocks_ && converting_ && !inLine_ && !TakeLines(pos)) {
+            err = std::move(error_);
+            break;
+        }
         const std::uint8_t* bytes = nullptr;
         const int n = reader_.RawLineAt(pos, &bytes);
         if (n == 0) break;
@@ -111,6 +131,27 @@ bool WholeLinePass::Take(FilePosition at, const std::uint8_t* bytes, int n) {
         ++line_;
     }
     return true;
+}
+
+bool WholeLinePass::TakeLines(FilePosition& pos) {
+    for (;;) {
+        const std::uint8_t* bytes = nullptr;
+        const std::size_t m = reader_.RawBytesAt(pos, LinesChunk, &bytes);
+        if (reader_.LastReadError() != 0) return Succeeded(ReadError(reader_.LastReadError()));
+        // Up to the last line end: the line cut by the chunk's end comes
+        // whole with the next chunk, or one by one when it is longer.
+        const void* last = m == 0 ? nullptr : memrchr(bytes, reader_.LineEnd(), m);
+        if (last == nullptr) return true;
+        const auto whole = static_cast<std::size_t>(static_cast<const std::uint8_t*>(last) - bytes) + 1;
+        std::uint8_t* out = work_.Reserve(whole, &error_);
+        if (out == nullptr) return false;
+        int written = 0;
+        const int done =
+            ConvertLines(converter_.Code(), reader_.LineEnd(), bytes, static_cast<int>(whole), out, &written);
+        work_.Commit(static_cast<std::size_t>(written));
+        pos = pos + done;
+        if (static_cast<std::size_t>(done) < whole) return true;
+    }
 }
 
 bool WholeLinePass::Utf8Convertible() {
@@ -189,8 +230,8 @@ std::string Utf8RefusalText(std::int32_t line, char32_t c) {
     return where + "の「" + Utf8Of(c) + "」(" + code + ")はシフトJISにないため、日本語変換できません。";
 }
 
-FileError RunWholeLinePass(OpenFile& file, LineNumber firstLine, WorkFile& work) {
-    WholeLinePass pass(file, work);
+FileError RunWholeLinePass(OpenFile& file, LineNumber firstLine, WorkFile& work, LinePassPath path) {
+    WholeLinePass pass(file, work, path);
     return pass.Run(firstLine);
 }
 

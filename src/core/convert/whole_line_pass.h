@@ -40,6 +40,14 @@ std::string Utf8RefusalText(std::int32_t line, char32_t c);
 // UTF-8 character, ends the pass with an error naming the line and the
 // character (Utf8RefusalText), so the rewrite is refused and the file stays
 // as it was.
-FileError RunWholeLinePass(OpenFile& file, LineNumber firstLine, WorkFile& work);
+//
+// Blocks (what the commands run): runs of whole lines inside the read
+// buffer are converted at once where nothing in them needs the state
+// machine, and the lines between go through it one by one.  Lines: every
+// line one by one.  Both write the same bytes; Lines is what Blocks is
+// checked against.
+enum class LinePassPath { Blocks, Lines };
+FileError RunWholeLinePass(OpenFile& file, LineNumber firstLine, WorkFile& work,
+                           LinePassPath path = LinePassPath::Blocks);
 
 }  // namespace soramit

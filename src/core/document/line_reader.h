@@ -13,6 +13,7 @@
 #include "core/text/display_codes.h"
 #include "core/text/line_buffer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -62,6 +63,17 @@ public:
         return m == 0 ? 0 : static_cast<int>(LineAtFront(p, m));
     }
     LineView Line() const { return {lineBuffer_, lineLength_}; }
+    // Up to `want` bytes (at most RawBlockLimit) at pos as the file holds
+    // them, with no cut at a line end, for a pass that takes many lines at
+    // once: *bytes points into the read buffer and stays valid until the
+    // next read.  Fewer only at the end of the file or after a failed read
+    // (LastReadError).  The position is left alone.
+    static constexpr std::size_t RawBlockLimit = 64 * 1024;
+    std::size_t RawBytesAt(FilePosition pos, std::size_t want, const std::uint8_t** bytes) {
+        std::size_t m = 0;
+        *bytes = Window(pos.Offset(), std::min(want, RawBlockLimit), &m);
+        return m;
+    }
 
     // The start of the line after the one starting at pos, found as the
     // index finds it (at most ReadSize bytes, cut at the line end); pos

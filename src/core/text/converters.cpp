@@ -7,7 +7,9 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -203,7 +205,81 @@ inline bool EucSixteen(const std::uint8_t* in, std::uint8_t* out, std::uint32_t*
     *pending = (firsts >> 16) & 1;
     return true;
 }
-#else
+#endif
+
+#if defined(__x86_64__)
+// EucSixteen thirty-two bytes at a time, on processors that have AVX2.
+__attribute__((target("avx2"))) inline __m256i Within32(__m256i v, int lo, int hi) {
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(_mm256_max_epu8(v, _mm256_set1_epi8(static_cast<char>(lo))),
+                                             _mm256_set1_epi8(static_cast<char>(hi))),
+                             v);
+}
+
+// A byte for every bit of bits: 0xFF where set.
+__attribute__((target("avx2"))) inline __m256i ByteMask32(std::uint32_t bits) {
+    const __m256i spread = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)),
+                                               _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2,
+                                                                2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+    const __m256i select = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(spread, select), select);
+}
+
+__attribute__((target("avx2"))) inline bool EucThirtyTwo(const std::uint8_t* in, std::uint8_t* out,
+                                                         std::uint32_t* pending) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const __m256i isLead =
+        _mm256_or_si256(_mm256_or_si256(Within32(v, 0xA1, 0xA5), Within32(v, 0xB0, 0xCF)), Within32(v, 0xD2, 0xD3));
+    const std::uint64_t lead =
+        (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(isLead))} << 1) | *pending;
+    const std::uint64_t starts = lead & ~(lead << 1);
+    const std::uint64_t even = 0x5555555555555555ULL;
+    const std::uint64_t evenRuns = (lead ^ (lead + (starts & even))) & lead;
+    const std::uint64_t firsts = (evenRuns & even) | (lead & ~evenRuns & ~even);
+    const auto firstBits = static_cast<std::uint32_t>(firsts >> 1);
+    const auto secondBits = static_cast<std::uint32_t>(firsts);
+    // Each byte's predecessor: the first byte's lies before the block.
+    const __m256i shifted = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15);
+    const __m256i carried =
+        _mm256_set_m128i(_mm_setzero_si128(), _mm_cvtsi32_si128(*pending != 0 ? static_cast<int>(in[-1]) : 0));
+    const __m256i before = _mm256_or_si256(shifted, carried);
+    const __m256i one = _mm256_set1_epi8(1);
+    const __m256i oddLead = _mm256_cmpeq_epi8(_mm256_and_si256(before, one), one);
+    const __m256i second = ByteMask32(secondBits);
+    const __m256i low = _mm256_or_si256(_mm256_and_si256(oddLead, _mm256_set1_epi8(0x61)),
+                                        _mm256_andnot_si256(oddLead, _mm256_set1_epi8(0x02)));
+    const __m256i below =
+        _mm256_andnot_si256(_mm256_cmpeq_epi8(v, low), _mm256_cmpeq_epi8(_mm256_max_epu8(v, low), low));
+    if (_mm256_movemask_epi8(_mm256_and_si256(below, second)) != 0) return false;
+    const __m256i first = ByteMask32(firstBits);
+    const __m256i firstValue = _mm256_add_epi8(
+        _mm256_and_si256(_mm256_srli_epi16(_mm256_sub_epi8(v, _mm256_set1_epi8(static_cast<char>(0xA1))), 1),
+                         _mm256_set1_epi8(0x7F)),
+        _mm256_set1_epi8(static_cast<char>(0x81)));
+    const __m256i oddSecond =
+        _mm256_add_epi8(_mm256_sub_epi8(v, _mm256_set1_epi8(0x61)), _mm256_and_si256(Within32(v, 0xE0, 0xFF), one));
+    const __m256i secondValue = _mm256_or_si256(_mm256_and_si256(oddLead, oddSecond),
+                                                _mm256_andnot_si256(oddLead, _mm256_sub_epi8(v, _mm256_set1_epi8(2))));
+    __m256i result = _mm256_or_si256(_mm256_and_si256(first, firstValue), _mm256_andnot_si256(first, v));
+    result = _mm256_or_si256(_mm256_and_si256(second, secondValue), _mm256_andnot_si256(second, result));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+    *pending = static_cast<std::uint32_t>(firsts >> 32) & 1;
+    return true;
+}
+
+__attribute__((target("avx2"))) int EucThirtyTwos(const std::uint8_t* in, int n, std::uint8_t* out,
+                                                  std::uint32_t* pending) {
+    int i = 0;
+    while (i + 32 <= n && EucThirtyTwo(in + i, out + i, pending)) i += 32;
+    return i;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+#endif
+
+#if !defined(__SSE2__)
 inline bool EucSixteen(const std::uint8_t*, std::uint8_t*, std::uint32_t*) { return false; }
 bool EucEightPairs(const std::uint8_t*, std::uint8_t*) { return false; }
 bool JisEightPairs(const std::uint8_t*, std::uint8_t*) { return false; }
@@ -221,6 +297,9 @@ int EucPairs(const std::uint8_t* in, int n, std::uint8_t* out) {
     // gives no byte, byte by byte below.  A pair cut by the end of the
     // blocks is taken again from its lead byte.
     std::uint32_t pending = 0;
+#if defined(__x86_64__)
+    if (HasAvx2()) i = EucThirtyTwos(in, n, out, &pending);
+#endif
     while (i + 16 <= n && EucSixteen(in + i, out + i, &pending)) i += 16;
     if (pending != 0) --i;
     while (i < n) {
@@ -352,6 +431,169 @@ int JisRuns(const std::uint8_t* in, int n, std::uint8_t* out, int* o, int* k) {
     *o = w;
     *k = mode;
     return i;
+}
+
+// ---- whole lines at a time ----------------------------------------------
+
+// Where a run of whole lines stopped: the input and output positions of the
+// start of the line that the fast scan left to the state machine.
+struct LinesDone {
+    int in = 0;
+    int out = 0;
+};
+
+#if defined(__SSE2__)
+// Positions of the bytes of v equal to a or b, as bits.
+inline unsigned EitherOf(__m128i v, std::uint8_t a, std::uint8_t b) {
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(a))),
+                                     _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b))));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
+// Single-byte mode of a JIS line: copies in[i ...] up to the next escape or
+// line end, sixteen bytes at a time where it can (all sixteen are stored;
+// the output never runs ahead of the input).  Returns where it stopped.
+inline int JisCopyUntil(const std::uint8_t* in, int i, int n, std::uint8_t lineEnd, std::uint8_t* out, int* o) {
+    int w = *o;
+#if defined(__SSE2__)
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), v);
+        const unsigned stop = EitherOf(v, Esc, lineEnd);
+        if (stop != 0) {
+            const int k = std::countr_zero(stop);
+            *o = w + k;
+            return i + k;
+        }
+        i += 16;
+        w += 16;
+    }
+#endif
+    while (i < n && in[i] != Esc && in[i] != lineEnd) out[w++] = in[i++];
+    *o = w;
+    return i;
+}
+
+#if defined(__SSE2__)
+// Eight pairs at in as JisEightPairs converts them, all stored; returns how
+// many of them, from the first, are pairs that give bytes and hold no line
+// end (the others are written again later).
+inline int JisPairPrefix(const std::uint8_t* in, std::uint8_t* out, std::uint8_t lineEnd) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i lead = _mm_and_si128(v, Short(0xFF));
+    const __m128i second = _mm_srli_epi16(v, 8);
+    const __m128i odd = _mm_cmpeq_epi16(_mm_and_si128(lead, Short(1)), Short(1));
+    const __m128i isLead = _mm_or_si128(_mm_or_si128(InRange(lead, 0x21, 0x27), InRange(lead, 0x30, 0x4F)),
+                                        _mm_cmpeq_epi16(lead, Short(0x6E)));
+    const __m128i stops = _mm_or_si128(_mm_cmpeq_epi16(second, Short(Esc)), _mm_cmpeq_epi16(second, Short(lineEnd)));
+    const __m128i gives = _mm_andnot_si128(stops, _mm_cmplt_epi16(second, Choose(odd, Short(0xE0), Short(0x82))));
+    const auto good = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(isLead, gives)));
+    __m128i first = _mm_add_epi16(_mm_srli_epi16(_mm_sub_epi16(lead, Short(0x21)), 1), Short(0x81));
+    first = _mm_add_epi16(first, _mm_and_si128(_mm_cmpgt_epi16(first, Short(0x9F)), Short(0x40)));
+    const __m128i oddSecond = _mm_add_epi16(_mm_add_epi16(second, Short(0x1F)),
+                                            _mm_and_si128(_mm_cmpgt_epi16(second, Short(0x5F)), Short(1)));
+    const __m128i sjisSecond = Choose(odd, oddSecond, _mm_add_epi16(second, Short(0x7E)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(first, _mm_slli_epi16(sjisSecond, 8)));
+    return std::countr_one(good) >> 1;
+}
+#endif
+
+// Two-byte mode of a JIS line from a first byte: pairs until an escape or
+// the line end.  Returns where it stopped (at the escape or the line end),
+// or -1 where the state machine must decide the line: a pair cut by an
+// escape or the line end, or one giving no byte.
+inline int JisPairsUntil(const std::uint8_t* in, int i, int n, std::uint8_t lineEnd, std::uint8_t* out, int* o) {
+    int w = *o;
+    for (;;) {
+#if defined(__SSE2__)
+        if (i + 16 <= n) {
+            const int k = JisPairPrefix(in + i, out + w, lineEnd);
+            i += 2 * k;
+            w += 2 * k;
+            if (k == 8) continue;
+        }
+#endif
+        // The line's last byte is its line end, so a byte before it has one after it.
+        const std::uint8_t b = in[i];
+        if (b == Esc || b == lineEnd) break;
+        if (!kJisLead[b]) {
+            out[w++] = b;
+            ++i;
+            continue;
+        }
+        const std::uint8_t c = in[i + 1];
+        const std::uint16_t second = kJisSecond[((b & 1u) << 8) | c];
+        if (c == Esc || c == lineEnd || second > 0xFF) return -1;
+        out[w] = kJisFirst[b];
+        out[w + 1] = static_cast<std::uint8_t>(second);
+        w += 2;
+        i += 2;
+    }
+    *o = w;
+    return i;
+}
+
+// Whether the two bytes after an escape at i lie in its line.
+inline bool EscapeInLine(const std::uint8_t* in, int i, int n, std::uint8_t lineEnd) {
+    return i + 2 < n && in[i + 1] != lineEnd && in[i + 2] != lineEnd;
+}
+
+// JIS over whole lines, each from single-byte mode with nothing pending, as
+// the state machine converts each line alone.  Stops at the start of the
+// first line that holds something only the state machine decides.
+LinesDone JisLines(const std::uint8_t* in, int n, std::uint8_t lineEnd, std::uint8_t* out) {
+    LinesDone line;
+    int i = 0;
+    int o = 0;
+    bool twoByte = false;
+    while (i < n) {
+        if (!twoByte) {
+            i = JisCopyUntil(in, i, n, lineEnd, out, &o);
+            if (i == n) break;
+            if (in[i] == lineEnd) {
+                out[o++] = lineEnd;
+                line = {++i, o};
+                continue;
+            }
+            // An opening escape, whole inside its line.
+            if (!EscapeInLine(in, i, n, lineEnd)) return line;
+            i += 3;
+            twoByte = true;
+            continue;
+        }
+        i = JisPairsUntil(in, i, n, lineEnd, out, &o);
+        if (i < 0) return line;
+        if (in[i] == lineEnd) {
+            // A line that ends in two-byte mode: the next one starts afresh.
+            out[o++] = lineEnd;
+            line = {++i, o};
+            twoByte = false;
+            continue;
+        }
+        // A closing escape, whole inside its line, and the byte after it,
+        // copied as it is (a line end there ends the line).
+        if (!EscapeInLine(in, i, n, lineEnd) || i + 3 >= n) return line;
+        const std::uint8_t literal = in[i + 3];
+        out[o++] = literal;
+        i += 4;
+        twoByte = false;
+        if (literal == lineEnd) line = {i, o};
+    }
+    return line;
+}
+
+// EUC over whole lines.  The machine needs no reset at a line end: a line
+// end is no lead byte, and as the second byte of a pair it ends the pair,
+// so the machine expects a first byte after it either way.  The fast scan
+// stops before a pair that gives no byte; its line goes to the state
+// machine.  The output keeps the input's positions.
+LinesDone EucLines(const std::uint8_t* in, int n, std::uint8_t lineEnd, std::uint8_t* out) {
+    const int done = EucPairs(in, n, out);
+    if (done == n) return {n, n};
+    int start = done;
+    while (start > 0 && in[start - 1] != lineEnd) --start;
+    return {start, start};
 }
 
 // What a Shift-JIS byte is when it starts a character.
@@ -745,6 +987,19 @@ bool JisToSjis(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::J
 bool PercentDecode(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::Percent, buffer, L); }
 bool RepairSjis(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::Repair, buffer, L); }
 bool Utf8ToSjis(LineBytes& buffer, int& L) { return ConvertInPlace(DisplayCode::Utf8, buffer, L); }
+
+int ConvertLines(DisplayCode code, std::uint8_t lineEnd, const std::uint8_t* in, int n, std::uint8_t* out,
+                 int* written) {
+    LinesDone done;
+    // The scans rely on a line end that is neither a lead byte nor an escape.
+    const bool plainEnd = lineEnd == 0x0A || lineEnd == 0x0D;
+    if (plainEnd && n > 0 && in[n - 1] == lineEnd) {
+        if (code == DisplayCode::Euc) done = EucLines(in, n, lineEnd, out);
+        if (code == DisplayCode::Jis) done = JisLines(in, n, lineEnd, out);
+    }
+    *written = done.out;
+    return done.in;
+}
 
 bool ConvertForDisplay(DisplayCode displayCode, LineBytes& buffer, int& L) {
     switch (displayCode) {

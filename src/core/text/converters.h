@@ -169,6 +169,19 @@ private:
     int invalidBytes_ = 0;
 };
 
+// Many whole lines at once, for a pass over a file: in[0, n) holds lines
+// that each end in lineEnd (in[n - 1] is one), and each line is converted
+// exactly as a LineConverter of `code` converts it alone (Reset, Piece, End)
+// into out, which has room for n bytes.  EUC and JIS only, with a line end
+// of LF or CR (any other code or line end converts nothing).  Returns how many bytes of in — whole lines from the
+// start — were converted, with *written the bytes they gave; the line after
+// them holds something that only the state machine decides (a pair giving
+// no byte, an escape or a pair cut by the line end, a pending first byte),
+// so the caller converts that one with a LineConverter and may call again
+// after it.
+int ConvertLines(DisplayCode code, std::uint8_t lineEnd, const std::uint8_t* in, int n, std::uint8_t* out,
+                 int* written);
+
 // Common contract of the in-place converters below.
 //
 // Input: `buffer` as read (its first `L` bytes are the line, line-end byte

@@ -23,7 +23,8 @@ const char* OpName(Op op) {
                                         "set owner",
                                         "copy attributes",
                                         "lease",
-                                        "find writers"};
+                                        "find writers",
+                                        "map"};
     static_assert(std::size(names) == static_cast<std::size_t>(Op::Count));
     return names[static_cast<int>(op)];
 }

@@ -35,6 +35,7 @@ enum class Op {
     CopyAttributes,
     Lease,
     FindWriters,
+    Map,
     Count
 };
 
@@ -64,6 +65,9 @@ public:
     // Runs what just before the nth call (1-based) of op goes through: what
     // another program does at that very moment.
     void Before(Op op, int nth, std::function<void()> what) { before_[{op, nth}] = std::move(what); }
+    // Maps files as the real file system does (Op::Map); without, no file
+    // is mapped and every byte goes through the counted reads.
+    void AllowMaps() { maps_ = true; }
 
 protected:
     int DoOpen(const std::string& path, OpenMode mode, Handle* out) override;
@@ -76,6 +80,11 @@ protected:
     int DoLock(Handle h, LockMode mode) override;
     int DoSetPermissions(Handle h, unsigned mode) override;
     int DoStatHandle(Handle h, FileInfo* info) override { return real_.StatHandle(h, info); }
+    const std::uint8_t* DoMapForReading(Handle h, std::int64_t offset, std::size_t n) override {
+        if (!maps_ || Hit(Op::Map) != 0) return nullptr;
+        return real_.MapForReading(h, offset, n);
+    }
+    void DoUnmap(const std::uint8_t* at, std::size_t n) override { real_.Unmap(at, n); }
     int DoStat(const std::string& path, FileInfo* info) override;
     int DoRename(const std::string& from, const std::string& to) override;
     int DoLink(const std::string& from, const std::string& to) override;
@@ -104,6 +113,7 @@ private:
     int Fire(int err);
 
     PosixFileSystem real_;
+    bool maps_ = false;
     std::array<int, static_cast<std::size_t>(Op::Count)> counts_{};
     std::set<std::pair<std::pair<Op, int>, int>> faults_;
     std::array<int, static_cast<std::size_t>(Op::Count)> failAll_{};

@@ -1,7 +1,7 @@
 #include "core/document/line_index.h"
 
 #include "core/document/line_ends.h"
-#include "core/document/read_ahead.h"
+#include "core/files/bus_guard.h"
 #include "core/text/line_buffer.h"
 
 #include <algorithm>
@@ -21,10 +21,14 @@ static_assert(HeadBytes <= BlockSize, "the head comes from the first read");
 constexpr std::size_t StepBytes = LineEndStep;
 // Bytes whose line ends are gathered before their lines are added.
 constexpr std::size_t SpanBytes = 4096;
-// Past the first block the reader thread reads ahead in larger blocks,
-// fewer hand-overs, into a ring that stays in the shared cache.
-constexpr std::size_t AheadBlockBytes = 256 * 1024;
-constexpr int AheadBlocks = 6;
+// Past the first block the file is mapped a window at a time, where the
+// file system can: the scan then reads the page cache itself, without the
+// kernel's copy into a buffer, which costs as much as the scan.
+constexpr std::size_t WindowBytes = 16 * 1024 * 1024;
+constexpr std::size_t PageBytes = 4096;
+// A step scans this much of a window, so that the lines come in as often
+// as the read path's blocks give them.
+constexpr std::size_t MappedStepBytes = 256 * 1024;
 
 }  // namespace
 
@@ -110,6 +114,22 @@ void LineIndex::AddLine(std::int64_t length) {
     ++lineCount_;
 }
 
+void LineIndex::RollBackTo(std::int32_t count, std::int64_t end) {
+    lineCount_ = count;
+    end_ = end;
+    if (count == 0) return;
+    // The bits of the lines past count in the last group kept; later
+    // groups start afresh when their first line comes.
+    const std::int32_t last = count - 1;
+    const auto g = static_cast<std::size_t>(last >> GroupShift);
+    Group& group = chunks_[g / ChunkGroups][g % ChunkGroups];
+    const int i = last & (GroupLines - 1);
+    const std::uint64_t keep = i == GroupLines - 1 ? ~std::uint64_t{0} : (std::uint64_t{1} << (i + 1)) - 1;
+    StoreBits(group.bit8, group.bit8 & keep);
+    StoreBits(group.bit9, group.bit9 & keep);
+    group_ = &group;
+}
+
 void LineIndex::DropLastLine() {
     if (lineCount_ == 0) return;
     const std::int32_t last = lineCount_ - 1;
@@ -191,24 +211,78 @@ IndexBuild::IndexBuild(LineIndex& index, FileSystem& fs, Handle h, std::uint8_t 
     if (roomLines >= 0) index_.Reserve(std::min<std::int64_t>(roomLines, limit_));
 }
 
-IndexBuild::~IndexBuild() = default;
+IndexBuild::~IndexBuild() { Unmap(); }
 
-ReadAheadBlock IndexBuild::NextBlock() {
-    ReadAheadBlock b;
-    if (ahead_) {
-        const ReadAhead::Block r = ahead_->Next();
-        b = {r.data, r.got, AheadBlockBytes, r.error};
-        return b;
+void IndexBuild::Unmap() {
+    if (map_ != nullptr) fs_.Unmap(map_, mapLength_);
+    map_ = nullptr;
+    mapLength_ = 0;
+}
+
+bool IndexBuild::MapWindow() {
+    if (!mapping_ || offset_ == 0) return false;
+    if (length_ < offset_ + static_cast<std::int64_t>(WindowBytes)) {
+        FileInfo info;
+        if (fs_.StatHandle(h_, &info) != 0) return false;
+        length_ = info.size;
     }
-    b.data = data_.get();
-    b.asked = BlockSize;
-    b.error = ReadFully(fs_, h_, offset_, b.data, BlockSize, &b.got);
-    // A file longer than a block goes on through the reader thread.
-    if (b.error == 0 && b.got == BlockSize) {
-        ahead_ = std::make_unique<ReadAhead>(fs_, h_, offset_ + static_cast<std::int64_t>(BlockSize), AheadBlockBytes,
-                                             AheadBlocks, StepBytes);
+    // Whole steps only, and never the file's last bytes: the read path
+    // takes those and ends the build as it always has.
+    const std::int64_t left = length_ - offset_ - 1;
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, WindowBytes)) & ~(StepBytes - 1);
+    if (left <= 0 || n < BlockSize) return false;
+    const std::int64_t base = offset_ & ~static_cast<std::int64_t>(PageBytes - 1);
+    const auto lead = static_cast<std::size_t>(offset_ - base);
+    map_ = fs_.MapForReading(h_, base, lead + n);
+    if (map_ == nullptr) {
+        mapping_ = false;
+        return false;
     }
-    return b;
+    mapStart_ = base;
+    mapLength_ = lead + n;
+    return true;
+}
+
+bool IndexBuild::MappedStep(bool* stepped) {
+    *stepped = false;
+    if (map_ == nullptr && !MapWindow()) return true;
+    LineIndex& ix = index_;
+    const std::int64_t mapEnd = mapStart_ + static_cast<std::int64_t>(mapLength_);
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(mapEnd - offset_, MappedStepBytes));
+    const std::int64_t most =
+        std::min<std::int64_t>(std::int64_t{ix.lineCount_} + static_cast<std::int64_t>(n), limit_);
+    if (!ix.HasRoomFor(most)) return Finish(0);
+    struct Scan {
+        LineIndex& ix;
+        const std::uint8_t* data;
+        std::size_t n;
+        std::int64_t offset;
+        std::uint8_t lineEnd;
+        std::int32_t limit;
+        bool full = false;
+    } scan{ix, map_ + (offset_ - mapStart_), n, offset_, lineEnd_, limit_};
+    const std::int32_t count = ix.lineCount_;
+    const std::int64_t end = ix.end_;
+    const bool whole = GuardAgainstBusError(
+        [](void* p) {
+            auto& s = *static_cast<Scan*>(p);
+            s.full = s.ix.ScanBlock(s.data, s.n, s.offset, s.lineEnd, s.limit);
+        },
+        &scan);
+    if (!whole) {
+        // Cut short under the scan: read from this step's start instead.
+        ix.RollBackTo(count, end);
+        Unmap();
+        mapping_ = false;
+        return true;
+    }
+    *stepped = true;
+    offset_ += static_cast<std::int64_t>(n);
+    if (offset_ >= mapEnd) Unmap();
+    const std::int64_t upTo = offset_ - (offset_ - ix.end_) % ReadSize;
+    if (scan.full || ix.AddRun(upTo, limit_)) return Finish(ResultAtLimit(n, n));
+    ix.Publish();
+    return true;
 }
 
 IndexBuild::IndexBuild(LineIndex& index, FileSystem& fs, Handle h, std::uint8_t lineEnd, Continue,
@@ -239,6 +313,7 @@ int IndexBuild::Resume() {
 }
 
 bool IndexBuild::Finish(int result) {
+    Unmap();
     index_.Publish();
     done_ = true;
     result_ = result;
@@ -258,19 +333,12 @@ int IndexBuild::ResultAtLimit(std::size_t got, std::size_t block) {
 
 bool IndexBuild::Step() {
     if (done_) return false;
+    bool mapped = false;
+    if (const bool more = MappedStep(&mapped); mapped || !more) return more;
     LineIndex& ix = index_;
-    // The block read ahead is handed back once its lines are in.
-    const ReadAheadBlock b = NextBlock();
-    const bool ahead = b.data != data_.get();
-    struct Hand {
-        ReadAhead* ahead;
-        ~Hand() {
-            if (ahead != nullptr) ahead->Release();
-        }
-    } hand{ahead ? ahead_.get() : nullptr};
-    if (b.error != 0) return Finish(b.error);
-    std::uint8_t* const data = b.data;
-    const std::size_t got = b.got;
+    std::uint8_t* const data = data_.get();
+    std::size_t got = 0;
+    if (const int error = ReadFully(fs_, h_, offset_, data, BlockSize, &got); error != 0) return Finish(error);
     if (head_ != nullptr && offset_ == 0) head_->assign(data, data + std::min(got, HeadBytes));
     // Each line holds at least a byte: the block adds at most got lines.
     const std::int64_t most =
@@ -281,9 +349,9 @@ bool IndexBuild::Step() {
     offset_ += static_cast<std::int64_t>(got);
     // The lines of a run that goes on past the block are ReadSize pieces;
     // the file's last line may end without a line end.
-    const std::int64_t upTo = got < b.asked ? offset_ : offset_ - (offset_ - ix.end_) % ReadSize;
-    if (full || ix.AddRun(upTo, limit_)) return Finish(ResultAtLimit(got, b.asked));
-    if (got < b.asked) return Finish(0);
+    const std::int64_t upTo = got < BlockSize ? offset_ : offset_ - (offset_ - ix.end_) % ReadSize;
+    if (full || ix.AddRun(upTo, limit_)) return Finish(ResultAtLimit(got, BlockSize));
+    if (got < BlockSize) return Finish(0);
     ix.Publish();
     return true;
 }

@@ -38,7 +38,6 @@ inline constexpr std::size_t HeadBytes = 64 * 1024;
 inline constexpr std::size_t IndexBlockBytes = 64 * 1024;
 
 class IndexBuild;
-class ReadAhead;
 
 // One thread builds the index (Build, or an IndexBuild step by step) while
 // others may read it: LineCount and LineStart give the lines published so
@@ -90,6 +89,9 @@ private:
     // what follows it); the one change of a published line, so only on the
     // thread that reads the index.
     void DropLastLine();
+    // Goes back to the first count lines, ending at offset end, after a
+    // scan that added more but was not published (it stopped at a fault).
+    void RollBackTo(std::int32_t count, std::int64_t end);
     // The length of the last line; 0 without lines.
     std::int64_t LastLineLength() const { return lineCount_ == 0 ? 0 : end_ - OffsetOf(lineCount_ - 1); }
     // Adds the lines that end in the n bytes at data, which begin at the
@@ -124,15 +126,6 @@ private:
     std::int32_t lineCount_ = 0;               // the lines added, seen by the build
     std::atomic<std::int32_t> published_ = 0;  // the lines readers see
     std::int64_t end_ = 0;                     // offset just past the last indexed line
-};
-
-// A block of the file as the index build reads it: its bytes, how many were
-// read of how many asked for, and the errno of a failed read.
-struct ReadAheadBlock {
-    std::uint8_t* data = nullptr;
-    std::size_t got = 0;
-    std::size_t asked = 0;
-    int error = 0;
 };
 
 // A build of an index that goes one block at a time: Step reads and indexes
@@ -176,9 +169,13 @@ private:
     bool Finish(int result);
     // After the line limit was reached at a block `got` of `block` bytes.
     int ResultAtLimit(std::size_t got, std::size_t block);
-    // The next block: from the reader thread once the file has proved
-    // longer than a block, read here before.
-    ReadAheadBlock NextBlock();
+    // Indexes the next part of a mapped window of the file, when the file
+    // system maps and the file holds one past offset_; *stepped tells
+    // whether it did.
+    bool MappedStep(bool* stepped);
+    // Maps the window from offset_ on; false when there is none to map.
+    bool MapWindow();
+    void Unmap();
     // A continued build: where it goes on from, the last line taken off when
     // it may grow.  Returns 0 or the errno of the read of its last byte.
     int Resume();
@@ -190,7 +187,11 @@ private:
     std::vector<std::uint8_t>* head_;
     std::int32_t limit_;
     std::unique_ptr<std::uint8_t[]> data_;
-    std::unique_ptr<ReadAhead> ahead_;
+    bool mapping_ = true;                // windows are mapped until a map fails or faults
+    std::int64_t length_ = -1;           // the file's length as last looked at
+    const std::uint8_t* map_ = nullptr;  // the window mapped, from mapStart_
+    std::int64_t mapStart_ = 0;
+    std::size_t mapLength_ = 0;
     std::int64_t offset_ = 0;  // of the next block in the file
     bool done_ = false;
     int result_ = 0;

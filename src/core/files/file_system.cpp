@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -62,6 +63,17 @@ int PosixFileSystem::DoOpen(const std::string& path, OpenMode mode, Handle* out)
     *out = fd;
     return 0;
 }
+
+const std::uint8_t* PosixFileSystem::DoMapForReading(Handle h, std::int64_t offset, std::size_t n) {
+    // Populated at once: the pages of a file in the page cache are mapped
+    // in a few large steps rather than a fault each.
+    void* at = ::mmap(nullptr, n, PROT_READ, MAP_SHARED | MAP_POPULATE, h, static_cast<off_t>(offset));
+    if (at == MAP_FAILED) return nullptr;
+    ::madvise(at, n, MADV_SEQUENTIAL);
+    return static_cast<const std::uint8_t*>(at);
+}
+
+void PosixFileSystem::DoUnmap(const std::uint8_t* at, std::size_t n) { ::munmap(const_cast<std::uint8_t*>(at), n); }
 
 int PosixFileSystem::DoReadAt(Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) {
     for (;;) {

@@ -73,6 +73,14 @@ public:
     [[nodiscard]] int StartWriteBack(Handle h, std::int64_t offset, std::int64_t n) {
         return DoStartWriteBack(h, offset, n);
     }
+    // Maps bytes [offset, offset + n) of the file for reading, offset a
+    // multiple of the page size, or gives nullptr where the file system
+    // cannot (then it is read).  A read of a mapped byte that the file no
+    // longer holds raises SIGBUS: see GuardAgainstBusError.
+    [[nodiscard]] const std::uint8_t* MapForReading(Handle h, std::int64_t offset, std::size_t n) {
+        return DoMapForReading(h, offset, n);
+    }
+    void Unmap(const std::uint8_t* at, std::size_t n) { DoUnmap(at, n); }
     // The handle is gone afterwards even when an error is returned.
     [[nodiscard]] int Close(Handle h) { return DoClose(h); }
     // Non-blocking advisory lock (flock); EWOULDBLOCK when another holder prevents it.
@@ -140,6 +148,8 @@ protected:
     virtual int DoTruncate(Handle h, std::int64_t size) = 0;
     virtual int DoFlush(Handle h) = 0;
     virtual int DoStartWriteBack(Handle, std::int64_t, std::int64_t) { return 0; }
+    virtual const std::uint8_t* DoMapForReading(Handle, std::int64_t, std::size_t) { return nullptr; }
+    virtual void DoUnmap(const std::uint8_t*, std::size_t) {}
     virtual int DoClose(Handle h) = 0;
     virtual int DoLock(Handle h, LockMode mode) = 0;
     virtual int DoSetPermissions(Handle h, unsigned mode) = 0;
@@ -178,6 +188,8 @@ protected:
     int DoTruncate(Handle h, std::int64_t size) override;
     int DoFlush(Handle h) override;
     int DoStartWriteBack(Handle h, std::int64_t offset, std::int64_t n) override;
+    const std::uint8_t* DoMapForReading(Handle h, std::int64_t offset, std::size_t n) override;
+    void DoUnmap(const std::uint8_t* at, std::size_t n) override;
     int DoClose(Handle h) override;
     int DoLock(Handle h, LockMode mode) override;
     int DoSetPermissions(Handle h, unsigned mode) override;

@@ -70,6 +70,10 @@ protected:
     int DoLock(Handle h, LockMode mode) override { return base_.Lock(h, mode); }
     int DoSetPermissions(Handle h, unsigned mode) override { return base_.SetPermissions(h, mode); }
     int DoStatHandle(Handle h, FileInfo* info) override { return base_.StatHandle(h, info); }
+    const std::uint8_t* DoMapForReading(Handle h, std::int64_t offset, std::size_t n) override {
+        return base_.MapForReading(h, offset, n);
+    }
+    void DoUnmap(const std::uint8_t* at, std::size_t n) override { base_.Unmap(at, n); }
     int DoStat(const std::string& path, FileInfo* info) override { return base_.Stat(Mapped(path), info); }
     int DoRename(const std::string& from, const std::string& to) override;
     int DoLink(const std::string& from, const std::string& to) override;

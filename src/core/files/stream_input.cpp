@@ -95,6 +95,13 @@ int StreamFileSystem::DoReadAt(Handle h, std::int64_t offset, void* buf, std::si
     return 0;
 }
 
+const std::uint8_t* StreamFileSystem::DoMapForReading(Handle h, std::int64_t offset, std::size_t n) {
+    // Standard input is read as it comes; files are mapped as the base maps.
+    return Mine(h) ? nullptr : base_.MapForReading(h, offset, n);
+}
+
+void StreamFileSystem::DoUnmap(const std::uint8_t* at, std::size_t n) { base_.Unmap(at, n); }
+
 int StreamFileSystem::DoWrite(Handle h, const void* buf, std::size_t n) {
     return Mine(h) ? EBADF : base_.Write(h, buf, n);
 }

@@ -57,6 +57,8 @@ protected:
     int DoLock(Handle h, LockMode mode) override;
     int DoSetPermissions(Handle h, unsigned mode) override;
     int DoStatHandle(Handle h, FileInfo* info) override;
+    const std::uint8_t* DoMapForReading(Handle h, std::int64_t offset, std::size_t n) override;
+    void DoUnmap(const std::uint8_t* at, std::size_t n) override;
     int DoStat(const std::string& path, FileInfo* info) override;
     int DoRename(const std::string& from, const std::string& to) override;
     int DoLink(const std::string& from, const std::string& to) override;

@@ -1,5 +1,6 @@
 #include "core/document/open_file.h"
 
+#include "support/faulty_file_system.h"
 #include "support/no_top_line.h"
 #include "support/temp_dir.h"
 
@@ -218,6 +219,33 @@ TEST(LineIndex, RandomFilesAsALineScan) {
             ASSERT_EQ(o.file.BuildLineIndex(), 0);
             ASSERT_EQ(o.Entries(), ReferenceIndex(bytes, static_cast<char>(end), static_cast<std::size_t>(limit)));
         }
+    }
+}
+
+// Past its first block the index scans the file mapped; a file that another
+// program cuts short under that scan is read to its new end instead, and
+// the index is the cut file's, never a crash.
+TEST(LineIndex, AMappedFileCutShortUnderTheScanIsReadToItsNewEnd) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
+        bytes += "line " + std::to_string(i) + std::string(i % 90, 'x') + "\n";
+    const std::size_t cut = 1500001;
+    for (const bool cutShort : {false, true}) {
+        SCOPED_TRACE(cutShort ? "cut under the scan" : "whole");
+        TempDir dir;
+        const std::string path = dir.Write("LOG.TXT", bytes);
+        test::FaultyFileSystem fs;
+        fs.AllowMaps();
+        if (cutShort) fs.Before(test::Op::Map, 1, [&] { ASSERT_EQ(::truncate(path.c_str(), cut), 0); });
+        OpenFile file(fs);
+        file.SetOpenFileName(path);
+        file.SetLineEndChar(LineFeed);
+        ASSERT_FALSE(file.ReopenFile());
+        EXPECT_GE(fs.Calls(test::Op::Map), 1);
+        const std::string now = cutShort ? bytes.substr(0, cut) : bytes;
+        std::vector<std::int64_t> entries;
+        for (LineNumber n(1); n.Value() <= file.LineCount() + 1; ++n) entries.push_back(file.LineStart(n).Value());
+        EXPECT_EQ(entries, ReferenceIndex(now, '\n', SIZE_MAX));
     }
 }
 

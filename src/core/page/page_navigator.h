@@ -49,6 +49,8 @@ public:
     LineNumber CurrentLine() const;
     const ScrollState& Scroll() const { return scroll_; }
     int Rows() const { return rows_; }
+    // The lines the page knows of: the count it was opened with.
+    std::int32_t Lines() const { return lines_; }
 
     // The page shows `rows` rows from now on: the scroll bar's range for
     // them.  The top line stays unless the new range ends before it; then

@@ -34,6 +34,9 @@ void GoToLine::CommandGoToLine() {
 }
 
 void GoToLine::ShowLine(LineNumber n) {
+    // The line was taken against every line indexed so far; the page learns
+    // of them on the index watch's next tick, so it is told now.
+    index_.Update();
     page_.ShowTopLine(n);
     const int row = n - page_.TopLine();
     QPlainTextEdit* text = page_.PageText();

@@ -16,7 +16,9 @@ IndexWatch::IndexWatch(AppState& app, PageView& page, StatusPanel& status, QWidg
 }
 
 void IndexWatch::Follow() {
-    shownLines_ = app_.file.LineCount();
+    // What the page was opened with: lines the index found since then are
+    // still to be shown, by the first Update.
+    shownLines_ = page_.KnownLines();
     if (app_.file.IndexComplete()) {
         Stop();
         return;

@@ -62,6 +62,9 @@ public:
     LineNumber TopLine() const { return nav_.TopLine(); }
     LineNumber CurrentLine() const { return nav_.CurrentLine(); }
     LineNumber LargestTopLine() const { return nav_.LargestTopLine(); }
+    // The lines the page knows of, which may be fewer than the index has
+    // found while it is built behind the page.
+    std::int32_t KnownLines() const { return nav_.Lines(); }
     int ScrollValue() const;
 
     // The selection of the text box: its bytes and its text.

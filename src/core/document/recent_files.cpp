@@ -17,19 +17,12 @@ bool Storable(std::string_view path) {
            path.find('\n') == std::string_view::npos && path.find('\0') == std::string_view::npos;
 }
 
-// Makes dir and the folders above it that are missing.
+// Makes dir and the folders above it that are missing; a folder that is
+// there is not made again.
 int MakeFolders(FileSystem& fs, const std::string& dir) {
     FileInfo info;
     if (fs.Stat(dir, &info) == 0 && info.isDirectory) return 0;
-    std::size_t pos = 0;
-    for (;;) {
-        pos = dir.find('/', pos + 1);
-        const std::string part = dir.substr(0, pos);
-        if (!part.empty() && part != "/") {
-            if (const int err = fs.MakeDirectory(part, 0700); err != 0 && err != EEXIST) return err;
-        }
-        if (pos == std::string::npos) return 0;
-    }
+    return MakeDirectories(fs, dir);
 }
 
 }  // namespace

@@ -162,20 +162,6 @@ SettingsRecord Settle(const std::uint8_t* bytes, bool existing) {
     return r;
 }
 
-// Creates dir and every missing directory above it.
-int MakeDirectories(FileSystem& fs, const std::string& dir) {
-    if (dir.empty()) return 0;
-    std::size_t pos = 0;
-    for (;;) {
-        pos = dir.find('/', pos + 1);
-        const std::string part = dir.substr(0, pos);
-        if (!part.empty() && part != "/") {
-            if (const int err = fs.MakeDirectory(part, 0700); err != 0 && err != EEXIST) return err;
-        }
-        if (pos == std::string::npos) return 0;
-    }
-}
-
 }  // namespace
 
 SettingsRecord DecodeSettings(const std::uint8_t* bytes) {

@@ -224,6 +224,19 @@ FileSystem& SystemFileSystem() {
     return fs;
 }
 
+int MakeDirectories(FileSystem& fs, const std::string& dir) {
+    if (dir.empty()) return 0;
+    std::size_t pos = 0;
+    for (;;) {
+        pos = dir.find('/', pos + 1);
+        const std::string part = dir.substr(0, pos);
+        if (!part.empty() && part != "/") {
+            if (const int err = fs.MakeDirectory(part, 0700); err != 0 && err != EEXIST) return err;
+        }
+        if (pos == std::string::npos) return 0;
+    }
+}
+
 int ReadFully(FileSystem& fs, Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got) {
     std::size_t total = 0;
     char* p = static_cast<char*>(buf);

@@ -217,6 +217,10 @@ protected:
 // The process-wide real file system (stateless).
 FileSystem& SystemFileSystem();
 
+// Makes folder dir (0700) and every missing folder above it; one that is
+// there already is fine.  Returns 0 or the errno of the first that failed.
+[[nodiscard]] int MakeDirectories(FileSystem& fs, const std::string& dir);
+
 // Reads the whole of n bytes at offset unless the file ends first.
 [[nodiscard]] int ReadFully(FileSystem& fs, Handle h, std::int64_t offset, void* buf, std::size_t n, std::size_t* got);
 

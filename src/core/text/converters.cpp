@@ -2,6 +2,7 @@
 
 #include "core/text/cp932.h"
 #include "core/text/hex.h"
+#include "core/text/whole_lines.h"
 
 #include <array>
 #include <bit>
@@ -435,13 +436,6 @@ int JisRuns(const std::uint8_t* in, int n, std::uint8_t* out, int* o, int* k) {
 
 // ---- whole lines at a time ----------------------------------------------
 
-// Where a run of whole lines stopped: the input and output positions of the
-// start of the line that the fast scan left to the state machine.
-struct LinesDone {
-    int in = 0;
-    int out = 0;
-};
-
 #if defined(__SSE2__)
 // Positions of the bytes of v equal to a or b, as bits.
 inline unsigned EitherOf(__m128i v, std::uint8_t a, std::uint8_t b) {
@@ -539,6 +533,8 @@ inline bool EscapeInLine(const std::uint8_t* in, int i, int n, std::uint8_t line
     return i + 2 < n && in[i + 1] != lineEnd && in[i + 2] != lineEnd;
 }
 
+}  // namespace
+
 // JIS over whole lines, each from single-byte mode with nothing pending, as
 // the state machine converts each line alone.  Stops at the start of the
 // first line that holds something only the state machine decides.
@@ -582,6 +578,8 @@ LinesDone JisLines(const std::uint8_t* in, int n, std::uint8_t lineEnd, std::uin
     }
     return line;
 }
+
+namespace {
 
 // EUC over whole lines.  The machine needs no reset at a line end: a line
 // end is no lead byte, and as the second byte of a pair it ends the pair,
@@ -995,7 +993,7 @@ int ConvertLines(DisplayCode code, std::uint8_t lineEnd, const std::uint8_t* in,
     const bool plainEnd = lineEnd == 0x0A || lineEnd == 0x0D;
     if (plainEnd && n > 0 && in[n - 1] == lineEnd) {
         if (code == DisplayCode::Euc) done = EucLines(in, n, lineEnd, out);
-        if (code == DisplayCode::Jis) done = JisLines(in, n, lineEnd, out);
+        if (code == DisplayCode::Jis) done = JisLinesWith(BestVectorSet(), in, n, lineEnd, out);
     }
     *written = done.out;
     return done.in;

@@ -7,6 +7,7 @@
 #include "core/convert/rewrite.h"
 #include "core/convert/whole_line_pass.h"
 #include "core/text/converters.h"
+#include "core/text/whole_lines.h"
 #include "support/reference_converters.h"
 #include "support/temp_dir.h"
 
@@ -153,6 +154,53 @@ TEST(BlockPass, ConvertLinesTakesWholeLinesAsEachAlone) {
         ASSERT_TRUE(done == 0 || text[static_cast<std::size_t>(done) - 1] == '\n');
         const std::string taken = text.substr(0, static_cast<std::size_t>(done));
         ASSERT_EQ(Hex(std::string(out.begin(), out.begin() + written)), Hex(ReferenceConvertFile(code, taken)));
+    }
+}
+
+// The JIS scan with every vector set this processor has, on files of many
+// lines that cross the scan's blocks everywhere: each set takes the lines
+// the run-by-run scan takes, and gives what the reference gives for them.
+void ExpectEveryVectorSetTakesWhatTheRunScanTakes(const std::string& text) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
+    const int n = static_cast<int>(text.size());
+    std::vector<std::uint8_t> runs(text.size());
+    const LinesDone byRuns = JisLines(in, n, LineFeed, runs.data());
+    ASSERT_EQ(Hex(std::string(runs.begin(), runs.begin() + byRuns.out)),
+              Hex(ReferenceConvertFile(DisplayCode::Jis, text.substr(0, static_cast<std::size_t>(byRuns.in)))));
+    for (const VectorSet set : {VectorSet::Avx2, VectorSet::Avx512}) {
+        if (!ProcessorHas(set)) continue;
+        std::vector<std::uint8_t> out(text.size(), 0xEE);
+        const LinesDone done = JisLinesWith(set, in, n, LineFeed, out.data());
+        ASSERT_EQ(done.in, byRuns.in) << static_cast<int>(set) << ": " << Hex(text);
+        ASSERT_EQ(Hex(std::string(out.begin(), out.begin() + done.out)),
+                  Hex(std::string(runs.begin(), runs.begin() + byRuns.out)))
+            << static_cast<int>(set) << ": " << Hex(text);
+    }
+}
+
+TEST(BlockPass, EveryVectorSetTakesTheLinesTheRunScanTakes) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 1500; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ExpectEveryVectorSetTakesWhatTheRunScanTakes(
+            RandomFile(random, random() % 3000 + 1, true, random() % 2 ? "\n" : "\r\n"));
+    }
+    // Each shape at every offset around the end of the scan's first block.
+    const std::string shapes[] = {
+        "\x1B$B0!0\"\x1B(Bx",            // a pair across the edge
+        "\x1B$B0!0\x1B(Bx",              // a pair cut by an escape
+        "\x1B$B0!\x1B(B\x1B$B0!\x1B(B",  // an escape as the byte after a closing one
+        "\x1B$B0!0\"",                   // a line that ends in two-byte mode
+        "\x1B$B0 0!\x1B(B",              // a byte alone in two-byte mode
+        "\x1B$B!\xE0\x1B(B",             // a pair that gives no byte
+        "\x1B$",                         // an escape cut by the line end
+    };
+    for (const std::string& shape : shapes) {
+        for (std::size_t before = 52; before < 68; ++before) {
+            SCOPED_TRACE(Hex(shape) + " after " + std::to_string(before));
+            ExpectEveryVectorSetTakesWhatTheRunScanTakes(std::string(before, 'a') + shape + "\n" +
+                                                         std::string(100, 'b') + "\n");
+        }
     }
 }
 

@@ -17,14 +17,16 @@ enum SlotState : int { Free, Filling, Held };
 
 struct Slot {
     std::atomic<int> state{Free};
-    char path[PATH_MAX];
+    char path[PATH_MAX] = {};
 };
 
 constexpr int SlotCount = 32;
 
 // The one piece of process-wide state here: a signal handler can reach
 // nothing else.  The atomics are lock-free, so the handler may read them.
-Slot slots[SlotCount];
+// Initialised as the program is loaded (all zero), not by code at start:
+// 128 KiB that a start-up initialiser would touch page by page.
+constinit Slot slots[SlotCount];
 
 static_assert(std::atomic<int>::is_always_lock_free);
 

@@ -50,23 +50,24 @@ struct JisCarry {
 
 // What a block of the JIS scan holds, a bit for each byte.
 struct JisBlockMasks {
-    std::uint64_t ends;     // line ends
-    std::uint64_t keep;     // bytes kept: neither an escape nor its two bytes
-    std::uint64_t firsts;   // first and second bytes of pairs
+    std::uint64_t ends;    // line ends
+    std::uint64_t keep;    // bytes kept: neither an escape nor its two bytes
+    std::uint64_t firsts;  // first and second bytes of pairs
     std::uint64_t seconds;
     std::uint64_t escapes;  // escapes
-    bool taken;  // false: the block holds what the scan does not take
+    bool taken;             // false: the block holds what the scan does not take
 };
 
 // The masks of sixty-four bytes of JIS after the block that left `carry`,
 // which becomes this block's.  The mode after every byte is the parity of
 // the escapes at and before it; the pairs of a two-byte run are counted
 // from the run's start.
-__attribute__((target("pclmul"))) inline JisBlockMasks JisMasks(std::uint64_t esc, std::uint64_t ends, JisCarry& carry) {
+__attribute__((target("pclmul"))) inline JisBlockMasks JisMasks(std::uint64_t esc, std::uint64_t ends,
+                                                                JisCarry& carry) {
     // Each bit of esc replaced by the parity of the bits at and below it: a
     // carry-less product with all ones.
-    const std::uint64_t parity = static_cast<std::uint64_t>(_mm_cvtsi128_si64(
-        _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(esc)), _mm_set1_epi8(-1), 0)));
+    const std::uint64_t parity = static_cast<std::uint64_t>(
+        _mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(esc)), _mm_set1_epi8(-1), 0)));
     // The two bytes after each escape, and the byte after a closing one.
     const std::uint64_t payload = (esc << 1) | (esc << 2) | (carry.esc >> 63) | (carry.esc >> 62);
     const std::uint64_t literal = (carry.closing >> 61);
@@ -195,7 +196,7 @@ private:
 // stay.  prev holds each byte's predecessor.  *bad gets the pairs' bytes
 // that give no byte.
 __attribute__((target("avx2,pclmul"))) inline __m256i JisThirtyTwo(const JisVectors& k, __m256i v, __m256i prev,
-                                                            __m256i first, __m256i second, std::uint32_t* bad) {
+                                                                   __m256i first, __m256i second, std::uint32_t* bad) {
     const __m256i isLead = _mm256_or_si256(_mm256_or_si256(k.Within(v, kFrom21, kTo27), k.Within(v, kFrom30, kTo4F)),
                                            _mm256_cmpeq_epi8(v, k[kRow6E]));
     const __m256i odd = _mm256_cmpeq_epi8(_mm256_and_si256(prev, k[kOnes]), k[kOnes]);
@@ -203,8 +204,8 @@ __attribute__((target("avx2,pclmul"))) inline __m256i JisThirtyTwo(const JisVect
     // 0x82 after an even one.
     const __m256i limit = _mm256_blendv_epi8(k[kBelow82], k[kBelowE0], odd);
     const __m256i tooHigh = _mm256_cmpeq_epi8(_mm256_max_epu8(v, limit), v);
-    *bad = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-        _mm256_or_si256(_mm256_andnot_si256(isLead, first), _mm256_and_si256(tooHigh, second))));
+    *bad = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_andnot_si256(isLead, first), _mm256_and_si256(tooHigh, second))));
     const __m256i half = _mm256_and_si256(_mm256_srli_epi16(_mm256_add_epi8(v, k[kMinus21]), 1), k[kLow7Bits]);
     const __m256i firstValue = _mm256_add_epi8(_mm256_add_epi8(half, k[kPlus81]),
                                                _mm256_and_si256(_mm256_cmpgt_epi8(half, k[kRow1E]), k[kPlus40]));
@@ -221,8 +222,8 @@ __attribute__((target("avx2,pclmul"))) inline std::uint64_t BitsOf(__m256i a, __
 }
 
 __attribute__((target("avx2,pclmul"))) inline JisBlockOut JisBlockAvx2(const std::uint8_t* in, std::uint8_t before,
-                                                         std::uint8_t lineEnd, std::uint8_t* out,
-                                                         JisCarry& carry) {
+                                                                       std::uint8_t lineEnd, std::uint8_t* out,
+                                                                       JisCarry& carry) {
     const JisVectors k;
     const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
     const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
@@ -245,9 +246,8 @@ __attribute__((target("avx2,pclmul"))) inline JisBlockOut JisBlockAvx2(const std
     // The kept bytes packed eight at a time.
     for (int g = 0; g < 64; g += 8) {
         const unsigned bits = static_cast<unsigned>(m.keep >> g) & 0xFFu;
-        const __m128i packed =
-            _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(converted + g)),
-                             _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.shuffle[bits])));
+        const __m128i packed = _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(converted + g)),
+                                                _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.shuffle[bits])));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
         out += std::popcount(bits);
     }
@@ -261,7 +261,7 @@ SORAMIT_AVX512 inline __m512i All(int b) { return _mm512_set1_epi8(static_cast<c
 // JisBlockAvx2 in one register, the masks in mask registers, and the kept
 // bytes packed by one instruction.
 SORAMIT_AVX512 inline JisBlockOut JisBlockAvx512(const std::uint8_t* in, std::uint8_t before, std::uint8_t lineEnd,
-                                          std::uint8_t* out, JisCarry& carry) {
+                                                 std::uint8_t* out, JisCarry& carry) {
     const __m512i v = _mm512_loadu_si512(in);
     const JisBlockMasks m =
         JisMasks(_mm512_cmpeq_epi8_mask(v, All(Esc)), _mm512_cmpeq_epi8_mask(v, All(lineEnd)), carry);
@@ -271,11 +271,11 @@ SORAMIT_AVX512 inline JisBlockOut JisBlockAvx512(const std::uint8_t* in, std::ui
                                  _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, All(0x30)), All(0x4F - 0x30)) |
                                  _mm512_cmpeq_epi8_mask(v, All(0x6E));
     // Each byte's predecessor.
-    const __m512i back = _mm512_set_epi64(0x3E3D3C3B3A393837, 0x363534333231302F, 0x2E2D2C2B2A292827,
-                                          0x262524232221201F, 0x1E1D1C1B1A191817, 0x161514131211100F,
-                                          0x0E0D0C0B0A090807, 0x060504030201003F);
-    const __m512i prev = _mm512_mask_set1_epi8(_mm512_maskz_permutexvar_epi8(~__mmask64{1}, back, v), 1,
-                                               static_cast<char>(before));
+    const __m512i back =
+        _mm512_set_epi64(0x3E3D3C3B3A393837, 0x363534333231302F, 0x2E2D2C2B2A292827, 0x262524232221201F,
+                         0x1E1D1C1B1A191817, 0x161514131211100F, 0x0E0D0C0B0A090807, 0x060504030201003F);
+    const __m512i prev =
+        _mm512_mask_set1_epi8(_mm512_maskz_permutexvar_epi8(~__mmask64{1}, back, v), 1, static_cast<char>(before));
     const __mmask64 odd = _mm512_test_epi8_mask(prev, All(1));
     // A second byte gives a byte below 0xE0 after an odd first byte, below
     // 0x82 after an even one.
@@ -287,8 +287,7 @@ SORAMIT_AVX512 inline JisBlockOut JisBlockAvx512(const std::uint8_t* in, std::ui
     __m512i oddSecond = _mm512_add_epi8(v, All(0x1F));
     oddSecond = _mm512_mask_add_epi8(oddSecond, _mm512_cmpge_epu8_mask(v, All(0x60)), oddSecond, All(1));
     const __m512i second = _mm512_mask_blend_epi8(odd, _mm512_add_epi8(v, All(0x7E)), oddSecond);
-    const __m512i converted =
-        _mm512_mask_blend_epi8(m.seconds, _mm512_mask_blend_epi8(m.firsts, v, first), second);
+    const __m512i converted = _mm512_mask_blend_epi8(m.seconds, _mm512_mask_blend_epi8(m.firsts, v, first), second);
     _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(m.keep, converted));
     return Finish(m);
 }
@@ -337,7 +336,7 @@ __attribute__((always_inline)) inline bool RunBlocks(const std::uint8_t* in, int
 }
 
 __attribute__((target("avx2,pclmul"))) bool BlocksAvx2(const std::uint8_t* in, int n, std::uint8_t lineEnd,
-                                                std::uint8_t* out, JisScan& scan) {
+                                                       std::uint8_t* out, JisScan& scan) {
     return RunBlocks(in, n, lineEnd, out, scan, JisBlockAvx2);
 }
 SORAMIT_AVX512 bool BlocksAvx512(const std::uint8_t* in, int n, std::uint8_t lineEnd, std::uint8_t* out,
@@ -345,8 +344,7 @@ SORAMIT_AVX512 bool BlocksAvx512(const std::uint8_t* in, int n, std::uint8_t lin
     return RunBlocks(in, n, lineEnd, out, scan, JisBlockAvx512);
 }
 
-using JisBlocksWith = bool (*)(const std::uint8_t* in, int n, std::uint8_t lineEnd, std::uint8_t* out,
-                               JisScan& scan);
+using JisBlocksWith = bool (*)(const std::uint8_t* in, int n, std::uint8_t lineEnd, std::uint8_t* out, JisScan& scan);
 
 // The blocks from the start; each line they refuse goes to JisLines alone,
 // and so do the last bytes.

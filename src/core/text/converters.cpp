@@ -274,6 +274,55 @@ __attribute__((target("avx2"))) int EucThirtyTwos(const std::uint8_t* in, int n,
     return i;
 }
 
+// EucThirtyTwo sixty-four bytes at a time, on processors that have
+// AVX-512, the masks in mask registers.  `before` is the byte before the
+// block (read only when *pending).
+#define SORAMIT_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+SORAMIT_AVX512 inline __m512i Fill64(int b) { return _mm512_set1_epi8(static_cast<char>(b)); }
+SORAMIT_AVX512 inline std::uint64_t Within64(__m512i v, int lo, int hi) {
+    return _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, Fill64(lo)), Fill64(hi - lo));
+}
+
+SORAMIT_AVX512 inline bool EucSixtyFour(const std::uint8_t* in, std::uint8_t before, std::uint8_t* out,
+                                        std::uint64_t* pending) {
+    const __m512i v = _mm512_loadu_si512(in);
+    const std::uint64_t lead = Within64(v, 0xA1, 0xA5) | Within64(v, 0xB0, 0xCF) | Within64(v, 0xD2, 0xD3);
+    // A first byte's pair begun before the block: its second byte starts
+    // this one, and the run of lead bytes after it counts from byte 1.
+    const std::uint64_t counted = lead & ~*pending;
+    const std::uint64_t starts = counted & ~(counted << 1);
+    const std::uint64_t even = 0x5555555555555555ULL;
+    const std::uint64_t evenRuns = (counted ^ (counted + (starts & even))) & counted;
+    const std::uint64_t firsts = (evenRuns & even) | (counted & ~evenRuns & ~even);
+    const std::uint64_t seconds = (firsts << 1) | *pending;
+    // Each byte's predecessor.
+    const __m512i back =
+        _mm512_set_epi64(0x3E3D3C3B3A393837, 0x363534333231302F, 0x2E2D2C2B2A292827, 0x262524232221201F,
+                         0x1E1D1C1B1A191817, 0x161514131211100F, 0x0E0D0C0B0A090807, 0x060504030201003F);
+    const __m512i prev =
+        _mm512_mask_set1_epi8(_mm512_maskz_permutexvar_epi8(~__mmask64{1}, back, v), 1, static_cast<char>(before));
+    const __mmask64 oddLead = _mm512_test_epi8_mask(prev, Fill64(1));
+    // A second byte gives a byte from 0x61 on after an odd lead, 0x02 after an even one.
+    const __mmask64 below = _mm512_cmplt_epu8_mask(v, _mm512_mask_blend_epi8(oddLead, Fill64(0x02), Fill64(0x61)));
+    if ((below & seconds) != 0) return false;
+    const __m512i first = _mm512_add_epi8(
+        _mm512_and_si512(_mm512_srli_epi16(_mm512_sub_epi8(v, Fill64(0xA1)), 1), Fill64(0x7F)), Fill64(0x81));
+    __m512i oddSecond = _mm512_sub_epi8(v, Fill64(0x61));
+    oddSecond = _mm512_mask_add_epi8(oddSecond, _mm512_cmpge_epu8_mask(v, Fill64(0xE0)), oddSecond, Fill64(1));
+    const __m512i second = _mm512_mask_blend_epi8(oddLead, _mm512_sub_epi8(v, Fill64(2)), oddSecond);
+    _mm512_storeu_si512(out, _mm512_mask_blend_epi8(seconds, _mm512_mask_blend_epi8(firsts, v, first), second));
+    *pending = firsts >> 63;
+    return true;
+}
+
+SORAMIT_AVX512 int EucSixtyFours(const std::uint8_t* in, int n, std::uint8_t* out, std::uint32_t* pending) {
+    int i = 0;
+    std::uint64_t open = *pending;
+    while (i + 64 <= n && EucSixtyFour(in + i, i > 0 ? in[i - 1] : 0, out + i, &open)) i += 64;
+    *pending = static_cast<std::uint32_t>(open);
+    return i;
+}
+
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2") != 0;
     return has;
@@ -299,7 +348,8 @@ int EucPairs(const std::uint8_t* in, int n, std::uint8_t* out) {
     // blocks is taken again from its lead byte.
     std::uint32_t pending = 0;
 #if defined(__x86_64__)
-    if (HasAvx2()) i = EucThirtyTwos(in, n, out, &pending);
+    if (BestVectorSet() == VectorSet::Avx512) i = EucSixtyFours(in, n, out, &pending);
+    if (HasAvx2()) i += EucThirtyTwos(in + i, n - i, out + i, &pending);
 #endif
     while (i + 16 <= n && EucSixteen(in + i, out + i, &pending)) i += 16;
     if (pending != 0) --i;

@@ -2,6 +2,7 @@
 
 #include "core/files/file_checks.h"
 #include "core/text/hex.h"
+#include "core/text/pair_bits.h"
 
 #include <algorithm>
 #include <array>
@@ -120,10 +121,7 @@ inline char* PutLineChars(char* out, const std::uint8_t* p, int perLine) {
     const std::uint32_t lineBits = perLine == 32 ? 0xFFFFFFFFu : 0xFFFFu;
     // A pair needs its second byte inside the line.
     can &= (trail >> 1) & (lineBits >> 1);
-    const std::uint32_t even = 0x55555555u;
-    const std::uint32_t starts = can & ~(can << 1);
-    const std::uint32_t evenRuns = (can ^ (can + (starts & even))) & can;
-    const std::uint32_t first = (evenRuns & even) | (can & ~evenRuns & ~even);
+    const std::uint32_t first = PairStarts(can);
     const std::uint32_t keep = (first | (first << 1)) & lineBits;
     const __m128i select = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, char(0x80), 1, 2, 4, 8, 16, 32, 64, char(0x80));
     for (int h = 0; h * 16 < perLine; ++h) {

@@ -2,6 +2,7 @@
 
 #include "core/text/cp932.h"
 #include "core/text/hex.h"
+#include "core/text/pair_bits.h"
 #include "core/text/whole_lines.h"
 
 #include <array>
@@ -175,10 +176,7 @@ inline bool EucSixteen(const std::uint8_t* in, std::uint8_t* out, std::uint32_t*
     const __m128i isLead =
         _mm_or_si128(_mm_or_si128(Within(v, 0xA1, 0xA5), Within(v, 0xB0, 0xCF)), Within(v, 0xD2, 0xD3));
     const std::uint32_t lead = (static_cast<std::uint32_t>(_mm_movemask_epi8(isLead)) << 1) | *pending;
-    const std::uint32_t starts = lead & ~(lead << 1);
-    const std::uint32_t even = 0x55555555u;
-    const std::uint32_t evenRuns = (lead ^ (lead + (starts & even))) & lead;
-    const std::uint32_t firsts = (evenRuns & even) | (lead & ~evenRuns & ~even);
+    const std::uint32_t firsts = PairStarts(lead);
     const std::uint32_t firstBits = (firsts >> 1) & 0xFFFF;
     const std::uint32_t secondBits = firsts & 0xFFFF;
     // Each byte's predecessor: the first byte's lies before the block.
@@ -232,10 +230,7 @@ __attribute__((target("avx2"))) inline bool EucThirtyTwo(const std::uint8_t* in,
         _mm256_or_si256(_mm256_or_si256(Within32(v, 0xA1, 0xA5), Within32(v, 0xB0, 0xCF)), Within32(v, 0xD2, 0xD3));
     const std::uint64_t lead =
         (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(isLead))} << 1) | *pending;
-    const std::uint64_t starts = lead & ~(lead << 1);
-    const std::uint64_t even = 0x5555555555555555ULL;
-    const std::uint64_t evenRuns = (lead ^ (lead + (starts & even))) & lead;
-    const std::uint64_t firsts = (evenRuns & even) | (lead & ~evenRuns & ~even);
+    const std::uint64_t firsts = PairStarts(lead);
     const auto firstBits = static_cast<std::uint32_t>(firsts >> 1);
     const auto secondBits = static_cast<std::uint32_t>(firsts);
     // Each byte's predecessor: the first byte's lies before the block.
@@ -289,19 +284,9 @@ SORAMIT_AVX512 inline bool EucSixtyFour(const std::uint8_t* in, std::uint8_t bef
     const std::uint64_t lead = Within64(v, 0xA1, 0xA5) | Within64(v, 0xB0, 0xCF) | Within64(v, 0xD2, 0xD3);
     // A first byte's pair begun before the block: its second byte starts
     // this one, and the run of lead bytes after it counts from byte 1.
-    const std::uint64_t counted = lead & ~*pending;
-    const std::uint64_t starts = counted & ~(counted << 1);
-    const std::uint64_t even = 0x5555555555555555ULL;
-    const std::uint64_t evenRuns = (counted ^ (counted + (starts & even))) & counted;
-    const std::uint64_t firsts = (evenRuns & even) | (counted & ~evenRuns & ~even);
+    const std::uint64_t firsts = PairStarts(lead & ~*pending);
     const std::uint64_t seconds = (firsts << 1) | *pending;
-    // Each byte's predecessor.
-    const __m512i back =
-        _mm512_set_epi64(0x3E3D3C3B3A393837, 0x363534333231302F, 0x2E2D2C2B2A292827, 0x262524232221201F,
-                         0x1E1D1C1B1A191817, 0x161514131211100F, 0x0E0D0C0B0A090807, 0x060504030201003F);
-    const __m512i prev =
-        _mm512_mask_set1_epi8(_mm512_maskz_permutexvar_epi8(~__mmask64{1}, back, v), 1, static_cast<char>(before));
-    const __mmask64 oddLead = _mm512_test_epi8_mask(prev, Fill64(1));
+    const __mmask64 oddLead = _mm512_test_epi8_mask(Predecessors(v, before), Fill64(1));
     // A second byte gives a byte from 0x61 on after an odd lead, 0x02 after an even one.
     const __mmask64 below = _mm512_cmplt_epu8_mask(v, _mm512_mask_blend_epi8(oddLead, Fill64(0x02), Fill64(0x61)));
     if ((below & seconds) != 0) return false;

@@ -1,5 +1,7 @@
 #include "core/text/whole_lines.h"
 
+#include "core/text/pair_bits.h"
+
 #include <bit>
 #include <cstring>
 
@@ -76,13 +78,9 @@ __attribute__((target("pclmul"))) inline JisBlockMasks JisMasks(std::uint64_t es
     // A pair open at the end of the last block ends with this one's first
     // byte; its run starts one byte on, in the other phase.
     const std::uint64_t open = carry.pairOpen ? 1 : 0;
-    const std::uint64_t counted = pairBytes & ~open;
-    const std::uint64_t starts = counted & ~(counted << 1);
-    constexpr std::uint64_t even = 0x5555555555555555ULL;
-    const std::uint64_t evenRuns = (counted ^ (counted + (starts & even))) & counted;
     JisBlockMasks m;
     m.ends = ends;
-    m.firsts = (evenRuns & even) | (counted & ~evenRuns & ~even);
+    m.firsts = PairStarts(pairBytes & ~open);
     m.seconds = pairBytes & ~m.firsts;
     m.keep = ~(esc | payload);
     m.escapes = esc;
@@ -270,13 +268,7 @@ SORAMIT_AVX512 inline JisBlockOut JisBlockAvx512(const std::uint8_t* in, std::ui
     const std::uint64_t isLead = _mm512_cmple_epu8_mask(from21, All(0x27 - 0x21)) |
                                  _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, All(0x30)), All(0x4F - 0x30)) |
                                  _mm512_cmpeq_epi8_mask(v, All(0x6E));
-    // Each byte's predecessor.
-    const __m512i back =
-        _mm512_set_epi64(0x3E3D3C3B3A393837, 0x363534333231302F, 0x2E2D2C2B2A292827, 0x262524232221201F,
-                         0x1E1D1C1B1A191817, 0x161514131211100F, 0x0E0D0C0B0A090807, 0x060504030201003F);
-    const __m512i prev =
-        _mm512_mask_set1_epi8(_mm512_maskz_permutexvar_epi8(~__mmask64{1}, back, v), 1, static_cast<char>(before));
-    const __mmask64 odd = _mm512_test_epi8_mask(prev, All(1));
+    const __mmask64 odd = _mm512_test_epi8_mask(Predecessors(v, before), All(1));
     // A second byte gives a byte below 0xE0 after an odd first byte, below
     // 0x82 after an even one.
     const __mmask64 tooHigh = _mm512_cmpge_epu8_mask(v, _mm512_mask_blend_epi8(odd, All(0x82), All(0xE0)));

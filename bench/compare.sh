@@ -1,6 +1,8 @@
 #!/bin/bash
 # Runs soramit-batch side by side with the tools a user would otherwise
-# reach for, on the same generated files in one go, and prints the ratios.
+# reach for, on the same generated files in one go, and prints the ratios:
+# the two run in turn, one run of each a round (bench/alternate.sh), and
+# each time is the median of 31 rounds.
 #   bench/compare.sh [BUILD_DIR]
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,17 +19,14 @@ big="$T/big64m.log"
 line="$(printf '%0999d' 0 | tr 0 x)"
 yes "$line" | head -c $((64 << 20)) > "$big" || true
 
-mean() {  # prints the mean seconds of a hyperfine run of "$@"
-    hyperfine -N --style none --warmup 5 --min-runs 30 --export-csv "$T/h.csv" "$@" >/dev/null
-    awk -F, 'NR == 2 { print $2 }' "$T/h.csv"
-}
-
+# shellcheck source=bench/alternate.sh
+. "$ROOT/bench/alternate.sh"
 printf '%-34s %12s %12s %8s\n' "file" "wc -l (ms)" "index (ms)" "ratio"
 for f in "$log" "$big"; do
     size=$(stat -c %s "$f")
-    w=$(mean "wc -l $f")
-    s=$(mean "$BATCH index $f")
-    awk -v n="$(basename "$f") ($((size / 1024)) KiB)" -v w="$w" -v s="$s" \
+    # Both in turn, run by run, each writing its count to a file.
+    ALTERNATE_DIRECT=1 alternate 31 "wc -l $f" "$BATCH index $f"
+    awk -v n="$(basename "$f") ($((size / 1024)) KiB)" -v w="${MEDIANS[0]}" -v s="${MEDIANS[1]}" \
         'BEGIN { printf "%-34s %12.2f %12.2f %7.2fx\n", n, w * 1000, s * 1000, s / w }'
 done
-echo "(ratio = index time / wc -l time; below 1 means faster than wc -l)"
+echo "(median of 31 rounds; ratio = index time / wc -l time; below 1 means faster than wc -l)"

@@ -5,7 +5,8 @@
 # against sed 's/$/\r/' and unix2dos when it is installed) on capture logs of
 # about 60 MB — the 60,000-line log repeated —, restoration of a binary
 # display file (xxd -r -p) and the dump (xxd) of an 8,388,352-byte random
-# file.  Whole processes, warm cache, the median of several runs.
+# file.  Whole processes, warm cache, the median of several rounds, the
+# commands of a row run in turn.
 #
 # Every job, ours and the peers', writes a real file and flushes it to the
 # disk (`sync FILE`), the dump too; nothing goes to /dev/null.  Each row also
@@ -17,7 +18,7 @@
 # Prints one table: ours, the peers, ratio (ours / the first peer's; below 1
 # soramit-batch is faster), the copy limits and ours / limit for both.
 #   bench/compare_convert.sh [BUILD_DIR]
-#   RUNS=N (default 11): runs of each command, after three warm-up runs.
+#   RUNS=N (default 11): rounds, after three warm-up rounds.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${1:-$ROOT/build}"
@@ -42,10 +43,13 @@ head -c 8388352 /dev/urandom > "$T/random.bin"
 
 mb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f MB", b / 1e6 }'; }
 
+# shellcheck source=bench/alternate.sh
+. "$ROOT/bench/alternate.sh"
+
 # job NAME COMMAND [NAME COMMAND ...]: the median seconds of each COMMAND,
-# stored under its NAME.  The commands of one job run in one hyperfine
-# call, one after the other, so that ours, the peers and the copy limits
-# are taken close together on a machine whose load changes.
+# stored under its NAME.  The commands of one job run in turn, one run of
+# each a round (bench/alternate.sh), so that ours, the peers and the copy
+# limits share whatever the machine's load does meanwhile.
 declare -A TIME
 job() {
     local names=() commands=()
@@ -54,13 +58,9 @@ job() {
         commands+=("$2")
         shift 2
     done
-    hyperfine --style none --warmup 3 --runs "$RUNS" --export-csv "$T/h.csv" "${commands[@]}" >/dev/null 2>"$T/h.err" ||
-        { cat "$T/h.err" >&2; exit 1; }
-    local i=0
-    while IFS=, read -r median; do
-        TIME[${names[i]}]=$median
-        i=$((i + 1))
-    done < <(awk -F, 'NR > 1 { print $4 }' "$T/h.csv")
+    alternate "$RUNS" "${commands[@]}"
+    local i
+    for i in "${!names[@]}"; do TIME[${names[i]}]=${MEDIANS[i]}; done
 }
 # The copy limits of a job whose input (or output) is FILE, as the last
 # arguments of job: NAME (cat) and NAME_dd.
@@ -111,7 +111,7 @@ row "CR LF → LF" "$T/sjis.log" lf lf_tr "tr -d '\\\\r' %s, sed $(ms lf_sed)" l
 row "LF → CR LF" "$T/lf.log" crlf crlf_sed "sed 's/\$/\\\\r/' %s$u2d" crlf_copy "≤ 1.5"
 row "restore .B" "$T/random.B" restore restore_xxd "xxd -r -p %s" restore_copy ""
 row "dump → a $(mb "$T/dump.size") file" "$T/random.bin" dump dump_xxd "xxd %s" dump_copy "≤ 1.2"
-echo "(median of $RUNS runs each; ratio = soramit-batch / the first peer; copy limit = cat IN > OUT; sync OUT"
+echo "(median of $RUNS rounds, the commands of a row in turn; ratio = soramit-batch / the first peer; copy limit = cat IN > OUT; sync OUT"
 echo " and dd if=IN of=OUT bs=1M conv=fsync, IN the job's input, for the dump a file of the dump's size;"
 echo " every output is a file, flushed)"
 [ -z "$u2d" ] && echo "(unix2dos is not installed: LF → CR LF is set against sed alone)"

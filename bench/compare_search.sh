@@ -4,13 +4,15 @@
 # in one run: about 60 MB of a board's log in 48-byte Shift-JIS lines, a
 # 60,000-line capture log (2.9 MB) and 59 MB of 1,000-byte lines cut from
 # the capture's text.  Every command writes its count to a real file and
-# flushes it (`sync FILE`); each time is the median of several runs, warm
-# cache.  The copy limit is `cat FILE > OUT; sync OUT` on the same file.
+# flushes it (`sync FILE`); ours and the peers run in turn, one run of each
+# a round (bench/alternate.sh), and each time is the median of the rounds,
+# warm cache.  The copy limit is `cat FILE > OUT; sync OUT` on the same
+# file.
 # Then counts, on the sample capture, the lines where grep -F reports a
 # match that starts on the second byte of a double-byte character (a false
 # match) and the search does not.
 #   bench/compare_search.sh [BUILD_DIR]
-# SEARCH_RUNS sets the least number of runs of each command (default 11).
+# SEARCH_RUNS sets the number of rounds (default 11).
 set -euo pipefail
 export LC_ALL=C
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -55,6 +57,9 @@ tr -d '\r\n' <"$SAMPLE" >"$T/text"
 big="$T/big59m.log"
 for _ in $(seq 1 6000); do cat "$T/text"; done | fold -b -w 999 | head -n 59000 >"$big" || true
 
+# shellcheck source=bench/alternate.sh
+. "$ROOT/bench/alternate.sh"
+
 median() {  # the median seconds of the shell command $1, after warming the cache
     hyperfine -i -S bash --style none --warmup 3 --min-runs "$RUNS" --export-csv "$T/h.csv" "$1" >/dev/null 2>&1
     awk -F, 'NR == 2 { print $4 }' "$T/h.csv"
@@ -78,11 +83,14 @@ row() {  # FILE CASE TEXT(UTF-8) OUR-OPTIONS GREP-OPTIONS
     # Status 1 (as grep's) when nothing matched.
     "$BATCH" search $ours --count "$text" "$file" >"$T/ours.out" || [ $? -eq 1 ]
     grep $theirs -c -F -f "$T/pattern" "$file" >"$T/grep.out" || true
-    s=$(median "$BATCH search $ours --count $text $file > $T/ours.out; sync $T/ours.out")
-    g=$(median "grep $theirs -c -F -f $T/pattern $file > $T/grep.out; sync $T/grep.out")
-    if [ "$HAVE_RG" = 1 ]; then
-        r=$(median "rg $theirs -c -F -f $T/pattern $file > $T/rg.out; sync $T/rg.out")
-    fi
+    # Ours and the peers in turn, run by run.
+    local -a cmds=("$BATCH search $ours --count $text $file > $T/ours.out; sync $T/ours.out"
+        "grep $theirs -c -F -f $T/pattern $file > $T/grep.out; sync $T/grep.out")
+    [ "$HAVE_RG" = 1 ] && cmds+=("rg $theirs -c -F -f $T/pattern $file > $T/rg.out; sync $T/rg.out")
+    alternate "$RUNS" "${cmds[@]}"
+    s=${MEDIANS[0]}
+    g=${MEDIANS[1]}
+    [ "$HAVE_RG" = 1 ] && r=${MEDIANS[2]}
     c=$(copy_limit "$file")
     awk -v n="$(basename "$file" .log)" -v k="$kind" -v t="$text${ours:+ $ours}" -v o="$(cat "$T/ours.out")" \
         -v d="$(cat "$T/grep.out")" -v s="$s" -v g="$g" -v r="$r" -v c="$c" 'BEGIN {
@@ -94,7 +102,7 @@ row() {  # FILE CASE TEXT(UTF-8) OUR-OPTIONS GREP-OPTIONS
 
 echo "log48-60m: $(stat -c %s "$log48") bytes, $(wc -l <"$log48") lines;" \
     "log60k: $(stat -c %s "$log") bytes, $(wc -l <"$log") lines;" \
-    "big59m: $(stat -c %s "$big") bytes, $(wc -l <"$big") lines; median of at least $RUNS runs"
+    "big59m: $(stat -c %s "$big") bytes, $(wc -l <"$big") lines; median of $RUNS rounds"
 printf '%-10s %-5s %7s %7s %8s %8s %7s %8s %8s %7s  %s\n' "file" "case" "ours" "grep" "ours ms" "grep ms" \
     "rg ms" "ratio" "copy ms" "/copy" "text"
 row "$log48" rare 会議室 "" ""

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the comparison scripts: the median times of commands run in
 # turn, one run of each per round, the order turning from round to round.
 # A machine whose speed drifts (a virtual machine, a neighbour's build)

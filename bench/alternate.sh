@@ -8,9 +8,11 @@
 #   alternate ROUNDS CMD...
 #
 # Each CMD is a bash command line that writes its output to a file of its
-# own.  After three rounds to warm the cache, ROUNDS rounds are timed; the
-# medians, in seconds and in the order of the commands, are left in the
-# array MEDIANS.  A time runs from launching `bash -c CMD` to its end, less
+# own.  After three rounds to warm the cache, at least ROUNDS rounds are
+# timed, and more while the timed rounds have taken less than
+# ALTERNATE_SECONDS (default 3, hyperfine's own budget), up to 1,000: short
+# commands get many samples.  The medians, in seconds and in the order of
+# the commands, are left in the array MEDIANS.  A time runs from launching `bash -c CMD` to its end, less
 # the median of `bash -c true` taken in the same rounds, as hyperfine takes
 # the shell's own start off.  With ALTERNATE_DIRECT=1 each CMD is a program
 # and its arguments instead (words, no quoting), run with no shell between
@@ -28,8 +30,10 @@ alternate() {
     [ "$direct" = 1 ] || cmds+=("true")
     local dir
     dir=$(mktemp -d "${TMPDIR:-/tmp}/soramit-alternate-XXXXXX")
-    local n=${#cmds[@]} r k i t0 t1
-    for ((r = -3; r < rounds; r++)); do
+    local n=${#cmds[@]} r k i t0 t1 start budget
+    budget=$((${ALTERNATE_SECONDS:-3} * 1000000))
+    for ((r = -3; r < rounds || (r < 1000 && ${EPOCHREALTIME/./} - start < budget); r++)); do
+        if ((r == 0)); then start=${EPOCHREALTIME/./}; fi
         for ((k = 0; k < n; k++)); do
             i=$(((k + r + 3) % n))
             t0=${EPOCHREALTIME/./}

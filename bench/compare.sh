@@ -2,7 +2,7 @@
 # Runs soramit-batch side by side with the tools a user would otherwise
 # reach for, on the same generated files in one go, and prints the ratios:
 # the two run in turn, one run of each a round (bench/alternate.sh), and
-# each time is the median of 31 rounds.
+# each time is the median of at least 31 rounds.
 #   bench/compare.sh [BUILD_DIR]
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -29,4 +29,4 @@ for f in "$log" "$big"; do
     awk -v n="$(basename "$f") ($((size / 1024)) KiB)" -v w="${MEDIANS[0]}" -v s="${MEDIANS[1]}" \
         'BEGIN { printf "%-34s %12.2f %12.2f %7.2fx\n", n, w * 1000, s * 1000, s / w }'
 done
-echo "(median of 31 rounds; ratio = index time / wc -l time; below 1 means faster than wc -l)"
+echo "(median of at least 31 rounds; ratio = index time / wc -l time; below 1 means faster than wc -l)"

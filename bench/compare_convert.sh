@@ -18,7 +18,7 @@
 # Prints one table: ours, the peers, ratio (ours / the first peer's; below 1
 # soramit-batch is faster), the copy limits and ours / limit for both.
 #   bench/compare_convert.sh [BUILD_DIR]
-#   RUNS=N (default 11): rounds, after three warm-up rounds.
+#   RUNS=N (default 11): the least number of rounds, after three warm-up rounds.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${1:-$ROOT/build}"
@@ -111,7 +111,7 @@ row "CR LF → LF" "$T/sjis.log" lf lf_tr "tr -d '\\\\r' %s, sed $(ms lf_sed)" l
 row "LF → CR LF" "$T/lf.log" crlf crlf_sed "sed 's/\$/\\\\r/' %s$u2d" crlf_copy "≤ 1.5"
 row "restore .B" "$T/random.B" restore restore_xxd "xxd -r -p %s" restore_copy ""
 row "dump → a $(mb "$T/dump.size") file" "$T/random.bin" dump dump_xxd "xxd %s" dump_copy "≤ 1.2"
-echo "(median of $RUNS rounds, the commands of a row in turn; ratio = soramit-batch / the first peer; copy limit = cat IN > OUT; sync OUT"
+echo "(median of at least $RUNS rounds, the commands of a row in turn; ratio = soramit-batch / the first peer; copy limit = cat IN > OUT; sync OUT"
 echo " and dd if=IN of=OUT bs=1M conv=fsync, IN the job's input, for the dump a file of the dump's size;"
 echo " every output is a file, flushed)"
 [ -z "$u2d" ] && echo "(unix2dos is not installed: LF → CR LF is set against sed alone)"

@@ -12,7 +12,7 @@
 # match that starts on the second byte of a double-byte character (a false
 # match) and the search does not.
 #   bench/compare_search.sh [BUILD_DIR]
-# SEARCH_RUNS sets the number of rounds (default 11).
+# SEARCH_RUNS sets the least number of rounds (default 11).
 set -euo pipefail
 export LC_ALL=C
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -102,7 +102,7 @@ row() {  # FILE CASE TEXT(UTF-8) OUR-OPTIONS GREP-OPTIONS
 
 echo "log48-60m: $(stat -c %s "$log48") bytes, $(wc -l <"$log48") lines;" \
     "log60k: $(stat -c %s "$log") bytes, $(wc -l <"$log") lines;" \
-    "big59m: $(stat -c %s "$big") bytes, $(wc -l <"$big") lines; median of $RUNS rounds"
+    "big59m: $(stat -c %s "$big") bytes, $(wc -l <"$big") lines; median of at least $RUNS rounds"
 printf '%-10s %-5s %7s %7s %8s %8s %7s %8s %8s %7s  %s\n' "file" "case" "ours" "grep" "ours ms" "grep ms" \
     "rg ms" "ratio" "copy ms" "/copy" "text"
 row "$log48" rare 会議室 "" ""

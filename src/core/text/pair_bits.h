@@ -33,8 +33,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Predecesso
     const __m512i back =
         _mm512_set_epi64(0x3E3D3C3B3A393837, 0x363534333231302F, 0x2E2D2C2B2A292827, 0x262524232221201F,
                          0x1E1D1C1B1A191817, 0x161514131211100F, 0x0E0D0C0B0A090807, 0x060504030201003F);
-    return _mm512_mask_set1_epi8(_mm512_maskz_permutexvar_epi8(~__mmask64{1}, back, v), 1,
-                                 static_cast<char>(before));
+    return _mm512_mask_set1_epi8(_mm512_maskz_permutexvar_epi8(~__mmask64{1}, back, v), 1, static_cast<char>(before));
 }
 #endif
 

@@ -12,23 +12,19 @@
 # of that build is measured too, in the same run, for a before-and-after.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=bench/xvfb.sh
+. "$ROOT/bench/xvfb.sh"
 BUILD="${1:-$ROOT/build}"
 RUNS="${2:-15}"
 DISPLAY_NUMBER="${FIRST_PAGE_DISPLAY:-:51}"
 T="$(mktemp -d "${TMPDIR:-/tmp}/soramit-first-page-XXXXXX")"
-XVFB_PID=""
 cleanup() {
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    stop_display
     rm -rf "$T"
 }
 trap cleanup EXIT
 
-export DISPLAY="$DISPLAY_NUMBER"
-if ! xdpyinfo >/dev/null 2>&1; then
-    Xvfb "$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-fi
+use_display "$DISPLAY_NUMBER"
 
 log="$T/log60k.log"
 for _ in $(seq 1 300); do cat "$ROOT/samples/capture-sjis.log"; done | head -n 60000 > "$log" || true

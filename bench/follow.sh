@@ -11,31 +11,25 @@
 # when none answers.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=bench/xvfb.sh
+. "$ROOT/bench/xvfb.sh"
 BUILD="${1:-$ROOT/build}"
 RATE="${2:-10000}"
 SECONDS_RUN="${3:-10}"
 DISPLAY_NUMBER="${FOLLOW_DISPLAY:-:52}"
 T="$(mktemp -d "${TMPDIR:-/tmp}/soramit-follow-XXXXXX")"
-XVFB_PID=""
 VIEWER_PID=""
 TAIL_PID=""
 cleanup() {
     [ -n "$VIEWER_PID" ] && kill "$VIEWER_PID" 2>/dev/null || true
     [ -n "$TAIL_PID" ] && kill "$TAIL_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    stop_display
     rm -rf "$T"
 }
 trap cleanup EXIT
 
-for tool in xdotool xdpyinfo Xvfb python3; do
-    command -v "$tool" >/dev/null || { echo "follow.sh needs $tool" >&2; exit 2; }
-done
-export DISPLAY="$DISPLAY_NUMBER"
-if ! xdpyinfo >/dev/null 2>&1; then
-    Xvfb "$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-fi
+needs follow.sh xdotool xdpyinfo Xvfb python3
+use_display "$DISPLAY_NUMBER"
 
 # The lag of every line written: "STAMP NUMBER ..." lines in the log, and
 # "TIME STAMP NUMBER ..." where each was seen (painted, or read from tail).

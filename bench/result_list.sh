@@ -13,48 +13,25 @@
 # when none answers.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=bench/xvfb.sh
+. "$ROOT/bench/xvfb.sh"
 BUILD="${1:-$ROOT/build}"
 RUNS="${2:-11}"
 DISPLAY_NUMBER="${RESULT_LIST_DISPLAY:-:52}"
 T="$(mktemp -d "${TMPDIR:-/tmp}/soramit-result-list-XXXXXX")"
-XVFB_PID=""
 VIEWER_PID=""
 cleanup() {
     [ -n "$VIEWER_PID" ] && kill "$VIEWER_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    stop_display
     rm -rf "$T"
 }
 trap cleanup EXIT
 
-for tool in xdotool Xvfb xdpyinfo; do
-    command -v "$tool" >/dev/null || { echo "result_list.sh: $tool is not installed" >&2; exit 2; }
-done
+needs result_list.sh xdotool Xvfb xdpyinfo
 PROBE="$BUILD/window_probe"
 [ -x "$PROBE" ] || { echo "result_list.sh: $PROBE is not built" >&2; exit 2; }
 
-# named PID PATTERN: the id of the viewer's visible window whose title
-# matches the shell pattern, waiting for it up to five seconds.
-named() {
-    local w
-    for _ in $(seq 1 100); do
-        for w in $(xdotool search --onlyvisible --pid "$1" --name "" 2>/dev/null); do
-            # shellcheck disable=SC2053
-            if [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == $2 ]]; then
-                echo "$w"
-                return 0
-            fi
-        done
-        sleep 0.05
-    done
-    return 1
-}
-
-export DISPLAY="$DISPLAY_NUMBER"
-if ! xdpyinfo >/dev/null 2>&1; then
-    Xvfb "$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-fi
+use_display "$DISPLAY_NUMBER"
 
 WORD="運営"
 WORD_SJIS="$(printf '%s' "$WORD" | iconv -f UTF-8 -t SHIFT_JIS)"

@@ -44,104 +44,95 @@ std::size_t TwoByteTail(const std::uint8_t* in, std::size_t i, std::size_t n, st
     return o;
 }
 
+// Copies in[0, n) to out a vector at a time, up to its last whole vector.
 // Each vector of input is stored whole at once; where it holds a line feed,
-// the output goes on just after that line feed (so the bytes stored past it
-// are written again).
-#if defined(__SSE2__)
-std::size_t OneByteSse2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+// endLine(q, w) gets the line feed's place q in the input and the output's
+// length w up to it, writes the line end and returns the output's length
+// after it, and the output goes on from there (so the bytes stored past it
+// are written again).  Returns where the input stopped, with *written the
+// output's length.
+template <typename Vector, typename EndLine>
+__attribute__((always_inline)) inline std::size_t CopyRuns(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                                                           std::size_t* written, EndLine endLine) {
     std::size_t i = 0;
     std::size_t o = 0;
-    std::size_t line = 0;
-    const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
-    while (i + 16 <= n) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), v);
-        const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    while (i + Vector::Width <= n) {
+        const unsigned ends = Vector::CopyFindingLineFeeds(in + i, out + o);
         if (ends == 0) {
-            i += 16;
-            o += 16;
+            i += Vector::Width;
+            o += Vector::Width;
             continue;
         }
         const auto k = static_cast<std::size_t>(std::countr_zero(ends));
-        const std::size_t q = i + k;
-        o += k - DropCr(in, q, line);
-        out[o++] = LF;
-        i = q + 1;
-        line = i;
+        o = endLine(i + k, o + k);
+        i += k + 1;
     }
+    *written = o;
+    return i;
+}
+
+template <typename Vector>
+__attribute__((always_inline)) inline std::size_t OneByteRuns(const std::uint8_t* in, std::size_t n,
+                                                              std::uint8_t* out) {
+    std::size_t line = 0;
+    std::size_t o = 0;
+    const std::size_t i = CopyRuns<Vector>(in, n, out, &o, [&](std::size_t q, std::size_t w) {
+        w -= DropCr(in, q, line);
+        out[w] = LF;
+        line = q + 1;
+        return w + 1;
+    });
     return OneByteTail(in, i, n, line, out, o);
 }
 
-std::size_t TwoByteSse2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
-    std::size_t i = 0;
+template <typename Vector>
+__attribute__((always_inline)) inline std::size_t TwoByteRuns(const std::uint8_t* in, std::size_t n,
+                                                              std::uint8_t* out) {
     std::size_t o = 0;
-    const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
-    while (i + 16 <= n) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), v);
-        const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-        if (ends == 0) {
-            i += 16;
-            o += 16;
-            continue;
-        }
-        const auto k = static_cast<std::size_t>(std::countr_zero(ends));
-        o += k;
-        out[o] = CR;
-        out[o + 1] = LF;
-        o += 2;
-        i += k + 1;
-    }
+    const std::size_t i = CopyRuns<Vector>(in, n, out, &o, [out](std::size_t, std::size_t w) {
+        out[w] = CR;
+        out[w + 1] = LF;
+        return w + 2;
+    });
     return TwoByteTail(in, i, n, out, o);
+}
+
+// The vectors: each stores its bytes of in at out and gives a bit for each
+// line feed among them.
+#if defined(__SSE2__)
+struct Sse2Vector {
+    static constexpr std::size_t Width = 16;
+    static unsigned CopyFindingLineFeeds(const std::uint8_t* in, std::uint8_t* out) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(LF)))));
+    }
+};
+
+std::size_t OneByteSse2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+    return OneByteRuns<Sse2Vector>(in, n, out);
+}
+std::size_t TwoByteSse2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+    return TwoByteRuns<Sse2Vector>(in, n, out);
 }
 #endif
 
 #if defined(__x86_64__)
-__attribute__((target("avx2,bmi"))) std::size_t OneByteAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
-    std::size_t i = 0;
-    std::size_t o = 0;
-    std::size_t line = 0;
-    const __m256i lf = _mm256_set1_epi8(static_cast<char>(LF));
-    while (i + 32 <= n) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), v);
-        const auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)));
-        if (ends == 0) {
-            i += 32;
-            o += 32;
-            continue;
-        }
-        const auto k = static_cast<std::size_t>(_tzcnt_u32(ends));
-        const std::size_t q = i + k;
-        o += k - DropCr(in, q, line);
-        out[o++] = LF;
-        i = q + 1;
-        line = i;
+struct Avx2Vector {
+    static constexpr std::size_t Width = 32;
+    __attribute__((target("avx2"))) static unsigned CopyFindingLineFeeds(const std::uint8_t* in, std::uint8_t* out) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+        return static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(LF)))));
     }
-    return OneByteTail(in, i, n, line, out, o);
-}
+};
 
+__attribute__((target("avx2,bmi"))) std::size_t OneByteAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+    return OneByteRuns<Avx2Vector>(in, n, out);
+}
 __attribute__((target("avx2,bmi"))) std::size_t TwoByteAvx2(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
-    std::size_t i = 0;
-    std::size_t o = 0;
-    const __m256i lf = _mm256_set1_epi8(static_cast<char>(LF));
-    while (i + 32 <= n) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), v);
-        const auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)));
-        if (ends == 0) {
-            i += 32;
-            o += 32;
-            continue;
-        }
-        const auto k = static_cast<std::size_t>(_tzcnt_u32(ends));
-        o += k;
-        out[o] = CR;
-        out[o + 1] = LF;
-        o += 2;
-        i += k + 1;
-    }
-    return TwoByteTail(in, i, n, out, o);
+    return TwoByteRuns<Avx2Vector>(in, n, out);
 }
 
 bool HasAvx2() {

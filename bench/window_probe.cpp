@@ -13,6 +13,8 @@
 // in milliseconds from the start of COMMAND, and exits 1 when no window came
 // within ten seconds.  The time COMMAND takes to start is inside the figure;
 // it is the same for every program measured.
+#include "window_shot.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <sys/wait.h>
@@ -27,43 +29,16 @@
 
 namespace {
 
+using window_shot::Difference;
+using window_shot::Thumbnail;
+
 using Clock = std::chrono::steady_clock;
 
-constexpr int ThumbW = 64;
-constexpr int ThumbH = 48;
 constexpr double StableMs = 1000;
 constexpr double GiveUpMs = 10000;
 
 double Ms(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-bool Thumbnail(Display* d, Window w, std::vector<int>* thumb) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return false;
-    XImage* image =
-        XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (image == nullptr) return false;
-    thumb->assign(ThumbW * ThumbH, 0);
-    std::vector<int> count(ThumbW * ThumbH, 0);
-    for (int y = 0; y < a.height; y += 2) {
-        for (int x = 0; x < a.width; x += 2) {
-            const unsigned long p = XGetPixel(image, x, y);
-            const int grey = static_cast<int>(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3;
-            const int cell = (y * ThumbH / a.height) * ThumbW + x * ThumbW / a.width;
-            (*thumb)[cell] += grey;
-            ++count[cell];
-        }
-    }
-    for (int i = 0; i < ThumbW * ThumbH; ++i) (*thumb)[i] = count[i] ? (*thumb)[i] / count[i] : 0;
-    XDestroyImage(image);
-    return true;
-}
-
-double Difference(const std::vector<int>& a, const std::vector<int>& b) {
-    double sum = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
-    return sum / static_cast<double>(a.size());
 }
 
 bool NameHolds(Display* d, Window w, const std::string& text) {

@@ -14,17 +14,6 @@
 namespace soramit::test {
 namespace {
 
-// 65,520 lines of 100 bytes: more than the part indexed first.
-std::string LongLog() {
-    std::string s;
-    for (int i = 1; i <= MaxLines; ++i) {
-        std::string line = "line " + std::to_string(i) + " ";
-        line.resize(99, 'x');
-        s += line + "\n";
-    }
-    return s;
-}
-
 struct HeldViewer {
     PausingFileSystem fs;
     std::string bytes = LongLog();

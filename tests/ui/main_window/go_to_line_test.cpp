@@ -141,17 +141,6 @@ TEST(GoToLine, AShortFileStaysOnItsOnePage) {
     EXPECT_EQ(v.Label("Label1"), "5");
 }
 
-// 65,520 lines of 100 bytes: more than the part indexed first.
-std::string LongLog() {
-    std::string s;
-    for (int i = 1; i <= MaxLines; ++i) {
-        std::string line = "line " + std::to_string(i) + " ";
-        line.resize(99, 'x');
-        s += line + "\n";
-    }
-    return s;
-}
-
 // A line beyond those indexed waits for the rest of the index; the wait's
 // cancel leaves the dialog open and the page as it was.
 TEST(GoToLine, ALineBeyondTheIndexedPartWaitsForTheIndex) {
